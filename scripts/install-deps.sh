@@ -4,9 +4,12 @@
 set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-serialport-dev libgl-dev
+    # qt6-charts-dev needs Qt6OpenGL's CMake files without depending on the package that has them
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev libgl-dev
     libxlsxwriter-dev libasound2-dev unzip xdg-utils
-    fontconfig fonts-dejavu-core
+    # the faces the windows draw with: Liberation Sans for "MS Sans Serif", Liberation Serif for
+    # "Times New Roman" (metric-compatible; the program maps the names itself)
+    fontconfig fonts-dejavu-core fonts-liberation2
     # the fonts our two faces are derived from, and what the font checks use
     fonts-dseg fonts-osifont python3 python3-fonttools python3-pil
     "$@"

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Proves the README's set-up on a newcomer's machine: makes a fresh minimal Debian 12 root (mmdebstrap,
+# minbase, from this machine's own apt sources), clones the committed tree into it and runs there, headless:
+#   1. the README's test command and its run command, exactly as a user types them;
+#   2. the package build, and every window drawn twice, before and after more font packages: the same picture;
+# then installs the built package into a second fresh root that has nothing else, and starts the installed
+# program against the meter emulator (it must find and identify the meter).
+# Usage, as root: scripts/fresh-check.sh
+# ZEVADAV_FRESH_DIR chooses the parent folder of the roots (default /var/tmp); ZEVADAV_FRESH_KEEP=1 keeps
+# the roots after a failure for a look inside.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+[ "$(id -u)" -eq 0 ] || { echo "fresh-check: run as root (it makes and enters a root file system)" >&2; exit 2; }
+command -v mmdebstrap > /dev/null || scripts/install-deps.sh mmdebstrap
+
+started=$SECONDS
+stamp() { printf '[fresh-check %4ds] %s\n' $((SECONDS - started)) "$*"; }
+
+work=$(mktemp -d "${ZEVADAV_FRESH_DIR:-/var/tmp}/zevadav-fresh.XXXXXX")
+build_root=$work/build-root
+package_root=$work/package-root
+mounts=()
+ok=0
+
+unmount_all() {
+    local i
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount "${mounts[i]}" 2> /dev/null || umount -l "${mounts[i]}" 2> /dev/null || true
+    done
+    mounts=()
+}
+cleanup() {
+    # Processes started inside a root would hold its mounts.
+    local root pid
+    for root in "$build_root" "$package_root"; do
+        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+            [ "$(readlink "/proc/$pid/root" 2> /dev/null)" = "$root" ] && kill -9 "$pid" 2> /dev/null
+        done
+    done
+    unmount_all
+    if findmnt -rn -o TARGET | grep -qF "$work/"; then
+        echo "fresh-check: something is still mounted under $work; left in place" >&2
+        return
+    fi
+    if ((ok)) || [ "${ZEVADAV_FRESH_KEEP:-0}" != 1 ]; then
+        rm -rf --one-file-system "$work"
+    else
+        echo "fresh-check: roots kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mount_into() { # root: proc, the devices and the pseudo-terminals that the tests and the emulator use
+    mount -t proc proc "$1/proc" && mounts+=("$1/proc")
+    mount --bind /dev "$1/dev" && mounts+=("$1/dev")
+    mount --bind /dev/pts "$1/dev/pts" && mounts+=("$1/dev/pts")
+    if [ -d /dev/shm ]; then mount --bind /dev/shm "$1/dev/shm" && mounts+=("$1/dev/shm"); fi
+}
+in_root() { # root command: a login-like clean environment, no display
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$*"
+}
+
+# The machine's own apt sources, and its apt settings for fetching (a proxy, for one).
+sources=()
+[ -s /etc/apt/sources.list ] && sources+=(/etc/apt/sources.list)
+for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do [ -s "$f" ] && sources+=("$f"); done
+aptopts=()
+for f in /etc/apt/apt.conf.d/*; do grep -qs 'Acquire' "$f" && aptopts+=(--aptopt="$f"); done
+
+stamp "fresh Debian 12 root in $work"
+mmdebstrap --quiet --variant=minbase "${aptopts[@]}" bookworm "$build_root" "${sources[@]}"
+cp -a "$build_root" "$package_root"
+git clone --quiet --no-hardlinks "$repo" "$build_root/root/zevadav"
+stamp "cloned $(git -C "$build_root/root/zevadav" log -1 --format='%h %s')"
+mount_into "$build_root"
+
+stamp "README test command: bash scripts/test.sh"
+in_root "$build_root" 'cd /root/zevadav && bash scripts/test.sh' 2>&1 | tail -n 25
+stamp "README run command: bash scripts/run-demo.sh"
+rm -f "$build_root/tmp/zevadav-wire.txt"
+in_root "$build_root" 'cd /root/zevadav && ZEVADAV_DEMO_SECONDS=10 bash scripts/run-demo.sh' 2>&1 | tail -n 8
+test -s "$build_root/root/zevadav/build-run/demo.png"
+grep -q 'PC->meter 0xA7' "$build_root/tmp/zevadav-wire.txt" ||
+    { echo "fresh-check: the demo did not identify the meter" >&2; exit 1; }
+stamp "the demo found and identified the meter"
+
+stamp "package: bash scripts/package.sh"
+in_root "$build_root" 'cd /root/zevadav && bash scripts/package.sh' 2>&1 | tail -n 5
+deb=$(cd "$build_root/root/zevadav/build-run" && ls zevadav_*_amd64.deb)
+
+stamp "every window before and after more font packages"
+in_root "$build_root" 'cd /root/zevadav && cmake --build build-run -j2 --target zevadav-screenshots > /dev/null &&
+    QT_QPA_PLATFORM=offscreen build-run/tools/screenshots/zevadav-screenshots /tmp/shots-fresh > /dev/null &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        fonts-dejavu-extra fonts-noto-core fonts-urw-base35 fonts-freefont-ttf > /dev/null &&
+    QT_QPA_PLATFORM=offscreen build-run/tools/screenshots/zevadav-screenshots /tmp/shots-more-fonts > /dev/null'
+differ=0
+for png in "$build_root"/tmp/shots-fresh/*.png; do
+    if ! cmp -s "$png" "$build_root/tmp/shots-more-fonts/$(basename "$png")"; then
+        echo "fresh-check: $(basename "$png") changes when more font packages are installed" >&2
+        differ=1
+    fi
+done
+((differ == 0))
+stamp "$(ls "$build_root"/tmp/shots-fresh/*.png | wc -l) windows drawn the same"
+unmount_all
+
+stamp "install $deb into a second fresh root and start it"
+mount_into "$package_root"
+cp "$build_root/root/zevadav/build-run/$deb" "$package_root/tmp/"
+cp "$build_root/root/zevadav/build-run/tools/meter-emulator/meter-emulator" "$package_root/tmp/"
+in_root "$package_root" "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends /tmp/$deb xvfb xauth > /dev/null"
+in_root "$package_root" 'set -e
+    command -v zevadav
+    test -f /usr/share/applications/zevadav.desktop
+    test -f /usr/share/icons/hicolor/64x64/apps/zevadav.png
+    /tmp/meter-emulator --link /tmp/ttyEMU0 --transcript /tmp/wire.txt > /tmp/emulator.out & emulator=$!
+    for _ in $(seq 50); do [ -e /tmp/ttyEMU0 ] && break; sleep 0.1; done
+    ZEVADAV_PORTS=/tmp/ttyEMU0 timeout 8 xvfb-run -a zevadav || [ $? -eq 124 ]
+    kill $emulator
+    grep -q "PC->meter 0xA7" /tmp/wire.txt'
+stamp "the installed program found and identified the meter"
+ok=1
+stamp "passed"
