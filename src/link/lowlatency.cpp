@@ -59,8 +59,8 @@ bool Request(QSerialPort& port, const QString& systemName) {
 
 #else
 
-// On Windows the adapter's latency is a setting of its driver (the port's advanced settings), not
-// something a program asks for at open.
+// Elsewhere nothing is asked. On Windows the adapter's latency is a setting of its driver (the port's
+// advanced settings in the Device Manager), not something a program asks for at open.
 bool LowLatency::Request(QSerialPort&, const QString&) {
     return false;
 }
