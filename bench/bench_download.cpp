@@ -1,8 +1,10 @@
 // A full 3000-record logger download through the main window (worker thread, table rows, chart points),
 // from the meter-emulator program over a pseudo-terminal, unpaced and paced at 9600 baud.
 //   QT_QPA_PLATFORM=offscreen bench_download [unpaced|paced|both|floor] [records]
+//   QT_QPA_PLATFORM=offscreen bench_download adapter [records at 16 ms [records at 1 ms]]
 // "floor" is the paced download by the exchange code alone on the bare descriptor: what this machine's
-// pseudo-terminal allows any program.
+// pseudo-terminal allows any program. "adapter" is the paced download behind a modelled USB adapter whose
+// latency timer ticks every 16 ms (the usual default) and every 1 ms (low latency), scaled to 3000 records.
 #include "emulatorprocess.h"
 #include "link/nullport.h"
 #include "link/serialportbackend.h"
@@ -129,10 +131,12 @@ int runFloor(int records) {
     return rows;
 }
 
-int run(bool paced, int records) {
+int run(bool paced, int records, int adapterMs = 0) {
     QStringList options{"--records", QString::number(records)};
     if (paced)
         options << "--paced";
+    if (adapterMs > 0)
+        options << "--adapter-latency-ms" << QString::number(adapterMs);
     EmulatorProcess meter(options);
     if (!meter.ok()) {
         std::fprintf(stderr, "cannot start the emulator: %s\n", qPrintable(meter.error()));
@@ -146,12 +150,17 @@ int run(bool paced, int records) {
     QElapsedTimer timer;
     timer.start();
     window.ButtonZagruzit->click();
-    if (!QTest::qWaitFor([&] { return !window.ExchangeBusy(); }, 600'000))
+    if (!QTest::qWaitFor([&] { return !window.ExchangeBusy(); }, 1'800'000))
         return -1;
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const int rows = window.GridL->rowCount() - 1;
     const double WireSeconds = wireSeconds(records);
-    if (paced)
+    if (adapterMs > 0)
+        std::printf("adapter latency timer %d ms (meter-emulator %s): %d records in %.2f s, %.1f ms a "
+                    "record; scaled to 3000 records: %.1f s = %.1f min; wire time %.2f s\n",
+                    adapterMs, qPrintable(options.join(' ')), rows, seconds, 1000.0 * seconds / rows,
+                    seconds * 3000 / rows, seconds * 3000 / rows / 60, wireSeconds(3000));
+    else if (paced)
         std::printf(
             "paced at 9600 baud: %d records in %.2f s; wire time %.2f s; %+.1f %% (target within 5 %%)\n",
             rows, seconds, WireSeconds, 100.0 * (seconds - WireSeconds) / WireSeconds);
@@ -170,6 +179,10 @@ int main(int argc, char** argv) {
     const int records = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 3000) : 3000;
     if (mode == "floor")
         return runFloor(records) == records ? 0 : 1;
+    if (mode == "adapter") {
+        const int lowRecords = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 3000) : 3000;
+        return run(true, records, 16) == records && run(true, lowRecords, 1) == lowRecords ? 0 : 1;
+    }
     if (mode != "paced" && run(false, records) != records)
         return 1;
     if (mode != "unpaced" && run(true, records) != records)

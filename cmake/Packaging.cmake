@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 install(TARGETS zevadav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/zevadav.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/pictures/zevadav.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+# FTDI adapters at 1 ms latency from the moment they are plugged in (udev reads /usr/lib/udev/rules.d).
+install(FILES packaging/udev/60-zevadav-usb-serial-latency.rules DESTINATION lib/udev/rules.d)
 
 # `cpack` packs what the program needs, not every tool and test of the build tree.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

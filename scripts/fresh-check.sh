@@ -120,6 +120,7 @@ in_root "$package_root" 'set -e
     command -v zevadav
     test -f /usr/share/applications/zevadav.desktop
     test -f /usr/share/icons/hicolor/64x64/apps/zevadav.png
+    test -f /usr/lib/udev/rules.d/60-zevadav-usb-serial-latency.rules
     /tmp/meter-emulator --link /tmp/ttyEMU0 --transcript /tmp/wire.txt > /tmp/emulator.out & emulator=$!
     for _ in $(seq 50); do [ -e /tmp/ttyEMU0 ] && break; sleep 0.1; done
     ZEVADAV_PORTS=/tmp/ttyEMU0 timeout 8 xvfb-run -a zevadav || [ $? -eq 124 ]

@@ -19,6 +19,7 @@ bool PortSearch::ProbePort(int portNumber, const std::function<void(const QStrin
 
 bool PortSearch::Pass(const std::function<void(const QString&)>& show,
                       const std::function<bool()>& afterMiss) {
+    link_.RefreshPorts(); // an adapter plugged in since the last pass takes its slot now
     for (int portNumber = 1; portNumber <= PortTable::Slots; ++portNumber) {
         if (ProbePort(portNumber, show))
             return true;

@@ -17,8 +17,9 @@ public:
     // Probes slot portNumber. On an answer it shows TextFound, closes the port and publishes the slot
     // (PortNumber, PortName, then DeviceFound); returns whether it answered.
     bool ProbePort(int portNumber, const std::function<void(const QString&)>& show);
-    // One pass over slots 1..8. After each silent slot it shows TextSearching and calls afterMiss, which
-    // returns false to end the search. Returns true when the meter was found.
+    // One pass over slots 1..8, with the port table re-read first. After each silent slot it shows
+    // TextSearching and calls afterMiss, which returns false to end the search. Returns true when the
+    // meter was found.
     bool Pass(const std::function<void(const QString&)>& show, const std::function<bool()>& afterMiss);
 
     int SearchMissCount = 0;

@@ -15,6 +15,21 @@ PortTable PortTable::fromSpec(const QString& spec) {
     return fromList(spec.split(QLatin1Char(':')));
 }
 
+PortTable PortTable::following(std::function<QStringList()> systemList) {
+    PortTable table;
+    table.systemList_ = std::move(systemList);
+    table.refresh();
+    return table;
+}
+
+void PortTable::refresh() {
+    if (!systemList_)
+        return;
+    const QStringList names = orderSystemPorts(systemList_());
+    for (int i = 0; i < Slots; ++i)
+        names_[static_cast<std::size_t>(i)] = i < names.size() ? names[i] : QString();
+}
+
 PortTable PortTable::fromEnvironment() {
 #ifdef Q_OS_WIN
     QStringList names;
@@ -24,7 +39,7 @@ PortTable PortTable::fromEnvironment() {
 #else
     if (qEnvironmentVariableIsSet("ZEVADAV_PORTS"))
         return fromSpec(qEnvironmentVariable("ZEVADAV_PORTS"));
-    return fromList(systemPorts());
+    return following(&PortTable::systemPorts);
 #endif
 }
 

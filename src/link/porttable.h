@@ -2,10 +2,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 // The eight port slots the search walks through, slot n standing for COMn. On Windows a slot is the
 // COM port itself; elsewhere the slots are taken from ZEVADAV_PORTS (paths separated by ':', an empty
-// entry is a missing port) or, without it, from the system's serial ports.
+// entry is a missing port) or, without it, from the system's serial ports, re-read at every refresh so
+// that an adapter plugged in later is found.
 class PortTable {
 public:
     static constexpr int Slots = 8;
@@ -15,11 +17,18 @@ public:
     static PortTable fromList(const QStringList& systemNames);
     // Parses the ZEVADAV_PORTS form "a:b::d".
     static PortTable fromSpec(const QString& spec);
+    // A table that follows a list of the system's ports: filled now and again at every refresh(), in the
+    // order of orderSystemPorts.
+    static PortTable following(std::function<QStringList()> systemList);
     // What the program uses at start: the platform rule above.
     static PortTable fromEnvironment();
     // The system's serial ports in search order: USB and ACM adapters, then ttyS*, then the rest.
     static QStringList systemPorts();
     static QStringList orderSystemPorts(QStringList portNames);
+
+    // Re-reads the slots of a table that follows the system; a fixed table stays as it is.
+    void refresh();
+    bool followsSystem() const { return static_cast<bool>(systemList_); }
 
     // The name to open for slot n (1..8); empty when the slot holds no port.
     QString systemName(int slot) const;
@@ -28,4 +37,5 @@ public:
 
 private:
     std::array<QString, Slots> names_{};
+    std::function<QStringList()> systemList_;
 };

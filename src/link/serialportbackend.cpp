@@ -5,7 +5,7 @@ namespace {
 constexpr int WriteTimeoutMs = 200;
 }
 
-SerialPortBackend::SerialPortBackend() {
+SerialPortBackend::SerialPortBackend(OpenRequest onOpen) : onOpen_(std::move(onOpen)) {
     clock_.start();
 }
 
@@ -25,6 +25,10 @@ bool SerialPortBackend::open(const QString& systemName) {
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite))
         return false;
+    // A USB adapter would otherwise sit on every answer byte for its latency time; refused quietly by
+    // ports that have no such thing.
+    if (onOpen_)
+        onOpen_(*port, systemName);
     // Bytes left over from an exchange that was given up must not be taken for answers to this one.
     port->clear(QSerialPort::AllDirections);
     port_ = std::move(port);

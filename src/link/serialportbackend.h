@@ -1,6 +1,8 @@
 #pragma once
+#include "lowlatency.h"
 #include "portbackend.h"
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -9,7 +11,11 @@ class QSerialPort;
 // in the calling thread, so the search thread and the main thread can each use the link in turn.
 class SerialPortBackend final : public PortBackend {
 public:
-    SerialPortBackend();
+    // What every open asks of the port once it is open (low latency by default); its answer never
+    // decides whether the open succeeds.
+    using OpenRequest = std::function<bool(QSerialPort& port, const QString& systemName)>;
+
+    explicit SerialPortBackend(OpenRequest onOpen = LowLatency::Request);
     ~SerialPortBackend() override;
 
     bool open(const QString& systemName) override;
@@ -19,6 +25,7 @@ public:
     std::int64_t nowUs() const override;
 
 private:
+    OpenRequest onOpen_;
     std::unique_ptr<QSerialPort> port_;
     QElapsedTimer clock_;
 };

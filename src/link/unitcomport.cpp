@@ -4,7 +4,11 @@ LinkState::LinkState(std::unique_ptr<PortBackend> backend, PortTable ports)
     : backend_(std::move(backend)), ports_(std::move(ports)) {}
 
 void LinkState::OpenPort(char digit) {
-    PortHandle = backend_->open(ports_.systemName(digit - '0'));
+    const int slot = digit - '0';
+    // After the hand-over the found slot is the port the meter answered on, whatever the system's list
+    // says by now.
+    const bool found = IsDeviceFound() && slot == PortNumber;
+    PortHandle = backend_->open(found ? foundSystemName_ : ports_.systemName(slot));
 }
 
 void LinkState::SendByte(std::uint8_t byte) {
@@ -72,8 +76,14 @@ void LinkState::ClosePort() {
     PortHandle = false;
 }
 
+void LinkState::RefreshPorts() {
+    if (!IsDeviceFound())
+        ports_.refresh();
+}
+
 void LinkState::PublishFound(std::uint8_t portNumber) {
     PortNumber = portNumber;
+    foundSystemName_ = ports_.systemName(portNumber);
     PortName[3] = QLatin1Char(static_cast<char>('0' + portNumber));
     DeviceFound.store(true, std::memory_order_release);
 }

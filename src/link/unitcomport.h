@@ -47,6 +47,10 @@ public:
     void ClosePort();
 
     // --- hand-over from the search thread
+    // The search re-reads the port table at the start of every pass (a table that follows the system
+    // then holds the adapters plugged in meanwhile); once the meter is found the table stands still.
+    void RefreshPorts();
+    // Copies the found slot's system name, then sets DeviceFound: every later exchange opens that name.
     void PublishFound(std::uint8_t portNumber);
     bool IsDeviceFound() const { return DeviceFound.load(std::memory_order_acquire); }
     // The digit of the found slot, as OpenPort takes it.
@@ -58,6 +62,7 @@ public:
 private:
     std::unique_ptr<PortBackend> backend_;
     PortTable ports_;
+    QString foundSystemName_; // written before DeviceFound, read after it
 };
 
 // How an exchange with the meter ended.

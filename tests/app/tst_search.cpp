@@ -99,6 +99,50 @@ private slots:
         QCOMPARE(steps, 10);
     }
 
+    // Without a port table given by hand the table follows the system's list: an adapter plugged in
+    // while the search cycles takes its place in the order at the next pass, and keeps the name it was
+    // found under once the search has handed over, whatever the list says later.
+    void adapterPluggedInLaterIsFoundInItsSlot_data() {
+        QTest::addColumn<QString>("adapter");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("secondPass");
+        QTest::newRow("USB adapter goes first") << "/dev/ttyUSB0" << 1 << QStringList{"/dev/ttyUSB0"};
+        QTest::newRow("serial card after ttyS1")
+            << "/dev/ttyS4" << 3 << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS4"};
+    }
+    void adapterPluggedInLaterIsFoundInItsSlot() {
+        QFETCH(QString, adapter);
+        QFETCH(int, slot);
+        QFETCH(QStringList, secondPass);
+        QStringList system{"/dev/ttyS1", "/dev/ttyS0"};
+        auto backend = std::make_unique<EmulatedPortBackend>();
+        EmulatedPortBackend& ports = *backend;
+        ports.addPort("/dev/ttyS0");
+        ports.addPort("/dev/ttyS1");
+        LinkState link(std::move(backend), PortTable::following([&] { return system; }));
+        PortSearch search(link);
+        int steps = 0;
+        const auto afterMiss = [&] {
+            if (++steps == PortTable::Slots) { // the first pass is over: the user plugs the adapter in
+                system << adapter;
+                ports.addPort(adapter, std::make_shared<MeterModel>());
+            }
+            return true;
+        };
+        QVERIFY(!search.Pass([](const QString&) {}, afterMiss));
+        QVERIFY(search.Pass([](const QString&) {}, afterMiss));
+        QCOMPARE(ports.opened(), QStringList({"/dev/ttyS0", "/dev/ttyS1"}) + secondPass);
+        QCOMPARE(link.PortNumber, slot);
+
+        // Another adapter appears after the hand-over: a re-read would give the slot to another port.
+        system.prepend("/dev/ttyACM0");
+        link.RefreshPorts();
+        ports.clearEvents();
+        QCOMPARE(RunExchange(link, Probe::First, [] { return true; }), ExchangeResult::Done);
+        QCOMPARE(ports.opened(), QStringList{adapter});
+        QCOMPARE(link.Ports().systemName(slot), adapter);
+    }
+
     void noMeterAtAllKeepsSearchingAndSaysNothingElse() {
         Rig rig;
         rig.silent({2, 4, 6});

@@ -167,6 +167,18 @@ private slots:
         MeterModel s(slow);
         s.receive(0x37, 1000);
         QCOMPARE(s.nextReadyUs(), std::int64_t{251'000});
+
+        // Behind a USB adapter the answer is on the line as before and reaches the computer at the
+        // adapter's next 16 ms tick.
+        MeterConfig adapter = config;
+        adapter.adapterTickUs = 16'000;
+        MeterModel a(adapter);
+        a.receive(0x37, 0);
+        QCOMPARE(a.transcript().back().tUs, 2 * MeterModel::ByteTimeUs);
+        QCOMPARE(a.nextReadyUs(), std::int64_t{16'000});
+        a.popOutput();
+        a.receive(0x37, 30'500); // complete at 31 542, answered on the line at 32 584: the tick after
+        QCOMPARE(a.nextReadyUs(), std::int64_t{48'000});
     }
 };
 

@@ -243,6 +243,9 @@ private slots:
         qunsetenv("ZEVADAV_PORTS");
         QCOMPARE(fromEnv.systemName(1), QString("/dev/ttyUSB3"));
         QCOMPARE(fromEnv.systemName(2), QString());
+        // A table given by hand stays fixed; without one the table follows the system's ports.
+        QVERIFY(!fromEnv.followsSystem());
+        QCOMPARE(PortTable::fromEnvironment().followsSystem(), !QSysInfo::productType().contains("windows"));
     }
 
     void systemPortsComeAdaptersFirstInNumericOrder() {

@@ -29,7 +29,9 @@ void usage() {
               "  --silent-after N     fall silent after sending N bytes\n"
               "  --garbage-after N    slip one unexpected byte in after N sent bytes\n"
               "  --slow-ms N          send every byte N ms late\n"
-              "  --paced              take the wire time of 9600 baud for every byte");
+              "  --paced              take the wire time of 9600 baud for every byte\n"
+              "  --adapter-latency-ms N   a USB adapter's latency timer: hand every byte for the computer\n"
+              "                       over at the next tick of an N ms timer (16 and 1 are typical)");
 }
 
 int number(const char* text) {
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         GarbageAfter,
         SlowMs,
         Paced,
+        AdapterLatency,
         Help
     };
     const option options[] = {{"link", required_argument, nullptr, Link},
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
                               {"garbage-after", required_argument, nullptr, GarbageAfter},
                               {"slow-ms", required_argument, nullptr, SlowMs},
                               {"paced", no_argument, nullptr, Paced},
+                              {"adapter-latency-ms", required_argument, nullptr, AdapterLatency},
                               {"help", no_argument, nullptr, Help},
                               {nullptr, 0, nullptr, 0}};
     for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
@@ -139,6 +143,9 @@ int main(int argc, char** argv) {
         case Paced:
             config.paced = true;
             break;
+        case AdapterLatency:
+            config.adapterTickUs = std::int64_t{number(optarg)} * 1000;
+            break;
         case Help:
             usage();
             return 0;
@@ -146,6 +153,10 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (config.adapterTickUs < 0 || config.adapterTickUs > 255'000) {
+        std::fprintf(stderr, "meter-emulator: --adapter-latency-ms must be 0 to 255\n");
+        return 2;
     }
     if (config.records < 0 || config.records > MeterModel::MaxRecords) {
         std::fprintf(stderr, "meter-emulator: --records must be 0 to %d\n", MeterModel::MaxRecords);

@@ -104,7 +104,9 @@ void MeterModel::send(std::uint8_t byte) {
         if (config_.paced)
             ready = std::max(ready, lastOutEnd_) + ByteTimeUs;
         lastOutEnd_ = ready;
-        out_.push_back({b, ready});
+        // The transcript keeps the time on the line; the computer sees the byte at the adapter's next tick.
+        const std::int64_t tick = config_.adapterTickUs;
+        out_.push_back({b, tick > 0 ? (ready + tick - 1) / tick * tick : ready});
         transcript_.push_back({ready, WireEvent::Dir::FromMeter, b});
         ++sentCount_;
     };

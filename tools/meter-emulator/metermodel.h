@@ -41,6 +41,9 @@ struct MeterConfig {
     std::uint8_t garbageByte = 0xEE;
     std::int64_t slowUs = 0; // every byte goes out this much later
     bool paced = false;      // both directions take the wire time of 9600 baud, 8N1
+    // A USB serial adapter's latency timer on the computer's side: every byte for the computer is handed
+    // over at the next tick of a timer of this period, counted from time 0 (0 = at once).
+    std::int64_t adapterTickUs = 0;
     // A half-done exchange is forgotten after this long without a byte from the computer.
     std::int64_t resetUs = 1'000'000;
 };
@@ -62,7 +65,8 @@ public:
 
     // A byte from the computer, read from the line at tUs.
     void receive(std::uint8_t byte, std::int64_t tUs);
-    // Bytes on their way to the computer, each with the time it is complete on the line.
+    // Bytes on their way to the computer, each with the time it reaches the computer: complete on the line,
+    // and handed over by the adapter.
     bool hasOutput() const { return !out_.empty(); }
     std::int64_t nextReadyUs() const { return out_.front().readyUs; }
     std::uint8_t popOutput();
