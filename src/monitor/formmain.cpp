@@ -108,6 +108,11 @@ TFMain::~TFMain() {
 
 void TFMain::closeEvent(QCloseEvent* event) {
     EndDownload(); // a download in progress ends after its current record
+    // Closing this window ends the run: the secondary windows close with it, so that no window is left
+    // to keep the application (and monitoring) going.
+    for (QWidget* window : {static_cast<QWidget*>(FOptions), FStat, FLogo, FHelp})
+        if (window)
+            window->close();
     QMainWindow::closeEvent(event);
 }
 
