@@ -175,7 +175,8 @@ void TFMain::setUpLiveCharts() {
     styleLiveChart(Chart1, 0, 160);
     styleLiveChart(Chart3, 0, 1700);
     // Each series is fed from the reading store, by the reading's number in the run, only for the
-    // positions its chart shows; a reading without the value (no dew point) leaves a gap in no series.
+    // positions its chart shows; a reading without the value (no dew point) or with an infinite one has
+    // no point there, and the line runs on from the point before.
     auto add = [this](WindowedChartView* chart, QLineSeries** member, const char* name,
                       Reading::Column column, const QColor& colour) {
         auto* series = new QLineSeries;
@@ -188,8 +189,8 @@ void TFMain::setUpLiveCharts() {
             const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(from)));
             const auto last = std::min(store.size() - 1, static_cast<std::size_t>(std::floor(to)));
             for (std::size_t i = first; i <= last && first <= last; ++i)
-                if (store.at(i).has(column))
-                    out.append(QPointF(static_cast<double>(i), store.at(i).value(column)));
+                if (const double y = store.at(i).value(column); std::isfinite(y))
+                    out.append(QPointF(static_cast<double>(i), y));
         });
     };
     add(Chart4, &Series11, "Series11", Reading::WBGT, Lime);

@@ -76,7 +76,7 @@ void TFMain::ShowLoggerRecord(const LoggerRecord& record) {
     put(1, q.THC);
     put(2, q.WBGT);
     put(6, q.tvt);
-    GridL->setCell(7, row, q.ttr ? ValueText(*q.ttr) : QStringLiteral("--"));
+    GridL->setCell(7, row, q.ttr ? ValueText(*q.ttr) : NoNumberText);
     put(8, q.trad);
     put(9, q.W);
     GridL->appendRow();

@@ -6,6 +6,7 @@
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
 #include "monitor/readingstore.h"
+#include "readings.h"
 #include "toolkit/messages.h"
 #include "toolkit/stringgridmodel.h"
 #include "toolkit/timesource.h"
@@ -27,10 +28,7 @@ struct Box {
 };
 
 Reading reading(int secondOfDay, std::array<std::int32_t, Reading::Count> tenths) {
-    Reading r;
-    r.secondOfDay = secondOfDay;
-    r.tenths = tenths;
-    return r;
+    return readingOfTenths(secondOfDay, tenths);
 }
 
 bool isText(const XlsxCell& cell) {
@@ -110,7 +108,7 @@ private slots:
         auto excel = backend();
         ReadingStore live;
         live.append(reading(14 * 3600 + 5 * 60 + 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
-        live.append(reading(14 * 3600 + 5 * 60 + 40, {-5, 0, 0, 31, -12, -40, Reading::NoValue, -1, 0}));
+        live.append(reading(14 * 3600 + 5 * 60 + 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
         live.append(reading(9 * 3600 + 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
         const QString path = exportOnce(*excel, 0, live, StringGridModel(10, 1));
 
