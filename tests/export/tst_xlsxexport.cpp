@@ -278,11 +278,31 @@ private slots:
         clock.Advance(-61);
     }
 
-    void userIsToldWhereTheFileIsWhenNothingOpensIt() {
-        openerWorks = false;
+    void userIsToldWhereTheFileIs_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("homeKnown");
+        QTest::newRow("nothing opens it") << false << true;
+        QTest::newRow("no home folder") << true << false;
+    }
+    void userIsToldWhereTheFileIs() {
+        QFETCH(bool, opens);
+        QFETCH(bool, homeKnown);
+        openerWorks = opens;
+        const QString temporary = home.filePath("tmp");
+        if (!homeKnown) {
+            // Without a home the files go to the temporary folder, never to the root of the file system.
+            qputenv("HOME", "");
+            QVERIFY(QDir().mkpath(temporary));
+            qputenv("TMPDIR", QFile::encodeName(temporary));
+            folder = XlsxAutomation::ProtocolFolder();
+        }
         auto excel = backend();
         const QString path = exportOnce(*excel, 0, ReadingStore(), StringGridModel(10, 1));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("TMPDIR");
         QVERIFY(QFileInfo::exists(path));
+        if (!homeKnown)
+            QCOMPARE(QFileInfo(path).absolutePath(), temporary + "/Протоколы");
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
         QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));
