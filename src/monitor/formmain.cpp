@@ -145,11 +145,17 @@ void TFMain::setUpWindow() {
     TabSet->setGeometry(544, menuHeight + 524, 112, 17);
     TabSet->raise();
 
-    // The first pair of each value panel is red, the second lime.
+    // The first pair of each value panel is red, the second lime; the captions beside them are black,
+    // whatever colours the desktop gives text.
     for (QLabel* label : {Label25, Label23, Label21, Label27, Label29, Label30})
         styleValueLabel(label, Red);
     for (QLabel* label : {Label26, Label22, Label28})
         styleValueLabel(label, Lime);
+    for (QLabel* label : {Label12, Label13, Label14, Label15, Label16, Label17, Label18, Label19, Label20}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -12,6 +12,7 @@
 #include "toolkit/windowedchart.h"
 #include "valuetext.h"
 #include <QCategoryAxis>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -184,11 +185,17 @@ void TFMain::setUpLoggerChart() {
         auto* series = new QLineSeries;
         series->setObjectName(QStringLiteral("Series%1").arg(i + 1));
         series->setColor(lines[i]);
+        // Pointers are circles of 2 x 2 in the point's own colour (drawn from a finer picture).
         series->setPointsVisible(true);
-        series->setMarkerSize(3);
+        series->setMarkerSize(2);
         if (i < LoggerSeries::Count) {
-            QImage dot(3, 3, QImage::Format_ARGB32);
-            dot.fill(points[i]);
+            QImage dot(8, 8, QImage::Format_ARGB32_Premultiplied);
+            dot.fill(Qt::transparent);
+            QPainter painter(&dot);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(points[i]);
+            painter.drawEllipse(dot.rect());
             series->setLightMarker(dot);
         }
         const auto which = static_cast<LoggerSeries::Series>(i);
