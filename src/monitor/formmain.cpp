@@ -245,6 +245,36 @@ void TFMain::setUpTimers() {
     TimerPeriod->setObjectName(QStringLiteral("TimerPeriod"));
     TimerLogo->setObjectName(QStringLiteral("TimerLogo"));
     TimerDataVremy->setObjectName(QStringLiteral("TimerDataVremy"));
+    refusalHold_ = new QTimer(this);
+    refusalHold_->setObjectName(QStringLiteral("RefusalHold"));
+    refusalHold_->setSingleShot(true);
+    refusalHold_->setInterval(RefusalHoldMs);
+    connect(refusalHold_, &QTimer::timeout, this, &TFMain::EndRefusalHold);
+}
+
+void TFMain::ShowRefusal(const QString& text) {
+    StatusBar->setPanelText(PanelMessage, text);
+    refusalText_ = text;
+    heldSearchText_.clear();
+    refusalHold_->start();
+}
+
+bool TFMain::RefusalShown() const {
+    return refusalHold_->isActive() && StatusBar->panelText(PanelMessage) == refusalText_;
+}
+
+void TFMain::ShowSearchText(const QString& text) {
+    if (RefusalShown())
+        heldSearchText_ = text;
+    else
+        StatusBar->setPanelText(PanelMessage, text);
+}
+
+void TFMain::EndRefusalHold() {
+    refusalHold_->stop();
+    if (!heldSearchText_.isEmpty() && StatusBar->panelText(PanelMessage) == refusalText_)
+        StatusBar->setPanelText(PanelMessage, heldSearchText_);
+    heldSearchText_.clear();
 }
 
 void TFMain::FormCreate() {
@@ -254,10 +284,10 @@ void TFMain::FormCreate() {
     for (int column = 0; column < TableHeaders.size(); ++column)
         GridL->setHeader(column, TableHeaders[column]);
 
-    QPointer<StatusPanels> panels = StatusBar;
-    search_.Resume([panels](const QString& text) {
-        if (panels)
-            panels->setPanelText(PanelMessage, text);
+    QPointer<TFMain> window = this;
+    search_.Resume([window](const QString& text) {
+        if (window)
+            window->ShowSearchText(text);
     });
     QApplication::processEvents();
 
@@ -348,10 +378,12 @@ void TFMain::TimerDetektTimer() {
     if (DeferTick(TimerDetekt, &TFMain::TimerDetektTimer))
         return;
     if (!link_.IsDeviceFound()) {
-        StatusBar->setPanelText(PanelMessage, TextNotFound);
+        if (!RefusalShown())
+            StatusBar->setPanelText(PanelMessage, TextNotFound);
         return;
     }
     search_.Suspend();
+    EndRefusalHold(); // a search text held back lands before the identification's
     StatusBar->setPanelText(PanelMessage, QStringLiteral("Определение конфигурации"));
     link_.PortName[3] = QLatin1Char(link_.PortDigit());
     StatusBar->setPanelText(PanelPort, link_.Ports().displayName(link_.PortNumber));

@@ -39,11 +39,11 @@ void TFMain::ButtonZagruzitClick() {
         return;
     }
     if (!link_.IsDeviceFound()) {
-        StatusBar->setPanelText(PanelMessage, TextNotFoundYet); // the search still owns the port
+        ShowRefusal(TextNotFoundYet); // the search still owns the port
         return;
     }
     ButtonZagruzit->setText(TextDownloading);
-    panelBeforeDownload_ = StatusBar->panelText(PanelMessage);
+    panelBeforeDownload_ = downloadPanelText_ = StatusBar->panelText(PanelMessage);
     recordsThisDownload_ = 0;
     cancelDownload_ = false;
     setExchangeControlsEnabled(false);
@@ -83,8 +83,11 @@ void TFMain::ShowLoggerRecord(const LoggerRecord& record) {
     GridL->appendRow();
     loggerSeries_->append(record.address, {Tenths(q.THC), Tenths(q.RH), Tenths(q.tv), Tenths(q.tsh)});
     ++recordsThisDownload_;
-    StatusBar->setPanelText(PanelMessage,
-                            recordsText(QStringLiteral("Загружено записей"), recordsThisDownload_));
+    // The count goes on only while the panel is the download's: what another part wrote there stands.
+    if (StatusBar->panelText(PanelMessage) == downloadPanelText_) {
+        downloadPanelText_ = recordsText(QStringLiteral("Загружено записей"), recordsThisDownload_);
+        StatusBar->setPanelText(PanelMessage, downloadPanelText_);
+    }
     // The chart grows with the download, redrawn at most every 100 ms.
     if (!chartRefeed_->isActive())
         chartRefeed_->start();
@@ -112,8 +115,9 @@ void TFMain::DownloadFinished(int endCode) {
             PanelMessage,
             recordsText(QStringLiteral("Загрузка прервана, загружено записей"), recordsThisDownload_));
         break;
-    default: // a download that ran to its end leaves the status as it was
-        StatusBar->setPanelText(PanelMessage, panelBeforeDownload_);
+    default: // a download that ran to its end gives the panel back, unless another part wrote it meanwhile
+        if (StatusBar->panelText(PanelMessage) == downloadPanelText_)
+            StatusBar->setPanelText(PanelMessage, panelBeforeDownload_);
         break;
     }
     RunDeferredTicks();
@@ -302,7 +306,7 @@ void TFMain::ButtonSaveClick() {
     if (ExchangeBusy())
         return;
     if (!link_.IsDeviceFound()) {
-        StatusBar->setPanelText(PanelMessage, TextNotFoundYet);
+        ShowRefusal(TextNotFoundYet);
         return;
     }
     const ClockWriteEnd end =
