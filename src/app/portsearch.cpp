@@ -1,12 +1,18 @@
 #include "portsearch.h"
 #include "link/unitcomport.h"
+#include <limits>
 
 bool PortSearch::ProbePort(int portNumber, const std::function<void(const QString&)>& show) {
     link_.OpenPort(static_cast<char>('0' + portNumber));
     link_.SendByte(Cmd::CmdProbe);
     link_.ReceivedCount = 0;
     while (link_.ReceivedCount == 0) {
-        if (link_.ReadByteOnce() == 0 && ++SearchMissCount >= LinkState::ProbeReads)
+        if (link_.ReadByteOnce() != 0)
+            continue;
+        // The counter is never reset; it stops at its limit rather than run over after weeks of misses.
+        if (SearchMissCount < std::numeric_limits<int>::max())
+            ++SearchMissCount;
+        if (SearchMissCount >= LinkState::ProbeReads)
             break;
     }
     link_.ClosePort();

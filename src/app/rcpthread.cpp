@@ -22,6 +22,9 @@ void MyThread::Resume(std::function<void(const QString&)> showStatus) {
 void MyThread::Suspend() {
     // Once DeviceFound is set the search has ended by itself; this only makes sure of it.
     Shutdown();
+    // The search queued its "found" text before it published the port: it lands now, before anything
+    // the identification writes into the same panel.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void MyThread::Shutdown() {

@@ -1,6 +1,5 @@
 #include "uxls.h"
 #include "exportprogress.h"
-#include "monitor/livetablemodel.h"
 #include "monitor/readingstore.h"
 #include "monitor/valuetext.h"
 #include "toolkit/messages.h"
@@ -119,10 +118,8 @@ void XlsExport::Steps(int pageIndex, const ReadingStore& live, const StringGridM
             const auto quantity = static_cast<Reading::Column>(column - 2);
             for (int i = 0; i < readings; ++i) {
                 const Reading& reading = live.at(static_cast<std::size_t>(i));
-                // A reading without a dew point shows "--" in the table and goes out the same.
-                setCell(i + 3, column,
-                        reading.has(quantity) ? TenthsText(reading.tenths[quantity], locale)
-                                              : LiveTableModel::NoValueText);
+                // As the table shows it: a reading without a dew point goes out as "--".
+                setCell(i + 3, column, reading.text(quantity, locale));
             }
         }
     } else {

@@ -20,6 +20,7 @@ struct Book {
 // The one running instance of the application: its open workbooks that the user has not yet been shown.
 struct XlsxAutomation::Instance {
     QString folder;
+    bool folderOutsideHome = false; // no home folder: the user is told where every file went
     Opener opener;
     const TimeSource* clock = nullptr;
     bool running = false;
@@ -237,11 +238,17 @@ void XlsxAutomation::Instance::show() {
             Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
                            QStringLiteral("Нет программы, которая открыла бы протокол. Он записан в файл\n%1")
                                .arg(QDir::toNativeSeparators(path)));
+        else if (folderOutsideHome)
+            Messages::show(
+                QMessageBox::Information, QCoreApplication::applicationName(),
+                QStringLiteral("Домашняя папка пользователя не найдена. Протокол записан в файл\n%1")
+                    .arg(QDir::toNativeSeparators(path)));
     }
 }
 
 XlsxAutomation::XlsxAutomation(QString folder, Opener opener, const TimeSource* clock)
     : instance_(std::make_shared<Instance>()) {
+    instance_->folderOutsideHome = HomeUnknown() && folder == ProtocolFolder();
     instance_->folder = std::move(folder);
     instance_->opener = std::move(opener);
     instance_->clock = clock;
@@ -249,11 +256,19 @@ XlsxAutomation::XlsxAutomation(QString folder, Opener opener, const TimeSource* 
 
 XlsxAutomation::~XlsxAutomation() = default;
 
+bool XlsxAutomation::HomeUnknown() {
+    // Without a home folder the system answers with the root of the file system.
+    const QString home = QDir::homePath();
+    return home.isEmpty() || QDir(home).isRoot();
+}
+
 QString XlsxAutomation::ProtocolFolder() {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
+    if (HomeUnknown())
+        documents = QDir::tempPath(); // a folder the user can find, not the root of the file system
+    else if (documents.isEmpty())
         documents = QDir::homePath();
-    return QDir(documents).filePath(QStringLiteral("Протоколы"));
+    return QDir(documents).absoluteFilePath(QStringLiteral("Протоколы"));
 }
 
 QStringList XlsxAutomation::WrittenFiles() const {

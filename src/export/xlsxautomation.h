@@ -23,8 +23,11 @@ public:
                             const TimeSource* clock = nullptr);
     ~XlsxAutomation() override;
 
-    // "Протоколы" in the user's documents folder.
+    // "Протоколы" in the user's documents folder; without a home folder, in the system's temporary folder,
+    // and every file written there is then reported with its path.
     static QString ProtocolFolder();
+    // The system knows no home folder for the user.
+    static bool HomeUnknown();
     // Every file written so far, oldest first.
     QStringList WrittenFiles() const;
 

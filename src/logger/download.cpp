@@ -20,11 +20,8 @@ DownloadEnd DownloadRecords(LinkState& link, const std::function<bool(const Logg
                 byte = *b;
             }
             const LoggerRecord record = LoggerRecord::Decode(address, bytes);
-            if (!record.HasValidStamp()) {
-                end = DownloadEnd::NoRecord;
-                return true;
-            }
-            // The first record is always taken; from the second on, the hours must run on.
+            // The first record is always taken, whatever its stamp holds; from the second on only the
+            // hour byte decides, and the other stamp bytes are shown as they came.
             if (address > LoggerRecord::FirstAddress && !HourContinues(previousHour, record.hour)) {
                 end = DownloadEnd::HourBreak;
                 return true;

@@ -38,10 +38,6 @@ QString LoggerRecord::TimeText() const {
     return QStringLiteral("%1:%2 %3.%4.%5").arg(hour).arg(minute).arg(day).arg(month).arg(year);
 }
 
-bool LoggerRecord::HasValidStamp() const {
-    return hour <= 23 && minute <= 59 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
 bool HourContinues(int previousHour, int hour) {
     return hour == previousHour || hour == previousHour + 1 || (previousHour == 23 && hour == 0);
 }

@@ -24,9 +24,6 @@ struct LoggerRecord {
     float tsh() const;
     // hour ":" minute " " day "." month "." year, no leading zeros: 9:5 7.4.17
     QString TimeText() const;
-    // A stamp no clock can show (hour 24 and up, minute 60 and up, month or day 0 or out of range) marks
-    // memory that holds no record, such as erased memory reading all ones.
-    bool HasValidStamp() const;
 };
 
 // The download goes on while each record's hour equals the previous one's, is one more, or wraps 23 -> 0.

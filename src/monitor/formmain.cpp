@@ -108,6 +108,11 @@ TFMain::~TFMain() {
 
 void TFMain::closeEvent(QCloseEvent* event) {
     EndDownload(); // a download in progress ends after its current record
+    // Closing this window ends the run: the secondary windows close with it, so that no window is left
+    // to keep the application (and monitoring) going.
+    for (QWidget* window : {static_cast<QWidget*>(FOptions), FStat, FLogo, FHelp})
+        if (window)
+            window->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -140,11 +145,17 @@ void TFMain::setUpWindow() {
     TabSet->setGeometry(544, menuHeight + 524, 112, 17);
     TabSet->raise();
 
-    // The first pair of each value panel is red, the second lime.
+    // The first pair of each value panel is red, the second lime; the captions beside them are black,
+    // whatever colours the desktop gives text.
     for (QLabel* label : {Label25, Label23, Label21, Label27, Label29, Label30})
         styleValueLabel(label, Red);
     for (QLabel* label : {Label26, Label22, Label28})
         styleValueLabel(label, Lime);
+    for (QLabel* label : {Label12, Label13, Label14, Label15, Label16, Label17, Label18, Label19, Label20}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -170,7 +181,8 @@ void TFMain::setUpLiveCharts() {
     styleLiveChart(Chart1, 0, 160);
     styleLiveChart(Chart3, 0, 1700);
     // Each series is fed from the reading store, by the reading's number in the run, only for the
-    // positions its chart shows; a reading without the value (no dew point) leaves a gap in no series.
+    // positions its chart shows; a reading without the value (no dew point) or with an infinite one has
+    // no point there, and the line runs on from the point before.
     auto add = [this](WindowedChartView* chart, QLineSeries** member, const char* name,
                       Reading::Column column, const QColor& colour) {
         auto* series = new QLineSeries;
@@ -183,8 +195,8 @@ void TFMain::setUpLiveCharts() {
             const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(from)));
             const auto last = std::min(store.size() - 1, static_cast<std::size_t>(std::floor(to)));
             for (std::size_t i = first; i <= last && first <= last; ++i)
-                if (store.at(i).has(column))
-                    out.append(QPointF(static_cast<double>(i), store.at(i).value(column)));
+                if (const double y = store.at(i).value(column); std::isfinite(y))
+                    out.append(QPointF(static_cast<double>(i), y));
         });
     };
     add(Chart4, &Series11, "Series11", Reading::WBGT, Lime);
@@ -233,6 +245,36 @@ void TFMain::setUpTimers() {
     TimerPeriod->setObjectName(QStringLiteral("TimerPeriod"));
     TimerLogo->setObjectName(QStringLiteral("TimerLogo"));
     TimerDataVremy->setObjectName(QStringLiteral("TimerDataVremy"));
+    refusalHold_ = new QTimer(this);
+    refusalHold_->setObjectName(QStringLiteral("RefusalHold"));
+    refusalHold_->setSingleShot(true);
+    refusalHold_->setInterval(RefusalHoldMs);
+    connect(refusalHold_, &QTimer::timeout, this, &TFMain::EndRefusalHold);
+}
+
+void TFMain::ShowRefusal(const QString& text) {
+    StatusBar->setPanelText(PanelMessage, text);
+    refusalText_ = text;
+    heldSearchText_.clear();
+    refusalHold_->start();
+}
+
+bool TFMain::RefusalShown() const {
+    return refusalHold_->isActive() && StatusBar->panelText(PanelMessage) == refusalText_;
+}
+
+void TFMain::ShowSearchText(const QString& text) {
+    if (RefusalShown())
+        heldSearchText_ = text;
+    else
+        StatusBar->setPanelText(PanelMessage, text);
+}
+
+void TFMain::EndRefusalHold() {
+    refusalHold_->stop();
+    if (!heldSearchText_.isEmpty() && StatusBar->panelText(PanelMessage) == refusalText_)
+        StatusBar->setPanelText(PanelMessage, heldSearchText_);
+    heldSearchText_.clear();
 }
 
 void TFMain::FormCreate() {
@@ -242,10 +284,10 @@ void TFMain::FormCreate() {
     for (int column = 0; column < TableHeaders.size(); ++column)
         GridL->setHeader(column, TableHeaders[column]);
 
-    QPointer<StatusPanels> panels = StatusBar;
-    search_.Resume([panels](const QString& text) {
-        if (panels)
-            panels->setPanelText(PanelMessage, text);
+    QPointer<TFMain> window = this;
+    search_.Resume([window](const QString& text) {
+        if (window)
+            window->ShowSearchText(text);
     });
     QApplication::processEvents();
 
@@ -336,10 +378,12 @@ void TFMain::TimerDetektTimer() {
     if (DeferTick(TimerDetekt, &TFMain::TimerDetektTimer))
         return;
     if (!link_.IsDeviceFound()) {
-        StatusBar->setPanelText(PanelMessage, TextNotFound);
+        if (!RefusalShown())
+            StatusBar->setPanelText(PanelMessage, TextNotFound);
         return;
     }
     search_.Suspend();
+    EndRefusalHold(); // a search text held back lands before the identification's
     StatusBar->setPanelText(PanelMessage, QStringLiteral("Определение конфигурации"));
     link_.PortName[3] = QLatin1Char(link_.PortDigit());
     StatusBar->setPanelText(PanelPort, link_.Ports().displayName(link_.PortNumber));

@@ -53,6 +53,8 @@ public:
     inline static const QString TextNoAnswer = QStringLiteral("Нет отклика от прибора");
     inline static const QString TextIdentificationLost =
         QStringLiteral("Прибор не ответил при определении конфигурации");
+    // How long a refusal stays in the message panel before the search's texts may take it again.
+    static constexpr int RefusalHoldMs = 5000;
 
     TFMain(LinkState& link, SearchControl& search, QWidget* parent = nullptr);
     ~TFMain() override;
@@ -167,6 +169,12 @@ private:
     void setUpGrids();
     void setUpTimers();
     void FormCreate();
+    // A refusal stays readable: while it is shown (RefusalHoldMs), the search's texts and the
+    // identification's "not found" wait; the last search text is shown when the hold ends.
+    void ShowRefusal(const QString& text);
+    bool RefusalShown() const;
+    void ShowSearchText(const QString& text);
+    void EndRefusalHold();
     void TestCriticalLevel(float value, const QCheckBox* enabled, const QLineEdit* lower,
                            const QLineEdit* upper);
 
@@ -190,7 +198,11 @@ private:
     int loggerScaleMax_ = 100;
     QThread* downloadThread_ = nullptr;
     std::atomic<bool> cancelDownload_{false};
+    QTimer* refusalHold_ = nullptr;
+    QString refusalText_;
+    QString heldSearchText_;
     QString panelBeforeDownload_;
+    QString downloadPanelText_; // what the download last wrote into the message panel
     int recordsThisDownload_ = 0;
     bool startWasEnabled_ = false;
     std::vector<std::pair<QTimer*, void (TFMain::*)()>> deferredTicks_;

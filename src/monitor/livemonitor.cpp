@@ -114,15 +114,15 @@ void TFMain::ReadCycle() {
 Reading TFMain::MakeReading(const LiveQuantities& q, const QTime& time) {
     Reading r;
     r.secondOfDay = time.msecsSinceStartOfDay() / 1000;
-    r.tenths[Reading::THC] = Tenths(q.THC);
-    r.tenths[Reading::WBGT] = Tenths(q.WBGT);
-    r.tenths[Reading::RH] = Tenths(q.RH);
-    r.tenths[Reading::Tv] = Tenths(q.tv);
-    r.tenths[Reading::Tsh] = Tenths(q.tsh);
-    r.tenths[Reading::Tvt] = Tenths(q.tvt);
-    r.tenths[Reading::Ttr] = q.ttr ? Tenths(*q.ttr) : Reading::NoValue;
-    r.tenths[Reading::Trad] = Tenths(q.trad);
-    r.tenths[Reading::W] = Tenths(q.W);
+    r.held[Reading::THC] = q.THC;
+    r.held[Reading::WBGT] = q.WBGT;
+    r.held[Reading::RH] = q.RH;
+    r.held[Reading::Tv] = q.tv;
+    r.held[Reading::Tsh] = q.tsh;
+    r.held[Reading::Tvt] = q.tvt;
+    r.held[Reading::Ttr] = q.ttr.value_or(Reading::NoValue);
+    r.held[Reading::Trad] = q.trad;
+    r.held[Reading::W] = q.W;
     return r;
 }
 

@@ -21,7 +21,7 @@ int LiveTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString LiveTableModel::valueText(const Reading& reading, Reading::Column column) {
-    return reading.has(column) ? TenthsText(reading.tenths[column]) : NoValueText;
+    return reading.text(column);
 }
 
 QString LiveTableModel::cell(int column, int row) const {

@@ -26,7 +26,6 @@ public:
 
     // The text of a stored value: its displayed form, or "--" where there is no value.
     static QString valueText(const Reading& reading, Reading::Column column);
-    inline static const QString NoValueText = QStringLiteral("--");
 
 private:
     ReadingStore store_;

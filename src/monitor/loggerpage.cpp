@@ -12,6 +12,7 @@
 #include "toolkit/windowedchart.h"
 #include "valuetext.h"
 #include <QCategoryAxis>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -38,11 +39,11 @@ void TFMain::ButtonZagruzitClick() {
         return;
     }
     if (!link_.IsDeviceFound()) {
-        StatusBar->setPanelText(PanelMessage, TextNotFoundYet); // the search still owns the port
+        ShowRefusal(TextNotFoundYet); // the search still owns the port
         return;
     }
     ButtonZagruzit->setText(TextDownloading);
-    panelBeforeDownload_ = StatusBar->panelText(PanelMessage);
+    panelBeforeDownload_ = downloadPanelText_ = StatusBar->panelText(PanelMessage);
     recordsThisDownload_ = 0;
     cancelDownload_ = false;
     setExchangeControlsEnabled(false);
@@ -76,14 +77,17 @@ void TFMain::ShowLoggerRecord(const LoggerRecord& record) {
     put(1, q.THC);
     put(2, q.WBGT);
     put(6, q.tvt);
-    GridL->setCell(7, row, q.ttr ? ValueText(*q.ttr) : QStringLiteral("--"));
+    GridL->setCell(7, row, q.ttr ? ValueText(*q.ttr) : NoNumberText);
     put(8, q.trad);
     put(9, q.W);
     GridL->appendRow();
     loggerSeries_->append(record.address, {Tenths(q.THC), Tenths(q.RH), Tenths(q.tv), Tenths(q.tsh)});
     ++recordsThisDownload_;
-    StatusBar->setPanelText(PanelMessage,
-                            recordsText(QStringLiteral("Загружено записей"), recordsThisDownload_));
+    // The count goes on only while the panel is the download's: what another part wrote there stands.
+    if (StatusBar->panelText(PanelMessage) == downloadPanelText_) {
+        downloadPanelText_ = recordsText(QStringLiteral("Загружено записей"), recordsThisDownload_);
+        StatusBar->setPanelText(PanelMessage, downloadPanelText_);
+    }
     // The chart grows with the download, redrawn at most every 100 ms.
     if (!chartRefeed_->isActive())
         chartRefeed_->start();
@@ -111,8 +115,9 @@ void TFMain::DownloadFinished(int endCode) {
             PanelMessage,
             recordsText(QStringLiteral("Загрузка прервана, загружено записей"), recordsThisDownload_));
         break;
-    default: // a download that ran to its end leaves the status as it was
-        StatusBar->setPanelText(PanelMessage, panelBeforeDownload_);
+    default: // a download that ran to its end gives the panel back, unless another part wrote it meanwhile
+        if (StatusBar->panelText(PanelMessage) == downloadPanelText_)
+            StatusBar->setPanelText(PanelMessage, panelBeforeDownload_);
         break;
     }
     RunDeferredTicks();
@@ -184,11 +189,17 @@ void TFMain::setUpLoggerChart() {
         auto* series = new QLineSeries;
         series->setObjectName(QStringLiteral("Series%1").arg(i + 1));
         series->setColor(lines[i]);
+        // Pointers are circles of 2 x 2 in the point's own colour (drawn from a finer picture).
         series->setPointsVisible(true);
-        series->setMarkerSize(3);
+        series->setMarkerSize(2);
         if (i < LoggerSeries::Count) {
-            QImage dot(3, 3, QImage::Format_ARGB32);
-            dot.fill(points[i]);
+            QImage dot(8, 8, QImage::Format_ARGB32_Premultiplied);
+            dot.fill(Qt::transparent);
+            QPainter painter(&dot);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(points[i]);
+            painter.drawEllipse(dot.rect());
             series->setLightMarker(dot);
         }
         const auto which = static_cast<LoggerSeries::Series>(i);
@@ -295,7 +306,7 @@ void TFMain::ButtonSaveClick() {
     if (ExchangeBusy())
         return;
     if (!link_.IsDeviceFound()) {
-        StatusBar->setPanelText(PanelMessage, TextNotFoundYet);
+        ShowRefusal(TextNotFoundYet);
         return;
     }
     const ClockWriteEnd end =

@@ -1,21 +1,30 @@
 #pragma once
+#include "valuetext.h"
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 
-// One live reading as the program keeps it: the time of day and the nine quantities already rounded to
-// one decimal place, held as whole tenths. A reading costs 40 bytes; the table and the charts are views.
+// One live reading as the program keeps it: the time of day and the nine quantities in single precision,
+// as the cycle computed them. What the user sees of a value (label, cell, chart point, statistics,
+// export) is made from the held value when it is shown, so every value a float can hold, however large,
+// infinite or not a number, keeps its own text. A reading costs 40 bytes; the table and the charts are
+// views.
 struct Reading {
     // Columns of the quantity set after the time: THC, WBGT, RH, tв, tш, tвт, tтр, tрад, W.
     enum Column { THC, WBGT, RH, Tv, Tsh, Tvt, Ttr, Trad, W, Count };
-    static constexpr std::int32_t NoValue = std::numeric_limits<std::int32_t>::min(); // e.g. no dew point
+    // No value (e.g. no dew point without humidity): a value that is no number is shown the same way.
+    static constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();
 
     std::int32_t secondOfDay = 0;
-    std::array<std::int32_t, Count> tenths{};
+    std::array<float, Count> held{};
 
-    bool has(Column c) const { return tenths[c] != NoValue; }
-    double value(Column c) const { return static_cast<double>(tenths[c]) * 0.1; }
+    bool has(Column c) const { return !std::isnan(held[c]); }
+    // The displayed number: the held value rounded to tenths (a chart point's Y).
+    double value(Column c) const { return RoundTenth(held[c]); }
+    // The displayed text, "--" where there is no value.
+    QString text(Column c, const QLocale& locale = QLocale()) const { return ValueText(held[c], locale); }
 };
 
 // Every live reading of the run, in order. Chunked storage: no reallocation spike however long it runs.

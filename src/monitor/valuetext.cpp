@@ -11,6 +11,10 @@ double WholeTenths(double v) {
 }
 
 QString GeneralText(double rounded, const QLocale& locale) {
+    if (std::isnan(rounded))
+        return NoNumberText;
+    if (std::isinf(rounded))
+        return rounded > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
     if (rounded == 0)
         rounded = 0; // -0 (from -0.04, or from a tie such as -0.05 going to even) is shown as 0
     // %.15g, but independent of the C library's locale: Qt sets LC_NUMERIC from the environment.

@@ -10,12 +10,16 @@
 
 // v / 0.1, to the nearest whole number with ties to the even one, times 0.1 (double).
 double RoundTenth(double v);
-// The whole number of tenths that RoundTenth multiplies back (ties to even); saturates at the int32 range,
-// and a NaN has none (0).
+// The whole number of tenths that RoundTenth multiplies back (ties to even), for values that are known to
+// fit (the measured channels, the logger chart's quantities); saturates at the int32 range, and a NaN has
+// none (0).
 std::int32_t Tenths(double v);
 // The displayed text of a value: RoundTenth, then the shortest general decimal form with up to 15
-// significant digits (printf's %.15g: trailing zeros dropped, exponent only from 1e15 up), never "-0",
-// ASCII digits and sign, the locale's decimal separator and no group separators ("6543,6" in Russian).
+// significant digits (printf's %.15g: trailing zeros dropped, exponent only from 1e15 up, "1e+20"), never
+// "-0", ASCII digits and sign, the locale's decimal separator and no group separators ("6543,6" in
+// Russian). A value that is no number has no text of digits and shows as NoNumberText, as a missing value
+// does; infinity shows as "∞" or "-∞".
 QString ValueText(double v, const QLocale& locale = QLocale());
+inline const QString NoNumberText = QStringLiteral("--");
 // The same text for a value held as tenths (tenths * 0.1 in double is exactly RoundTenth's result).
 QString TenthsText(std::int32_t tenths, const QLocale& locale = QLocale());

@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -128,6 +129,8 @@ void TFStat::setUpChart() {
     BarSeriesStat->attachAxis(AxisClasses);
     BarSeriesStat->attachAxis(AxisCounts);
 
+    // The view lets go of the chart it was made with, and nothing else would free it.
+    const std::unique_ptr<QChart> madeWith(ChartStat->chart());
     ChartStat->setChart(chart);
     ChartStat->setRenderHint(QPainter::Antialiasing);
     MarksStat = new BarMarks(chart, BarSeriesStat, BarSetStat);

@@ -43,7 +43,8 @@ StatHistogram ComputeStatHistogram(const ReadingStore& store, const StatQuantity
         const Reading& r = store.at(i);
         if (!r.has(quantity.column))
             continue;
-        const std::int32_t t = r.tenths[quantity.column];
+        // The three quantities are measured channels: their tenths always fit.
+        const std::int32_t t = Tenths(r.held[quantity.column]);
         if (first) {
             h.minTenths = h.maxTenths = t;
             first = false;

@@ -23,7 +23,8 @@ QString userFontFolder();
 
 // For every font whose face does not occur in installedFamilies (a plain substring search over all the
 // names), writes its file into folder, replacing a file of that name, and registers it for this run.
-// Stops at the first failure and hands its text to showError once. Returns whether all went well.
+// Each face is handled on its own: one that fails does not keep the next from being installed. The
+// failures, each with its reason, go to showError together, once. Returns whether all went well.
 bool installMissingFonts(const QStringList& installedFamilies, const QString& folder,
                          const QList<EmbeddedFont>& fonts,
                          const std::function<void(const QString&)>& showError);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <limits>
 
 namespace {
 const QStringList Slots{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"};
@@ -157,6 +158,17 @@ private slots:
         QCOMPARE(rig.ports->readsOn("COM2"), 5);
     }
 
+    void missCounterStopsAtItsLimit() {
+        // Weeks of empty slots: the counter reaches its limit and stays there, one read per probe.
+        Rig rig;
+        rig.silent({1, 2});
+        PortSearch search(*rig.link);
+        search.SearchMissCount = std::numeric_limits<int>::max() - 1;
+        QVERIFY(!search.Pass(rig.show, [] { return true; }));
+        QCOMPARE(search.SearchMissCount, std::numeric_limits<int>::max());
+        QCOMPARE(rig.readsPerPort({"COM1", "COM2", "COM3"}), (QList<int>{1, 1, 1}));
+    }
+
     void endingTheSearchStopsThePassAtOnce() {
         Rig rig;
         rig.meterOn(4);
@@ -190,6 +202,23 @@ private slots:
         QCOMPARE(seen,
                  (QStringList{PortSearch::TextSearching, PortSearch::TextSearching, PortSearch::TextFound}));
         thread.Suspend();
+    }
+
+    void foundTextLandsBeforeTheIdentificationWrites() {
+        // The identification suspends the search as soon as it sees the meter found; by then the search's
+        // "found" text may still wait in the queue. It must be shown before the identification writes.
+        Rig rig;
+        rig.meterOn(1);
+        QStringList seen;
+        MyThread thread(*rig.link);
+        thread.Resume([&](const QString& text) { seen << text; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!rig.link->IsDeviceFound() && waited.elapsed() < 5000)
+            QThread::msleep(1); // no events served meanwhile
+        QVERIFY(rig.link->IsDeviceFound());
+        thread.Suspend();
+        QCOMPARE(seen, QStringList{PortSearch::TextFound});
     }
 
     void searchGoesNoFasterThanTheMainThreadServesIt() {

@@ -4,6 +4,7 @@
 #include "export/recordingautomation.h"
 #include "export/uxls.h"
 #include "monitor/readingstore.h"
+#include "readings.h"
 #include "toolkit/messages.h"
 #include "toolkit/stringgridmodel.h"
 #include <QCoreApplication>
@@ -93,10 +94,7 @@ public:
 };
 
 Reading reading(int hour, int minute, int second, std::array<std::int32_t, Reading::Count> tenths) {
-    Reading r;
-    r.secondOfDay = hour * 3600 + minute * 60 + second;
-    r.tenths = tenths;
-    return r;
+    return readingOfTenths(hour * 3600 + minute * 60 + second, tenths);
 }
 
 // Where two call lists part, so that a failure names the first differing call.
@@ -173,7 +171,7 @@ private slots:
         noRunningInstance();
         live.append(reading(14, 5, 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
         // RH 0: no dew point, which the table shows as "--".
-        live.append(reading(14, 5, 40, {-5, 0, 0, 31, -12, -40, Reading::NoValue, -1, 0}));
+        live.append(reading(14, 5, 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
         live.append(reading(9, 0, 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
         run(0);
 

@@ -6,6 +6,7 @@
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
 #include "monitor/readingstore.h"
+#include "readings.h"
 #include "toolkit/messages.h"
 #include "toolkit/stringgridmodel.h"
 #include "toolkit/timesource.h"
@@ -27,10 +28,7 @@ struct Box {
 };
 
 Reading reading(int secondOfDay, std::array<std::int32_t, Reading::Count> tenths) {
-    Reading r;
-    r.secondOfDay = secondOfDay;
-    r.tenths = tenths;
-    return r;
+    return readingOfTenths(secondOfDay, tenths);
 }
 
 bool isText(const XlsxCell& cell) {
@@ -110,7 +108,7 @@ private slots:
         auto excel = backend();
         ReadingStore live;
         live.append(reading(14 * 3600 + 5 * 60 + 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
-        live.append(reading(14 * 3600 + 5 * 60 + 40, {-5, 0, 0, 31, -12, -40, Reading::NoValue, -1, 0}));
+        live.append(reading(14 * 3600 + 5 * 60 + 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
         live.append(reading(9 * 3600 + 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
         const QString path = exportOnce(*excel, 0, live, StringGridModel(10, 1));
 
@@ -280,11 +278,31 @@ private slots:
         clock.Advance(-61);
     }
 
-    void userIsToldWhereTheFileIsWhenNothingOpensIt() {
-        openerWorks = false;
+    void userIsToldWhereTheFileIs_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("homeKnown");
+        QTest::newRow("nothing opens it") << false << true;
+        QTest::newRow("no home folder") << true << false;
+    }
+    void userIsToldWhereTheFileIs() {
+        QFETCH(bool, opens);
+        QFETCH(bool, homeKnown);
+        openerWorks = opens;
+        const QString temporary = home.filePath("tmp");
+        if (!homeKnown) {
+            // Without a home the files go to the temporary folder, never to the root of the file system.
+            qputenv("HOME", "");
+            QVERIFY(QDir().mkpath(temporary));
+            qputenv("TMPDIR", QFile::encodeName(temporary));
+            folder = XlsxAutomation::ProtocolFolder();
+        }
         auto excel = backend();
         const QString path = exportOnce(*excel, 0, ReadingStore(), StringGridModel(10, 1));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("TMPDIR");
         QVERIFY(QFileInfo::exists(path));
+        if (!homeKnown)
+            QCOMPARE(QFileInfo(path).absolutePath(), temporary + "/Протоколы");
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
         QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));

@@ -17,6 +17,22 @@ struct Rig : EmulatedLink {
     DownloadEnd end{};
 };
 
+// A record of 45.2 %, 23.1 °C and 25.4 °C with the given stamp bytes.
+std::array<std::uint8_t, 16> stamped(int hour, int minute, int day, int month, int year) {
+    std::array<std::uint8_t, 16> b{0, 0, 0x01, 0xC4, 0x00, 0xE7, 0x00, 0xFE};
+    b[9] = std::uint8_t(minute);
+    b[10] = std::uint8_t(hour);
+    b[11] = std::uint8_t(year);
+    b[12] = std::uint8_t(month);
+    b[13] = std::uint8_t(day);
+    return b;
+}
+MeterConfig custom(std::vector<std::array<std::uint8_t, 16>> records) {
+    MeterConfig c;
+    c.customRecords = std::move(records);
+    return c;
+}
+
 MeterConfig memory(int records, int breakAt = 0, MeterClock start = {0, 8, 1, 12, 26}, int step = 1) {
     MeterConfig c;
     c.records = records;
@@ -37,12 +53,23 @@ private slots:
         QTest::newRow("full memory ends at address 30000")
             << memory(3000, 0, {0, 8, 1, 12, 26}, 7) << 3000 << int(DownloadEnd::LastAddress);
         QTest::newRow("hour gap before record 40") << memory(100, 40) << 39 << int(DownloadEnd::HourBreak);
+        // Past the last record the memory reads 0xFF: hour 255 does not continue the last record's hour.
         QTest::newRow("23 to 0 goes on")
-            << memory(30, 0, {50, 23, 31, 12, 26}) << 30 << int(DownloadEnd::NoRecord);
+            << memory(30, 0, {50, 23, 31, 12, 26}) << 30 << int(DownloadEnd::HourBreak);
         QTest::newRow("same hour goes on")
-            << memory(50, 0, {0, 5, 1, 1, 27}, 0) << 50 << int(DownloadEnd::NoRecord);
-        QTest::newRow("first record always taken") << memory(1) << 1 << int(DownloadEnd::NoRecord);
-        QTest::newRow("empty memory") << memory(0) << 0 << int(DownloadEnd::NoRecord);
+            << memory(50, 0, {0, 5, 1, 1, 27}, 0) << 50 << int(DownloadEnd::HourBreak);
+        // Erased memory is one long run of hour 255: it is read to the last address.
+        QTest::newRow("erased memory") << memory(0) << 3000 << int(DownloadEnd::LastAddress);
+        QTest::newRow("first record with hour 30 is shown")
+            << custom({stamped(30, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 1
+            << int(DownloadEnd::HourBreak);
+        QTest::newRow("same hour, minute 255 and month 0 go on")
+            << custom({stamped(5, 10, 3, 4, 26), stamped(5, 255, 3, 4, 26), stamped(5, 11, 3, 0, 26),
+                       stamped(6, 0, 0, 0, 0), stamped(9, 0, 3, 4, 26)})
+            << 4 << int(DownloadEnd::HourBreak);
+        QTest::newRow("never-set clock: every record")
+            << custom(std::vector<std::array<std::uint8_t, 16>>(3000, stamped(0, 0, 0, 0, 0))) << 3000
+            << int(DownloadEnd::LastAddress);
     }
     void stopRule() {
         QFETCH(MeterConfig, config);
@@ -53,10 +80,16 @@ private slots:
         QCOMPARE(int(records.size()), taken);
         QCOMPARE(int(rig.end), end);
         for (std::size_t i = 0; i < records.size(); ++i) {
-            QCOMPARE(records[i].address, int(10 * (i + 1)));
-            const MeterClock stamp = rig.meter->recordStamp(static_cast<int>(i) + 1);
-            QCOMPARE(records[i].hour, stamp.hour);
-            QCOMPARE(records[i].minute, stamp.minute);
+            const int address = int(10 * (i + 1));
+            QCOMPARE(records[i].address, address);
+            // The stamp is shown as it came, however impossible.
+            const auto bytes = rig.meter->recordBytes(address);
+            QCOMPARE(records[i].TimeText(), QStringLiteral("%1:%2 %3.%4.%5")
+                                                .arg(bytes[10])
+                                                .arg(bytes[9])
+                                                .arg(bytes[13])
+                                                .arg(bytes[12])
+                                                .arg(bytes[11]));
         }
         QCOMPARE(rig.ports->events().back().kind, EmulatedPortBackend::Event::Kind::Close);
     }
@@ -120,9 +153,6 @@ private slots:
         QCOMPARE(r.tv(), -20.0f);  // signed
         QCOMPARE(r.tsh(), -20.0f);
         QCOMPARE(r.TimeText(), QString("9:5 7.4.17"));
-        QVERIFY(r.HasValidStamp());
-        bytes[10] = 24;
-        QVERIFY(!LoggerRecord::Decode(10, bytes).HasValidStamp());
     }
 
     void hourContinuity() {

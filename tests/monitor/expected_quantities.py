@@ -188,6 +188,8 @@ ROWS = [
     ('globe far above air', '0190 0064 01F4'),  # 40.0 %, 10.0, 50.0
     ('RH 0, air 2.5', '0000 0019 001E'),        # 0, 2.5, 3.0: F1 on a tie
     ('RH 25, air -36', '00FA FE98 FE98'),       # 25.0 %, -36.0, -36.0: F1 on a tie
+    ('largest channels', 'FFFF 8000 7FFF'),     # 6553.5 %, -3276.8, 3276.7
+    ('dew point of 2.5e12', '14A9 5998 5998'),  # 528.9 %, 2293.6, 2293.6: 1 - gamma near 1e-10
 ]
 
 # Rows marked "(*)" sit on a tie where the result depends on doing the arithmetic in long double with

@@ -8,9 +8,11 @@
 #include "toolkit/statuspanels.h"
 #include "toolkit/stringgridmodel.h"
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QChartView>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -134,11 +136,18 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, top);
         QFETCH(QColor, colour);
+        // A dark desktop: light text. The captions stay black all the same.
+        const QPalette desktop = QApplication::palette();
+        QPalette dark = desktop;
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(desktop); });
         Rig rig;
         auto* captionLabel = rig.find<QLabel>(caption);
         auto* valueLabel = rig.find<QLabel>(value);
         QCOMPARE(captionLabel->text().toUtf8(), text);
         QVERIFY(captionLabel->font().bold());
+        QCOMPARE(captionLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(captionLabel->parentWidget(), valueLabel->parentWidget());
         QCOMPARE(valueLabel->text(), QStringLiteral("0.0"));
         QCOMPARE(valueLabel->palette().color(QPalette::WindowText), colour);
@@ -321,6 +330,10 @@ private slots:
         }
         QCOMPARE(names, series);
         if (chart == "ChartValue") {
+            for (QLineSeries* s : {rig.window.Series1, rig.window.Series4}) { // pointers of 2 x 2
+                QVERIFY(s->pointsVisible());
+                QCOMPARE(s->markerSize(), 2.0);
+            }
             QVERIFY(rig.window.Series1->isVisible());
             QVERIFY(!rig.window.Series2->isVisible());
             QVERIFY(!rig.window.Series4->isVisible());

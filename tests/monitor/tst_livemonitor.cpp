@@ -3,10 +3,13 @@
 #include "emulatedlink.h"
 #include "monitor/formmain.h"
 #include "monitor/livetablemodel.h"
+#include "monitor/quantities.h"
+#include "monitor/valuetext.h"
 #include "recordingsearch.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
 #include "settings/maskedit.h"
+#include "stats/stathistogram.h"
 #include "toolkit/beeper.h"
 #include "toolkit/statuspanels.h"
 #include "toolkit/timesource.h"
@@ -179,6 +182,74 @@ private slots:
         QCOMPARE(table->cell(7, 0), labels[6]);
         QCOMPARE(table->cell(5, 0), labels[4]);
         QCOMPARE(table->cell(0, 1), QString());
+    }
+
+    // Every value keeps its own text in the label, the table, the chart point and the statistics, however
+    // large, and a value that is no number or infinite has a text of its own. The channel rows' texts come
+    // from expected_quantities.py; the other rows publish one value in all nine quantities.
+    void valueTextAtTheExtremes_data() {
+        QTest::addColumn<QByteArray>("channels"); // empty: publish value instead
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QStringList>("texts"); // THC WBGT RH tв tш tвт tтр tрад W
+        QTest::newRow("largest channels")
+            << QByteArray::fromHex("FFFF80007FFF") << 0.0f
+            << QStringList{"-69344",    "-69999.4", "6553.5", "-3276.8",  "3276.7",
+                           "-100467.2", "-998.7",   "3292.4", "4549942.5"};
+        QTest::newRow("dew point of 2.5e12")
+            << QByteArray::fromHex("14A959985998") << 0.0f
+            << QStringList{"4897",   "4897",          "528.9",  "2293.6", "2293.6",
+                           "6012.8", "2523930296320", "2293.6", "0"};
+        const auto all = [](const QString& text) { return QStringList(Reading::Count, text); };
+        QTest::newRow("-3e9") << QByteArray() << -3e9f << all("-3000000000");
+        QTest::newRow("largest float")
+            << QByteArray() << std::numeric_limits<float>::max() << all("3.40282346638529e+38");
+        QTest::newRow("infinity") << QByteArray() << std::numeric_limits<float>::infinity() << all("∞");
+        QTest::newRow("-infinity") << QByteArray() << -std::numeric_limits<float>::infinity() << all("-∞");
+        QTest::newRow("not a number") << QByteArray() << std::numeric_limits<float>::quiet_NaN() << all("--");
+    }
+    void valueTextAtTheExtremes() {
+        QFETCH(QByteArray, channels);
+        QFETCH(float, value);
+        QFETCH(QStringList, texts);
+        MeterConfig config;
+        if (!channels.isEmpty()) {
+            const auto word = [&](int at) {
+                return std::uint8_t(channels[at]) << 8 | std::uint8_t(channels[at + 1]);
+            };
+            config = ::channels(word(0), std::int16_t(word(2)), std::int16_t(word(4)));
+        }
+        Rig rig(config);
+        if (channels.isEmpty())
+            rig.window->PublishReading({value, value, value, value, value, value, value, value, value},
+                                       QTime(14, 5, 37));
+        else
+            rig.window->ReadCycle();
+        QCOMPARE(rig.labels(), texts);
+        for (int column = 1; column <= Reading::Count; ++column)
+            QCOMPARE(rig.window->GridD->cell(column, 0), texts[column - 1]);
+        // The chart point of reading 0 is the shown number; a value that is no finite number has none.
+        const QLineSeries* series[] = {
+            rig.window->LineSeries3, rig.window->Series11,    rig.window->LineSeries4,
+            rig.window->Series13,    rig.window->LineSeries5, rig.window->Series12,
+            rig.window->Series14,    rig.window->LineSeries1, rig.window->LineSeries2};
+        for (int c = 0; c < Reading::Count; ++c) {
+            bool number = false;
+            const bool finite = std::isfinite(texts[c].toDouble(&number)) && number;
+            QCOMPARE(series[c]->count(), finite ? 1 : 0);
+            if (finite)
+                QCOMPARE(ValueText(series[c]->at(0).y(), QLocale::c()), texts[c]);
+        }
+        for (WindowedChartView* chart : rig.window->LiveCharts())
+            QVERIFY(!chart->grab().isNull()); // drawn, however far off its range the point lies
+        if (!channels.isEmpty()) {            // the statistics' minimum and maximum of tв, RH and tш
+            const int measured[] = {Reading::Tv, Reading::RH, Reading::Tsh};
+            for (int item = 0; item < 3; ++item) {
+                const StatHistogram h =
+                    ComputeStatHistogram(rig.window->GridD->store(), *StatQuantityAt(item));
+                QCOMPARE(StatValueText(h.minTenths, QLocale::c()), texts[measured[item]]);
+                QCOMPARE(StatValueText(h.maxTenths, QLocale::c()), texts[measured[item]]);
+            }
+        }
     }
 
     void liveTableIsAConsistentModel() {

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 using Bytes = std::array<std::uint8_t, 16>;
@@ -156,6 +157,42 @@ private slots:
         QCOMPARE(rig.panel3(), panel);
         if (!found)
             QVERIFY(rig.ports->events().empty());
+    }
+
+    void refusalStaysReadable() {
+        Rig rig({}, false); // the search still owns the port
+        rig.window->ButtonZagruzit->click();
+        const QString refusal = "Прибор не найден, обмен с ним пока невозможен";
+        rig.search.status("Поиск оборудования ..."); // the search's next text, milliseconds later
+        rig.window->TimerDetektTimer();              // and the identification's tick
+        QCOMPARE(rig.panel3(), refusal);
+        auto* hold = rig.window->findChild<QTimer*>("RefusalHold");
+        QVERIFY(hold && hold->remainingTime() > 3000);
+        hold->start(0); // the hold is over: the search's last text shows
+        QTRY_COMPARE(rig.panel3(), QString("Поиск оборудования ..."));
+        rig.window->TimerDetektTimer();
+        QCOMPARE(rig.panel3(), TFMain::TextNotFound);
+    }
+
+    void panelAfterADownload_data() {
+        QTest::addColumn<bool>("pageChange");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("nothing else writes it") << false << "Для начала работы нажмите старт";
+        QTest::newRow("page change meanwhile") << true << " ";
+    }
+    void panelAfterADownload() {
+        QFETCH(bool, pageChange);
+        QFETCH(QString, panel);
+        MeterConfig config;
+        config.records = 50;
+        Rig rig(config);
+        rig.window->StatusBar->setPanelText(TFMain::PanelMessage, "Для начала работы нажмите старт");
+        rig.window->ButtonZagruzit->click();
+        if (pageChange)
+            rig.window->PageControl->setCurrentIndex(1); // writes " ", which must stand
+        QVERIFY(QTest::qWaitFor([&] { return !rig.window->ExchangeBusy(); }, 10000));
+        QCOMPARE(rig.window->GridL->rowCount(), 51);
+        QCOMPARE(rig.panel3(), panel);
     }
 
     void timersWaitForTheDownload() {

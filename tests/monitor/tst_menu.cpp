@@ -1,13 +1,20 @@
-// The main menu's toggles of the secondary windows, "Выход", and the about window's splash after start.
+// The main menu's toggles of the secondary windows, "Выход" (the end of the run), and the about window's
+// splash after start.
+#include "about/formhelp.h"
+#include "about/formlogo.h"
 #include "link/nullport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
+#include "monitor/livetablemodel.h"
 #include "monitor/protocolexport.h"
 #include "monitor/readingstore.h"
+#include "settings/formoptions.h"
+#include "stats/formstat.h"
 #include "toolkit/stringgridmodel.h"
 #include <QAction>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 struct Rig {
@@ -68,10 +75,59 @@ private slots:
         QCOMPARE(rig.window.N1->text(), QString("Передать данные в  Excel"));
     }
 
-    void exitClosesTheMainWindow() {
-        Rig rig;
-        rig.window.N9->trigger();
-        QVERIFY(!rig.window.isVisible());
+    void exitEndsTheRunWhateverWindowIsOpen_data() {
+        QTest::addColumn<int>("which"); // statistics, settings, about, help
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Статистика, Выход") << 0 << false;
+        QTest::newRow("settings, close box") << 1 << true;
+        QTest::newRow("about, close box") << 2 << true;
+        QTest::newRow("help, Выход") << 3 << false;
+    }
+    void exitEndsTheRunWhateverWindowIsOpen() {
+        QFETCH(int, which);
+        QFETCH(bool, closeBox);
+        // The windows as the program makes them.
+        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
+        NullSearch search;
+        TFMain main(link, search);
+        TFStat stat(&main.GridD->store());
+        TFOptions options(main.TimerInterval);
+        main.SetOptionsWindow(&options);
+        TFLogo logo;
+        TFHelp help;
+        main.SetSecondaryWindows(&stat, &logo, &help);
+        main.show();
+        QWidget* windows[] = {&stat, &options, &logo, &help};
+        switch (which) { // the menu's toggle of each window, or the settings button's
+        case 0:
+            main.N5Click();
+            break;
+        case 1:
+            main.N6Click();
+            break;
+        case 2:
+            main.N8Click();
+            break;
+        default:
+            main.N7Click();
+            break;
+        }
+        QVERIFY(windows[which]->isVisible());
+
+        QTimer::singleShot(0, &main, [&] {
+            if (closeBox)
+                main.windowHandle()->close();
+            else
+                main.N9->trigger();
+        });
+        QTimer watchdog; // the run must end by itself; this only keeps a failing test from hanging
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!main.isVisible());
+        for (QWidget* window : windows)
+            QVERIFY(!window->isVisible());
     }
 
     void splashShowsAtOneSecondAndGoesTenSecondsLater() {

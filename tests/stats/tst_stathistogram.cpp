@@ -123,7 +123,7 @@ private slots:
 
     void readingsWithoutTheValueAreLeftOut() {
         ReadingStore store;
-        store.append(reading(Reading::NoValue, 500, 100));
+        store.append(reading(NoTenths, 500, 100));
         store.append(reading(150, 500, 100));
         const StatHistogram h = ComputeStatHistogram(store, *StatQuantityAt(0));
         QCOMPARE(h.total(), 1);

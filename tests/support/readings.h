@@ -1,12 +1,30 @@
 #pragma once
 #include "monitor/readingstore.h"
+#include <limits>
+
+// Tests give values in tenths, as the user reads them; NoTenths stands for a missing value.
+inline constexpr std::int32_t NoTenths = std::numeric_limits<std::int32_t>::min();
+
+// What a reading holds for a value of so many tenths.
+inline float heldTenths(std::int32_t tenths) {
+    return tenths == NoTenths ? Reading::NoValue : static_cast<float>(tenths * 0.1);
+}
+
+// A live reading with the nine quantities in tenths.
+inline Reading readingOfTenths(std::int32_t secondOfDay,
+                               const std::array<std::int32_t, Reading::Count>& tenths) {
+    Reading r;
+    r.secondOfDay = secondOfDay;
+    for (std::size_t c = 0; c < tenths.size(); ++c)
+        r.held[c] = heldTenths(tenths[c]);
+    return r;
+}
 
 // A live reading with the three measured values in tenths and every other quantity zero.
 inline Reading reading(std::int32_t tv, std::int32_t rh, std::int32_t tsh) {
-    Reading r;
-    r.tenths.fill(0);
-    r.tenths[Reading::Tv] = tv;
-    r.tenths[Reading::RH] = rh;
-    r.tenths[Reading::Tsh] = tsh;
-    return r;
+    std::array<std::int32_t, Reading::Count> tenths{};
+    tenths[Reading::Tv] = tv;
+    tenths[Reading::RH] = rh;
+    tenths[Reading::Tsh] = tsh;
+    return readingOfTenths(0, tenths);
 }

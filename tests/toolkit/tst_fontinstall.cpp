@@ -50,16 +50,37 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Digirtu_.ttf"});
     }
 
-    void unwritableFolderGivesOneMessageAndStops() {
+    void aFailureIsToldOnceWithItsReasonAndTheOtherFaceIsInstalled_data() {
+        QTest::addColumn<bool>("folderBlocked"); // else only the GOST face's file is blocked
+        QTest::addColumn<QStringList>("failed");
+        QTest::newRow("no folder can be made") << true << QStringList{"GOST type A", "Digital Readout"};
+        QTest::newRow("GOST file cannot be written") << false << QStringList{"GOST type A"};
+    }
+    void aFailureIsToldOnceWithItsReasonAndTheOtherFaceIsInstalled() {
+        QFETCH(bool, folderBlocked);
+        QFETCH(QStringList, failed);
         QTemporaryDir dir;
-        QFile blocker(dir.filePath("not-a-folder"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const QString folder = dir.filePath("not-a-folder/fonts");
+        QString folder = dir.path();
+        if (folderBlocked) {
+            QFile blocker(dir.filePath("not-a-folder"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            folder = dir.filePath("not-a-folder/fonts");
+        } else {
+            // A folder in the way of the file, with something in it, so that nothing can replace it.
+            QVERIFY(QDir(folder).mkpath("GOST_type_A.TTF/keep"));
+        }
         QStringList errors;
         QVERIFY(!installMissingFonts({}, folder, embeddedFonts(), [&](const QString& e) { errors << e; }));
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].contains("GOST type A"));
+        for (const QString& face : {QString("GOST type A"), QString("Digital Readout")})
+            QCOMPARE(errors[0].contains(face), failed.contains(face));
+        QVERIFY2(!errors[0].contains("Unknown error"), qPrintable(errors[0]));
+        QCOMPARE(errors[0].count('\n') + 1, failed.size()); // one line per face, each with its reason
+        if (!folderBlocked) { // the readout face went in after the GOST face failed
+            const EmbeddedFont& readout = embeddedFonts()[1];
+            QCOMPARE(fileBytes(dir.filePath(readout.fileName)), resourceBytes(readout.resource));
+        }
     }
 
     void userFolderIsTheUsersOwn() {

@@ -55,10 +55,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 20; ++i) {
         Reading r;
         r.secondOfDay = 9 * 3600 + i * 3;
-        r.tenths.fill(0);
-        r.tenths[Reading::Tv] = 180 + 7 * i;
-        r.tenths[Reading::RH] = 350 + 11 * i;
-        r.tenths[Reading::Tsh] = 200 + 9 * i;
+        r.held[Reading::Tv] = static_cast<float>((180 + 7 * i) * 0.1);
+        r.held[Reading::RH] = static_cast<float>((350 + 11 * i) * 0.1);
+        r.held[Reading::Tsh] = static_cast<float>((200 + 9 * i) * 0.1);
         main.GridD->append(r);
     }
     TFStat stat(&main.GridD->store());
