@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -128,6 +129,8 @@ void TFStat::setUpChart() {
     BarSeriesStat->attachAxis(AxisClasses);
     BarSeriesStat->attachAxis(AxisCounts);
 
+    // The view lets go of its default chart without deleting it.
+    const std::unique_ptr<QChart> unused(ChartStat->chart());
     ChartStat->setChart(chart);
     ChartStat->setRenderHint(QPainter::Antialiasing);
     MarksStat = new BarMarks(chart, BarSeriesStat, BarSetStat);
