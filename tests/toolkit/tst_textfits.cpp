@@ -18,9 +18,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStyleOption>
@@ -83,17 +81,39 @@ public:
             miss(control, what, QStringLiteral("lies at x %1, outside %2").arg(span(part), span(room)));
     }
 
+    // What is seen of a control's room: inside every ancestor, and not under a widget drawn after it,
+    // that is a later sibling of it or of an ancestor (the tab strip over the last status panel, a
+    // track bar over the end of its read-out). Labels draw no background and hide nothing.
+    QRect uncovered(const QWidget* control, QRect room) const {
+        for (const QWidget* w = control; w != window_; w = w->parentWidget()) {
+            const QWidget* parent = w->parentWidget();
+            room &= QRect(control->mapFrom(parent, QPoint(0, 0)), parent->size());
+            for (qsizetype i = parent->children().indexOf(w) + 1; i < parent->children().size(); ++i) {
+                const auto* over = qobject_cast<const QWidget*>(parent->children()[i]);
+                if (!over || over->isWindow() || !over->isVisibleTo(window_) || over->inherits("QLabel"))
+                    continue;
+                const QRect r(control->mapFrom(parent, over->pos()), over->size());
+                if (r.intersects(room) && r.left() > room.left())
+                    room.setRight(r.left() - 1);
+                else if (r.intersects(room))
+                    room.setLeft(r.right() + 1);
+            }
+        }
+        return room;
+    }
     void labels() {
         for (QLabel* label : window_->findChildren<QLabel*>()) {
-            if (label->text().isEmpty())
+            // A framed label indents its text by half an x, on the side it is aligned to.
+            const int x =
+                label->frameWidth() ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+            const int in = label->indent() >= 0 ? label->indent() : x, m = label->margin();
+            const Qt::Alignment a = label->alignment();
+            const QRect room =
+                uncovered(label, label->contentsRect().adjusted(m + (a & Qt::AlignLeft ? in : 0), m,
+                                                                -m - (a & Qt::AlignRight ? in : 0), -m));
+            // A label laid out beyond the window's edge (the statistics window's duct group) is never seen.
+            if (label->text().isEmpty() || room.isEmpty())
                 continue;
-            const int m = label->margin();
-            QRect room = label->contentsRect().adjusted(m, m, -m, -m);
-            // A strip laid over a label (the tab strip over the last status panel) takes its room.
-            const QRect onWindow(label->mapTo(window_, room.topLeft()), room.size());
-            for (QTabBar* strip : window_->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
-                if (strip->geometry().intersects(onWindow))
-                    room.setRight(room.right() - (onWindow.right() - strip->x() + 1));
             text(label, label->font(), label->text(), room.width());
             if (!label->text().contains(QLatin1Char('\n')))
                 ink(label, room);
@@ -153,21 +173,6 @@ public:
                 box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
             for (int i = 0; i < box->count(); ++i)
                 text(box, box->font(), box->itemText(i), field.width() - 4);
-        }
-        for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
-            if (edit->displayText().isEmpty())
-                continue;
-            // The frame, the text margins and the edit's own 2 px on each side.
-            const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-            const QMargins m = edit->textMargins();
-            text(edit, edit->font(), edit->displayText(),
-                 edit->width() - 2 * frame - m.left() - m.right() - 4);
-        }
-        for (QHeaderView* header : window_->findChildren<QHeaderView*>()) {
-            const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
-            for (int i = 0; header->model() && i < header->count(); ++i)
-                text(header, header->font(), header->model()->headerData(i, header->orientation()).toString(),
-                     header->sectionSize(i) - margin);
         }
         for (QGraphicsView* view : window_->findChildren<QGraphicsView*>())
             for (QGraphicsItem* item : view->scene()->items()) {

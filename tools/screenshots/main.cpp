@@ -22,6 +22,9 @@ namespace {
 bool save(QWidget& window, const QString& path) {
     window.show();
     QApplication::processEvents();
+    // The text cursor and the focus frame come and go with the window's activation and the cursor's blink.
+    if (QWidget* focus = window.focusWidget())
+        focus->clearFocus();
     const bool ok = window.grab().save(path);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << '\n';
     return ok;
