@@ -21,11 +21,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QtEndian>
 
 namespace {
 class Fits {
@@ -48,6 +50,11 @@ public:
         const QString family = QFontInfo(font).family();
         if (!own.contains(family))
             miss(control, text, QStringLiteral("drawn in ") + family);
+        // Two releases of Liberation share the names; only the second gives the same picture everywhere.
+        const QByteArray head = QRawFont::fromFont(font).fontTable("head");
+        if (family.startsWith(QLatin1String("Liberation")) && head.size() > 8 &&
+            qFromBigEndian<quint16>(head.constData() + 4) < 2)
+            miss(control, text, family + QStringLiteral(" is not from fonts-liberation2"));
         for (const char32_t c : text.toUcs4())
             if (!QChar::isSpace(c) && !QFontMetrics(font).inFontUcs4(c))
                 miss(control, text, family + QStringLiteral(" lacks U+") + QString::number(c, 16));
