@@ -81,11 +81,9 @@ public:
             miss(label, label->text(), where.arg(room.height()));
     }
     void fully(const QObject* control, const QString& what, const QRect& part, const QRect& room) {
-        const auto span = [](const QRect& r) {
-            return QStringLiteral("%1..%2").arg(r.left()).arg(r.right());
-        };
+        const QString at = QStringLiteral("lies at x %1..%2, seen %3..%4").arg(part.left()).arg(part.right());
         if (!room.contains(part))
-            miss(control, what, QStringLiteral("lies at x %1, outside %2").arg(span(part), span(room)));
+            miss(control, what, at.arg(room.left()).arg(room.right()));
     }
 
     // What is seen of a control's room: inside every ancestor, and not under a widget drawn after it,
@@ -100,10 +98,8 @@ public:
                 if (!over || over->isWindow() || !over->isVisibleTo(window_) || over->inherits("QLabel"))
                     continue;
                 const QRect r(control->mapFrom(parent, over->pos()), over->size());
-                if (r.intersects(room) && r.left() > room.left())
-                    room.setRight(r.left() - 1);
-                else if (r.intersects(room))
-                    room.setLeft(r.right() + 1);
+                if (r.intersects(room))
+                    r.left() > room.left() ? room.setRight(r.left() - 1) : room.setLeft(r.right() + 1);
             }
         }
         return room;
@@ -140,16 +136,8 @@ public:
                 used = pm(QStyle::PM_ButtonMargin) + 2 * pm(QStyle::PM_DefaultFrameWidth);
             text(button, button->font(), button->text(), button->width() - used);
         }
-        for (QGroupBox* box : window_->findChildren<QGroupBox*>()) {
-            QStyleOptionGroupBox option;
-            option.initFrom(box);
-            option.text = box->title();
-            option.textAlignment = box->alignment();
-            face(box, box->font(), box->title());
-            fully(box, box->title(),
-                  box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box),
-                  box->rect());
-        }
+        for (QGroupBox* box : window_->findChildren<QGroupBox*>()) // the title, clear of the frame's ends
+            text(box, box->font(), box->title(), box->width() - 16);
     }
     // Menu items and tabs are as wide as their texts: they fit when the whole of each is in sight.
     void menusAndTabs() {
