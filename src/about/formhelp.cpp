@@ -8,14 +8,15 @@ TFHelp::TFHelp(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     Ui::TFHelp ui;
     ui.setupUi(this);
-    QFont font = WindowFont();
-    font.setPixelSize(11); // the help text's character height
-    setFont(font);
+    setFont(WindowFont());
     FixAndCentre(this);
 
     MemoHelp = ui.MemoHelp;
     ButtonCloseHelp = ui.ButtonCloseHelp;
 
+    // The lines were broken by hand to fill the memo's width; its text starts close to the frame, as an
+    // edit control's does, so that the longest of them keeps to one line.
+    MemoHelp->document()->setDocumentMargin(2);
     QPalette palette = MemoHelp->palette();
     palette.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));

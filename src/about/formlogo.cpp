@@ -1,4 +1,5 @@
 #include "formlogo.h"
+#include "toolkit/faces.h"
 #include "toolkit/resources.h"
 #include "ui_formlogo.h"
 #include <QMouseEvent>
@@ -9,13 +10,9 @@
 namespace {
 const QColor SkyBlue(166, 202, 240);
 
-// The panel was drawn for Times New Roman, a Windows face. Liberation Serif and Nimbus Roman are drawn to
-// its widths, so the lines still fit the memos as laid out; DejaVu Serif, wider, is the last resort. All
-// of them have Cyrillic.
+// The panel was drawn for Times New Roman; the face unit maps it to a face drawn to its widths.
 QFont memoFont(int pixelSize, bool italic) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                      QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+    QFont font(Faces::SerifFace);
     font.setPixelSize(pixelSize);
     font.setBold(true);
     font.setItalic(italic);
@@ -30,8 +27,8 @@ void paintBackground(QWidget* widget, QPalette::ColorRole role, const QColor& co
 }
 
 // The memos are exactly as high as their lines in Times New Roman, whose line is 1.107 of its character
-// height (ascent 0.891, descent 0.216). The stand-in faces have a taller line, and with it the last line
-// of a memo would be cut off, so the lines keep Times New Roman's pitch.
+// height (ascent 0.891, descent 0.216). The lines keep that pitch whatever face draws them: a taller line
+// would cut off the last line of a memo.
 int timesLinePitch(int pixelSize) {
     return static_cast<int>(std::ceil(pixelSize * 1.107));
 }

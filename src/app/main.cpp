@@ -9,10 +9,12 @@
 #include "rcpthread.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
+#include "toolkit/faces.h"
 #include <exception>
 
 int main(int argc, char** argv) {
     ZevadavApplication app(argc, argv);
+    Faces::Install();
     try {
         LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it

@@ -275,7 +275,7 @@ private slots:
         QVERIFY(f.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!f.windowFlags().testAnyFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         QVERIFY(!f.testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(f.font().pointSize(), 8);
+        QCOMPARE(f.font().pixelSize(), 11); // "MS Sans Serif" 8 pt is 11 pixels high
         const QPoint offCentre = f.geometry().center() - f.screen()->availableGeometry().center();
         QVERIFY(offCentre.manhattanLength() <= 2);
     }

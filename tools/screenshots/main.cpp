@@ -1,5 +1,7 @@
 // Draws the program's windows into PNG files without a meter and without a display:
 //   QT_QPA_PLATFORM=offscreen zevadav-screenshots OUTDIR
+// The pictures depend only on the program and the fonts: the clock is fixed, the data are made up here,
+// and the windows draw with the program's own faces, so that two runs give the same files.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "link/nullport.h"
@@ -9,6 +11,8 @@
 #include "monitor/livetablemodel.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
+#include "toolkit/faces.h"
+#include "toolkit/timesource.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +22,9 @@ namespace {
 bool save(QWidget& window, const QString& path) {
     window.show();
     QApplication::processEvents();
+    // The text cursor and the focus frame come and go with the window's activation and the cursor's blink.
+    if (QWidget* focus = window.focusWidget())
+        focus->clearFocus();
     const bool ok = window.grab().save(path);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << '\n';
     return ok;
@@ -29,6 +36,7 @@ int main(int argc, char** argv) {
     QTemporaryDir fontHome;
     qputenv("XDG_DATA_HOME", fontHome.path().toLocal8Bit());
     QApplication app(argc, argv);
+    Faces::Install();
     if (argc != 2) {
         QTextStream(stderr) << "usage: zevadav-screenshots OUTDIR\n";
         return 2;
@@ -42,7 +50,12 @@ int main(int argc, char** argv) {
     LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
     NullSearch search;
     TFMain main(link, search);
+    const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+    main.SetTimeSource(&clock);
     bool ok = save(main, out.filePath(QStringLiteral("formmain-page1.png")));
+    main.TabSet->setCurrentIndex(1);
+    ok = save(main, out.filePath(QStringLiteral("formmain-page1-table.png"))) && ok;
+    main.TabSet->setCurrentIndex(0);
     main.PageControl->setCurrentIndex(1);
     ok = save(main, out.filePath(QStringLiteral("formmain-page2.png"))) && ok;
     main.hide();
