@@ -96,8 +96,10 @@ deb=$(cd "$build_root/root/zevadav/build-run" && ls zevadav_*_amd64.deb)
 stamp "every window before and after more font packages"
 in_root "$build_root" 'cd /root/zevadav && cmake --build build-run -j2 --target zevadav-screenshots > /dev/null &&
     QT_QPA_PLATFORM=offscreen build-run/tools/screenshots/zevadav-screenshots /tmp/shots-fresh > /dev/null &&
+    echo "font families before: $(fc-list : family | sort -u | wc -l)" &&
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         fonts-dejavu-extra fonts-noto-core fonts-urw-base35 fonts-freefont-ttf > /dev/null &&
+    echo "font families after: $(fc-list : family | sort -u | wc -l)" &&
     QT_QPA_PLATFORM=offscreen build-run/tools/screenshots/zevadav-screenshots /tmp/shots-more-fonts > /dev/null'
 differ=0
 for png in "$build_root"/tmp/shots-fresh/*.png; do
