@@ -58,11 +58,22 @@ mount_into() { # root: proc, the devices and the pseudo-terminals that the tests
     mount --bind /dev/pts "$1/dev/pts" && mounts+=("$1/dev/pts")
     if [ -d /dev/shm ]; then mount --bind /dev/shm "$1/dev/shm" && mounts+=("$1/dev/shm"); fi
 }
-in_root() { # root command: a login-like clean environment, no display
+in_root() { # root command: a login-like clean environment, no display, nothing to read
     local root=$1
     shift
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$*"
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$*" < /dev/null
+}
+logged() { # lines root command: its last lines, or all of its output when it fails
+    local lines=$1 log=$work/step.log
+    shift
+    if in_root "$@" > "$log" 2>&1; then
+        tail -n "$lines" "$log"
+    else
+        cat "$log"
+        echo "fresh-check: failed: ${*:2}" >&2
+        return 1
+    fi
 }
 
 # The machine's own apt sources, and its apt settings for fetching (a proxy, for one).
@@ -73,24 +84,24 @@ aptopts=()
 for f in /etc/apt/apt.conf.d/*; do grep -qs 'Acquire' "$f" && aptopts+=(--aptopt="$f"); done
 
 stamp "fresh Debian 12 root in $work"
-mmdebstrap --quiet --variant=minbase "${aptopts[@]}" bookworm "$build_root" "${sources[@]}"
+mmdebstrap --quiet --variant=minbase "${aptopts[@]}" bookworm "$build_root" "${sources[@]}" < /dev/null
 cp -a "$build_root" "$package_root"
 git clone --quiet --no-hardlinks "$repo" "$build_root/root/zevadav"
 stamp "cloned $(git -C "$build_root/root/zevadav" log -1 --format='%h %s')"
 mount_into "$build_root"
 
 stamp "README test command: bash scripts/test.sh"
-in_root "$build_root" 'cd /root/zevadav && bash scripts/test.sh' 2>&1 | tail -n 25
+logged 25 "$build_root" 'cd /root/zevadav && bash scripts/test.sh'
 stamp "README run command: bash scripts/run-demo.sh"
 rm -f "$build_root/tmp/zevadav-wire.txt"
-in_root "$build_root" 'cd /root/zevadav && ZEVADAV_DEMO_SECONDS=10 bash scripts/run-demo.sh' 2>&1 | tail -n 8
+logged 8 "$build_root" 'cd /root/zevadav && ZEVADAV_DEMO_SECONDS=10 bash scripts/run-demo.sh'
 test -s "$build_root/root/zevadav/build-run/demo.png"
 grep -q 'PC->meter 0xA7' "$build_root/tmp/zevadav-wire.txt" ||
     { echo "fresh-check: the demo did not identify the meter" >&2; exit 1; }
 stamp "the demo found and identified the meter"
 
 stamp "package: bash scripts/package.sh"
-in_root "$build_root" 'cd /root/zevadav && bash scripts/package.sh' 2>&1 | tail -n 5
+logged 5 "$build_root" 'cd /root/zevadav && bash scripts/package.sh'
 deb=$(cd "$build_root/root/zevadav/build-run" && ls zevadav_*_amd64.deb)
 
 stamp "every window before and after more font packages"
