@@ -61,8 +61,10 @@ mount_into() { # root: proc, the devices and the pseudo-terminals that the tests
 in_root() { # root command: a login-like clean environment, no display, nothing to read
     local root=$1
     shift
+    # In the background and waited for, so that an interrupt is handled at once, not when the step ends.
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$*" < /dev/null
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$*" < /dev/null &
+    wait $!
 }
 logged() { # lines root command: its last lines, or all of its output when it fails
     local lines=$1 log=$work/step.log
