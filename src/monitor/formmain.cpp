@@ -10,6 +10,7 @@
 #include "toolkit/beeper.h"
 #include "toolkit/compacttabs.h"
 #include "toolkit/fonts.h"
+#include "toolkit/heldmessage.h"
 #include "toolkit/lastrowfollower.h"
 #include "toolkit/messages.h"
 #include "toolkit/resources.h"
@@ -245,36 +246,7 @@ void TFMain::setUpTimers() {
     TimerPeriod->setObjectName(QStringLiteral("TimerPeriod"));
     TimerLogo->setObjectName(QStringLiteral("TimerLogo"));
     TimerDataVremy->setObjectName(QStringLiteral("TimerDataVremy"));
-    refusalHold_ = new QTimer(this);
-    refusalHold_->setObjectName(QStringLiteral("RefusalHold"));
-    refusalHold_->setSingleShot(true);
-    refusalHold_->setInterval(RefusalHoldMs);
-    connect(refusalHold_, &QTimer::timeout, this, &TFMain::EndRefusalHold);
-}
-
-void TFMain::ShowRefusal(const QString& text) {
-    StatusBar->setPanelText(PanelMessage, text);
-    refusalText_ = text;
-    heldSearchText_.clear();
-    refusalHold_->start();
-}
-
-bool TFMain::RefusalShown() const {
-    return refusalHold_->isActive() && StatusBar->panelText(PanelMessage) == refusalText_;
-}
-
-void TFMain::ShowSearchText(const QString& text) {
-    if (RefusalShown())
-        heldSearchText_ = text;
-    else
-        StatusBar->setPanelText(PanelMessage, text);
-}
-
-void TFMain::EndRefusalHold() {
-    refusalHold_->stop();
-    if (!heldSearchText_.isEmpty() && StatusBar->panelText(PanelMessage) == refusalText_)
-        StatusBar->setPanelText(PanelMessage, heldSearchText_);
-    heldSearchText_.clear();
+    messages_ = new HeldMessage(StatusBar, PanelMessage, RefusalHoldMs, this);
 }
 
 void TFMain::FormCreate() {
@@ -287,7 +259,7 @@ void TFMain::FormCreate() {
     QPointer<TFMain> window = this;
     search_.Resume([window](const QString& text) {
         if (window)
-            window->ShowSearchText(text);
+            window->messages_->showBackground(text);
     });
     QApplication::processEvents();
 
@@ -378,12 +350,12 @@ void TFMain::TimerDetektTimer() {
     if (DeferTick(TimerDetekt, &TFMain::TimerDetektTimer))
         return;
     if (!link_.IsDeviceFound()) {
-        if (!RefusalShown())
+        if (!messages_->refusalShown())
             StatusBar->setPanelText(PanelMessage, TextNotFound);
         return;
     }
     search_.Suspend();
-    EndRefusalHold(); // a search text held back lands before the identification's
+    messages_->endHold(); // a search text held back lands before the identification's
     StatusBar->setPanelText(PanelMessage, QStringLiteral("Определение конфигурации"));
     link_.PortName[3] = QLatin1Char(link_.PortDigit());
     StatusBar->setPanelText(PanelPort, link_.Ports().displayName(link_.PortNumber));

@@ -17,6 +17,7 @@ class StatusPanels;
 class StringGridModel;
 class LiveTableModel;
 class LastRowFollower;
+class HeldMessage;
 class Beeper;
 class TimeSource;
 class WindowedChartView;
@@ -169,12 +170,6 @@ private:
     void setUpGrids();
     void setUpTimers();
     void FormCreate();
-    // A refusal stays readable: while it is shown (RefusalHoldMs), the search's texts and the
-    // identification's "not found" wait; the last search text is shown when the hold ends.
-    void ShowRefusal(const QString& text);
-    bool RefusalShown() const;
-    void ShowSearchText(const QString& text);
-    void EndRefusalHold();
     void TestCriticalLevel(float value, const QCheckBox* enabled, const QLineEdit* lower,
                            const QLineEdit* upper);
 
@@ -198,9 +193,9 @@ private:
     int loggerScaleMax_ = 100;
     QThread* downloadThread_ = nullptr;
     std::atomic<bool> cancelDownload_{false};
-    QTimer* refusalHold_ = nullptr;
-    QString refusalText_;
-    QString heldSearchText_;
+    // The message panel: a refusal stays readable for RefusalHoldMs against the search's texts and the
+    // identification's "not found".
+    HeldMessage* messages_ = nullptr;
     QString panelBeforeDownload_;
     QString downloadPanelText_; // what the download last wrote into the message panel
     int recordsThisDownload_ = 0;

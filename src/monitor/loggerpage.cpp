@@ -6,6 +6,7 @@
 #include "loggerseries.h"
 #include "quantities.h"
 #include "settings/formoptions.h"
+#include "toolkit/heldmessage.h"
 #include "toolkit/statuspanels.h"
 #include "toolkit/stringgridmodel.h"
 #include "toolkit/timesource.h"
@@ -39,7 +40,7 @@ void TFMain::ButtonZagruzitClick() {
         return;
     }
     if (!link_.IsDeviceFound()) {
-        ShowRefusal(TextNotFoundYet); // the search still owns the port
+        messages_->showRefusal(TextNotFoundYet); // the search still owns the port
         return;
     }
     ButtonZagruzit->setText(TextDownloading);
@@ -306,7 +307,7 @@ void TFMain::ButtonSaveClick() {
     if (ExchangeBusy())
         return;
     if (!link_.IsDeviceFound()) {
-        ShowRefusal(TextNotFoundYet);
+        messages_->showRefusal(TextNotFoundYet);
         return;
     }
     const ClockWriteEnd end =

@@ -1,0 +1,36 @@
+#include "heldmessage.h"
+#include "statuspanels.h"
+#include <QTimer>
+
+HeldMessage::HeldMessage(StatusPanels* panels, int panel, int holdMs, QObject* parent)
+    : QObject(parent), panels_(panels), panel_(panel), hold_(new QTimer(this)) {
+    hold_->setObjectName(QStringLiteral("RefusalHold"));
+    hold_->setSingleShot(true);
+    hold_->setInterval(holdMs);
+    connect(hold_, &QTimer::timeout, this, &HeldMessage::endHold);
+}
+
+void HeldMessage::showRefusal(const QString& text) {
+    panels_->setPanelText(panel_, text);
+    refusal_ = text;
+    held_.clear();
+    hold_->start();
+}
+
+bool HeldMessage::refusalShown() const {
+    return hold_->isActive() && panels_->panelText(panel_) == refusal_;
+}
+
+void HeldMessage::showBackground(const QString& text) {
+    if (refusalShown())
+        held_ = text;
+    else
+        panels_->setPanelText(panel_, text);
+}
+
+void HeldMessage::endHold() {
+    hold_->stop();
+    if (!held_.isEmpty() && panels_->panelText(panel_) == refusal_)
+        panels_->setPanelText(panel_, held_);
+    held_.clear();
+}
