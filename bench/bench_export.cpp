@@ -5,8 +5,8 @@
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
 #include "monitor/formmain.h"
-#include "monitor/quantities.h"
-#include "monitor/readingstore.h"
+#include "data/quantities.h"
+#include "data/readingstore.h"
 #include "toolkit/messages.h"
 #include "toolkit/stringgridmodel.h"
 #include <QApplication>

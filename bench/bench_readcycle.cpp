@@ -6,7 +6,7 @@
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "monitor/livetablemodel.h"
-#include "monitor/quantities.h"
+#include "data/quantities.h"
 #include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "formmain.h"
 #include "link/unitcomport.h"
 #include "livetablemodel.h"
-#include "quantities.h"
+#include "data/quantities.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
 #include "settings/maskedit.h"
@@ -12,7 +12,7 @@
 #include "toolkit/statuspanels.h"
 #include "toolkit/timesource.h"
 #include "toolkit/windowedchart.h"
-#include "valuetext.h"
+#include "data/valuetext.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>

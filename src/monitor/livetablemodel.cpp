@@ -1,6 +1,6 @@
 #include "livetablemodel.h"
 #include "toolkit/timesource.h"
-#include "valuetext.h"
+#include "data/valuetext.h"
 #include <QTime>
 
 namespace {

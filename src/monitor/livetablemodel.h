@@ -1,5 +1,5 @@
 #pragma once
-#include "readingstore.h"
+#include "data/readingstore.h"
 #include <QAbstractTableModel>
 #include <QStringList>
 

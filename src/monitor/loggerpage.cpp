@@ -4,14 +4,14 @@
 #include "link/unitcomport.h"
 #include "logger/download.h"
 #include "loggerseries.h"
-#include "quantities.h"
+#include "data/quantities.h"
 #include "settings/formoptions.h"
 #include "toolkit/heldmessage.h"
 #include "toolkit/statuspanels.h"
 #include "toolkit/stringgridmodel.h"
 #include "toolkit/timesource.h"
 #include "toolkit/windowedchart.h"
-#include "valuetext.h"
+#include "data/valuetext.h"
 #include <QCategoryAxis>
 #include <QPainter>
 #include <QPushButton>

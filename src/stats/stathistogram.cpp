@@ -1,5 +1,5 @@
 #include "stats/stathistogram.h"
-#include "monitor/valuetext.h"
+#include "data/valuetext.h"
 #include <algorithm>
 #include <charconv>
 

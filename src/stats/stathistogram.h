@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/readingstore.h"
+#include "data/readingstore.h"
 #include <QLocale>
 #include <QString>
 #include <QStringList>

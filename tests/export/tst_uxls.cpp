@@ -3,7 +3,7 @@
 #include "export/exportprogress.h"
 #include "export/recordingautomation.h"
 #include "export/uxls.h"
-#include "monitor/readingstore.h"
+#include "data/readingstore.h"
 #include "readings.h"
 #include "toolkit/messages.h"
 #include "toolkit/stringgridmodel.h"

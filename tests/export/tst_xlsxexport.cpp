@@ -5,7 +5,7 @@
 #include "export/sheetmodel.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
-#include "monitor/readingstore.h"
+#include "data/readingstore.h"
 #include "readings.h"
 #include "toolkit/messages.h"
 #include "toolkit/stringgridmodel.h"

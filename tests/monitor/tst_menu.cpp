@@ -7,7 +7,7 @@
 #include "monitor/formmain.h"
 #include "monitor/livetablemodel.h"
 #include "monitor/protocolexport.h"
-#include "monitor/readingstore.h"
+#include "data/readingstore.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/stringgridmodel.h"

@@ -1,8 +1,8 @@
 // The quantity formulas and the displayed-value text, against values computed independently by
 // expected_quantities.py (exact arithmetic, with the long double steps replayed where they decide a tie).
 // Regenerate the tables with:  python3 tests/monitor/expected_quantities.py
-#include "monitor/quantities.h"
-#include "monitor/valuetext.h"
+#include "data/quantities.h"
+#include "data/valuetext.h"
 #include <QTest>
 #include <bit>
 #include <cmath>

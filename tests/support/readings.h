@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/readingstore.h"
+#include "data/readingstore.h"
 #include <limits>
 
 // Tests give values in tenths, as the user reads them; NoTenths stands for a missing value.

@@ -1,5 +1,5 @@
-#include "monitor/quantities.h"
-#include "monitor/valuetext.h"
+#include "data/quantities.h"
+#include "data/valuetext.h"
 #include <cmath>
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-#include "valuetext.h"
+#include "data/valuetext.h"
+#include <QObject>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -28,13 +29,25 @@ struct Reading {
 };
 
 // Every live reading of the run, in order. Chunked storage: no reallocation spike however long it runs.
-class ReadingStore {
+// The table, the charts, the statistics, the assessment and the export read it; only the live page
+// appends.
+class ReadingStore : public QObject {
+    Q_OBJECT
 public:
-    void append(const Reading& r) { readings_.push_back(r); }
+    using QObject::QObject;
+
+    void append(const Reading& r) {
+        readings_.push_back(r);
+        emit Appended(readings_.size() - 1);
+    }
     std::size_t size() const { return readings_.size(); }
     bool empty() const { return readings_.empty(); }
     const Reading& at(std::size_t i) const { return readings_[i]; }
     const Reading& back() const { return readings_.back(); }
+
+signals:
+    // After a reading went in at index.
+    void Appended(std::size_t index);
 
 private:
     std::deque<Reading> readings_;

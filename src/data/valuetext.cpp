@@ -1,4 +1,4 @@
-#include "monitor/valuetext.h"
+#include "data/valuetext.h"
 #include <charconv>
 #include <cmath>
 #include <limits>

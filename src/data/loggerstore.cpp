@@ -1,0 +1,42 @@
+#include "data/loggerstore.h"
+#include <algorithm>
+#include <cmath>
+
+QString StampText(int hour, int minute, int day, int month, int year) {
+    return QStringLiteral("%1:%2 %3.%4.%5").arg(hour).arg(minute).arg(day).arg(month).arg(year);
+}
+
+QString LoggerEntry::timeText() const {
+    return StampText(hour, minute, day, month, year);
+}
+
+void LoggerStore::BeginDownload() {
+    ++downloads_;
+}
+
+void LoggerStore::append(LoggerEntry entry) {
+    entry.download = std::max(0, downloads_ - 1);
+    rows_.push_back(entry);
+    const auto row = static_cast<std::uint32_t>(rows_.size() - 1);
+    const auto at = std::upper_bound(order_.begin(), order_.end(), entry.address,
+                                     [this](int a, std::uint32_t r) { return a < rows_[r].address; });
+    order_.insert(at, row);
+    emit Appended(row);
+}
+
+std::size_t LoggerStore::rankOf(double x) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(order_.begin(), order_.end(), x,
+                         [this](std::uint32_t r, double v) { return rows_[r].address < v; }) -
+        order_.begin());
+}
+
+void LoggerStore::feed(Reading::Column column, double from, double to, QList<QPointF>& out) const {
+    for (std::size_t i = rankOf(from); i < order_.size(); ++i) {
+        const LoggerEntry& e = rows_[order_[i]];
+        if (e.address > to)
+            break;
+        if (const double y = e.value(column); std::isfinite(y))
+            out.append(QPointF(e.address, y));
+    }
+}

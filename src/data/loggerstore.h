@@ -1,0 +1,60 @@
+#pragma once
+#include "data/readingstore.h"
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// One downloaded record as the program keeps it: its address, the stamp bytes as the meter sent them and
+// the nine quantities as computed from it, in the columns of a live reading (tш after the clamp).
+struct LoggerEntry {
+    int address = 0;
+    int download = 0; // which download of the run brought it, counted from 0
+    std::uint8_t minute = 0, hour = 0, year = 0, month = 0, day = 0;
+    std::array<float, Reading::Count> held{};
+
+    // hour ":" minute " " day "." month "." year, no leading zeros: 9:5 7.4.17
+    QString timeText() const;
+    double value(Reading::Column c) const { return RoundTenth(held[c]); }
+    QString text(Reading::Column c, const QLocale& locale = QLocale()) const { return ValueText(held[c], locale); }
+};
+
+// hour ":" minute " " day "." month "." year, no leading zeros.
+QString StampText(int hour, int minute, int day, int month, int year);
+
+// Every record of every download of the run. Rows are in the order they came (the logger table); the
+// chart sees them in address order, where the records of a later download stand after those of an
+// earlier one at the same address.
+class LoggerStore : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The records appended from now on belong to a new download.
+    void BeginDownload();
+    // Appends a record to the current download (its download number is set here).
+    void append(LoggerEntry entry);
+
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    int downloads() const { return downloads_; }
+    const LoggerEntry& at(std::size_t row) const { return rows_[row]; }
+
+    // Address order: the position of the first record with address >= x, and the record at a position.
+    std::size_t rankOf(double x) const;
+    const LoggerEntry& byRank(std::size_t rank) const { return rows_[order_[rank]]; }
+    // Appends the points (address, displayed value) of one quantity with address in [from, to], in address
+    // order; values that are no number give no point.
+    void feed(Reading::Column column, double from, double to, QList<QPointF>& out) const;
+
+signals:
+    void Appended(std::size_t row);
+
+private:
+    std::deque<LoggerEntry> rows_;
+    std::vector<std::uint32_t> order_; // rows by address, stable
+    int downloads_ = 0;
+};
