@@ -1,36 +1,56 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "application.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
 #include "export/uxls.h"
+#include "link/linkowner.h"
 #include "link/serialportbackend.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
 #include "rcpthread.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
+#include "toolkit/fonts.h"
+#include "toolkit/messages.h"
+#include <QFontDatabase>
+#include <QTimer>
 #include <exception>
+
+namespace {
+// The value labels' face and the GOST face: written into the user's font folder when the system lacks
+// them. A failure is told once, over the shown main window.
+void InstallFonts() {
+    installMissingFonts(QFontDatabase::families(), userFontFolder(), embeddedFonts(), [](const QString& text) {
+        Messages::show(QMessageBox::Warning, QCoreApplication::applicationName(), text);
+    });
+}
+} // namespace
 
 int main(int argc, char** argv) {
     ZevadavApplication app(argc, argv);
     Faces::Install();
     try {
+        // Declared in the order in which each needs the ones before it, so that every object goes before
+        // what it points at: the windows first, then the link owner and the search, then the stores.
+        ReadingStore live;
+        LoggerStore logger;
         LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it
+        LinkOwner owner(link); // owns the link once the search has found the meter
+        XlsProtocolExport exporter;
 
-        // The main window first: its creation starts the search, before the other windows exist.
-        TFMain FMain(link, search);
-        TFStat FStat(&FMain.GridD->store());
-        TFOptions FOptions(FMain.TimerInterval);
-        FMain.SetOptionsWindow(&FOptions);
+        TFStat FStat(&live);
+        TFOptions FOptions;
         TFLogo FLogo;
         TFHelp FHelp;
-        FMain.SetSecondaryWindows(&FStat, &FLogo, &FHelp);
-        XlsProtocolExport exporter;
-        FMain.SetProtocolExport(&exporter);
+        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, nullptr, &exporter});
         FMain.show();
+        QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();
+        // The exchange in progress ends at its next byte and nothing answers any more; then the windows go.
+        owner.Shutdown();
         search.Shutdown();
         return rc;
     } catch (const std::exception& e) {

@@ -12,15 +12,23 @@ public:
     inline static const QString TextFound = QStringLiteral("Соединение прошло успешно");
     inline static const QString TextSearching = QStringLiteral("Поиск оборудования ...");
 
+    // What the search tells the window: its status texts, and a port that the system refuses to this
+    // user (its short name and its path).
+    struct Report {
+        std::function<void(const QString&)> status;
+        std::function<void(const QString& shortName, const QString& path)> refused;
+    };
+
     explicit PortSearch(LinkState& link) : link_(link) {}
 
     // Probes slot portNumber. On an answer it shows TextFound, closes the port and publishes the slot
     // (PortNumber, PortName, then DeviceFound); returns whether it answered.
-    bool ProbePort(int portNumber, const std::function<void(const QString&)>& show);
-    // One pass over slots 1..8, with the port table re-read first. After each silent slot it shows
-    // TextSearching and calls afterMiss, which returns false to end the search. Returns true when the
+    bool ProbePort(int portNumber, const Report& report);
+    // One pass over slots 1..8, with the port table re-read first. After the first silent slot of the
+    // pass it shows TextSearching once (the window then alternates it with its own "not found"); after
+    // each silent slot it calls afterMiss, which returns false to end the search. Returns true when the
     // meter was found.
-    bool Pass(const std::function<void(const QString&)>& show, const std::function<bool()>& afterMiss);
+    bool Pass(const Report& report, const std::function<bool()>& afterMiss);
 
     int SearchMissCount = 0;
 

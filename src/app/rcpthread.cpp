@@ -1,6 +1,8 @@
 #include "rcpthread.h"
 #include "link/unitcomport.h"
 #include <QCoreApplication>
+#include <QDateTime>
+#include <cstdio>
 
 MyThread::MyThread(LinkState& link, QObject* parent) : QThread(parent), link_(link), search_(link) {
     // The texts go to the status bar on the main thread, where this object lives.
@@ -8,14 +10,20 @@ MyThread::MyThread(LinkState& link, QObject* parent) : QThread(parent), link_(li
         if (showStatus_)
             showStatus_(text);
     });
+    connect(this, &MyThread::RefusalText, this, [this](const QString& text) {
+        if (showRefusal_)
+            showRefusal_(text);
+    });
 }
 
 MyThread::~MyThread() {
     Shutdown();
 }
 
-void MyThread::Resume(std::function<void(const QString&)> showStatus) {
+void MyThread::Resume(std::function<void(const QString&)> showStatus,
+                      std::function<void(const QString&)> showRefusal) {
     showStatus_ = std::move(showStatus);
+    showRefusal_ = std::move(showRefusal);
     start();
 }
 
@@ -32,36 +40,38 @@ void MyThread::Shutdown() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    stepDone_.notify_all();
+    wake_.notify_all();
     requestInterruption();
     wait();
 }
 
-void MyThread::run() {
-    auto show = [this](const QString& text) { emit StatusText(text); };
-    auto afterMiss = [this] { return !isInterruptionRequested() && SynchronizedStep(); };
-    while (!link_.IsDeviceFound() && !isInterruptionRequested()) {
-        if (search_.Pass(show, afterMiss))
-            break;
-    }
+bool MyThread::Rest(int ms) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+    return !stopping_;
 }
 
-bool MyThread::SynchronizedStep() {
-    std::unique_lock lock(mutex_);
-    if (stopping_)
-        return false;
-    stepPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QCoreApplication::processEvents();
-            {
-                std::lock_guard done(mutex_);
-                stepPending_ = false;
-            }
-            stepDone_.notify_all();
-        },
-        Qt::QueuedConnection);
-    stepDone_.wait(lock, [this] { return !stepPending_ || stopping_; });
-    return !stopping_;
+void MyThread::TellRefused(const QString& shortName, const QString& path) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto last = refusedAt_.constFind(path);
+    if (last == refusedAt_.cend()) {
+        // Told once on the terminal as well, for a user who started the program from one.
+        std::fprintf(stderr, "zevadav: Нет доступа к порту %s: нужна группа dialout\n", qPrintable(path));
+        std::fflush(stderr);
+    } else if (now - *last < RefusalRepeatMs) {
+        return;
+    }
+    refusedAt_.insert(path, now);
+    emit RefusalText(TextRefused.arg(shortName));
+}
+
+void MyThread::run() {
+    const PortSearch::Report report{
+        [this](const QString& text) { emit StatusText(text); },
+        [this](const QString& shortName, const QString& path) { TellRefused(shortName, path); }};
+    auto afterMiss = [this] { return !isInterruptionRequested(); };
+    while (!link_.IsDeviceFound() && !isInterruptionRequested()) {
+        if (search_.Pass(report, afterMiss) || !Rest(RestMs))
+            break;
+    }
 }

@@ -16,6 +16,7 @@ void LoggerStore::BeginDownload() {
 
 void LoggerStore::append(LoggerEntry entry) {
     entry.download = std::max(0, downloads_ - 1);
+    emit AboutToAppend(rows_.size());
     rows_.push_back(entry);
     const auto row = static_cast<std::uint32_t>(rows_.size() - 1);
     const auto at = std::upper_bound(order_.begin(), order_.end(), entry.address,

@@ -51,6 +51,8 @@ public:
     void feed(Reading::Column column, double from, double to, QList<QPointF>& out) const;
 
 signals:
+    // Before a record goes in as row (a table model opens its row here) and after it went in.
+    void AboutToAppend(std::size_t row);
     void Appended(std::size_t row);
 
 private:

@@ -37,6 +37,7 @@ public:
     using QObject::QObject;
 
     void append(const Reading& r) {
+        emit AboutToAppend(readings_.size());
         readings_.push_back(r);
         emit Appended(readings_.size() - 1);
     }
@@ -46,7 +47,8 @@ public:
     const Reading& back() const { return readings_.back(); }
 
 signals:
-    // After a reading went in at index.
+    // Before a reading goes in at index (a table model opens its row here) and after it went in.
+    void AboutToAppend(std::size_t index);
     void Appended(std::size_t index);
 
 private:

@@ -1,9 +1,9 @@
 #include "uxls.h"
 #include "exportprogress.h"
+#include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "data/valuetext.h"
 #include "toolkit/messages.h"
-#include "toolkit/stringgridmodel.h"
 #include "toolkit/timesource.h"
 #include <QCoreApplication>
 #include <QTime>
@@ -22,7 +22,7 @@ struct ProgressScope {
 XlsExport::XlsExport(Automation& automation, AutoRef& XlsApp, AutoRef& XlsSheet, ExportProgress* progress)
     : automation_(automation), XlsApp(XlsApp), XlsSheet(XlsSheet), progress_(progress) {}
 
-void XlsExport::Run(int pageIndex, const ReadingStore& live, const StringGridModel& logger) {
+void XlsExport::Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) {
     DialogProgress window;
     ExportProgress& progress = progress_ ? *progress_ : window;
     try {
@@ -72,13 +72,14 @@ void XlsExport::Frame(AutoRef& range, const QString& area) {
                         QStringLiteral("LineStyle"), 1);
 }
 
-void XlsExport::Steps(int pageIndex, const ReadingStore& live, const StringGridModel& logger,
+void XlsExport::Steps(int pageIndex, const ReadingStore& live, const LoggerStore& logger,
                       ExportProgress& progress) {
     // What goes out is fixed now: the progress window lets timers run, and a reading or a logger record
     // that arrives meanwhile belongs to the next protocol. Every reading gave each of the nine live series
     // one point, so each column's own length is the count of readings.
     const auto readings = static_cast<int>(live.size());
-    const int gridRows = logger.rowCount() + 1; // with the header row, as the table counts its rows
+    const int records = static_cast<int>(logger.size());
+    const int gridRows = records + 2; // the header row, the records and the empty last row
     const qint64 cells = pageIndex == 0 ? qint64{readings} * Columns : qint64{gridRows - 1} * Columns;
     qint64 done = 0;
     progress.Begin(1 + Columns + cells);
@@ -126,9 +127,16 @@ void XlsExport::Steps(int pageIndex, const ReadingStore& live, const StringGridM
         // The table's last row is always the empty one, so the frame ends at the last record and the empty
         // row goes out just below it.
         Frame(range, QStringLiteral("A2:K%1").arg(gridRows));
+        const QLocale locale;
+        auto text = [&](int column, int record) {
+            if (record >= records)
+                return QString(); // the empty last row
+            const LoggerEntry& e = logger.at(static_cast<std::size_t>(record));
+            return column == 0 ? e.timeText() : e.text(static_cast<Reading::Column>(column - 1), locale);
+        };
         for (int column = 0; column < Columns; ++column)
             for (int r = 1; r < gridRows; ++r)
-                setCell(r + 2, column + 1, logger.cell(column, r - 1));
+                setCell(r + 2, column + 1, text(column, r - 1));
     }
 
     if (XlsApp)
@@ -139,6 +147,6 @@ XlsProtocolExport::XlsProtocolExport() : Excel(MakeSystemAutomation()) {}
 
 XlsProtocolExport::~XlsProtocolExport() = default;
 
-void XlsProtocolExport::Run(int pageIndex, const ReadingStore& live, const StringGridModel& logger) {
+void XlsProtocolExport::Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) {
     XlsExport(*Excel, XlsApp, XlsSheet).Run(pageIndex, live, logger);
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include "automation.h"
-#include "monitor/protocolexport.h"
+#include "protocolexport.h"
 #include <QStringList>
 #include <memory>
 
 class ExportProgress;
 class ReadingStore;
-class StringGridModel;
+class LoggerStore;
 
 // The measurement protocol, handed to the spreadsheet application through automation: a new workbook whose
 // first worksheet gets the title, the coloured header row, one row per reading and a cell frame. Every value
@@ -33,10 +33,10 @@ public:
     // The whole export. Page 0 (the live page) exports the live readings, any other page the logger
     // table's texts. A failing automation operation outside the cells ends the export with a message box
     // of its text, as an error that leaves a handler is shown.
-    void Run(int pageIndex, const ReadingStore& live, const StringGridModel& logger);
+    void Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger);
 
 private:
-    void Steps(int pageIndex, const ReadingStore& live, const StringGridModel& logger,
+    void Steps(int pageIndex, const ReadingStore& live, const LoggerStore& logger,
                ExportProgress& progress);
     // Attaches to the running application or starts one; the first box when neither works.
     void XlsConnect();
@@ -59,7 +59,7 @@ class XlsProtocolExport final : public ProtocolExport {
 public:
     XlsProtocolExport();
     ~XlsProtocolExport() override;
-    void Run(int pageIndex, const ReadingStore& live, const StringGridModel& logger) override;
+    void Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) override;
 
 private:
     std::unique_ptr<Automation> Excel;

@@ -1,7 +1,12 @@
 #include "xlsxfile.h"
 #include "automation.h"
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
+#include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace {
@@ -27,16 +32,26 @@ public:
     void writeSheet(const SheetModel& sheet);
 
     void close() {
-        const lxw_error error = workbook_close(book_);
-        book_ = nullptr;
-        if (error != LXW_NO_ERROR)
-            fail(error);
+        // The library frees the workbook whatever the outcome, so it is given up here, and a file it could
+        // not finish (a full disk leaves a torso that is no zip) is removed.
+        errno = 0;
+        const lxw_error error = workbook_close(std::exchange(book_, nullptr));
+        const int systemError = errno;
+        if (error == LXW_NO_ERROR)
+            return;
+        QFile::remove(path_);
+        fail(error, systemError);
     }
 
 private:
-    [[noreturn]] void fail(lxw_error error) const {
-        throw AutomationError(QStringLiteral("Не удалось записать файл %1: %2")
-                                  .arg(path_, QString::fromUtf8(lxw_strerror(error))));
+    // The library's text, and the system's reason where it has one (it prints that only to stderr).
+    [[noreturn]] void fail(lxw_error error, int systemError = 0) const {
+        QString reason = QString::fromUtf8(lxw_strerror(error));
+        if (systemError == 0 && QStorageInfo(QFileInfo(path_).absolutePath()).bytesAvailable() == 0)
+            systemError = ENOSPC;
+        if (systemError != 0)
+            reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+        throw AutomationError(QStringLiteral("Не удалось записать файл %1: %2").arg(path_, reason));
     }
     void check(lxw_error error) const {
         if (error != LXW_NO_ERROR)

@@ -12,6 +12,9 @@ public:
 
     // Opens the port by its system name at 9600 baud, 8 data bits, no parity, one stop bit.
     virtual bool open(const QString& systemName) = 0;
+    // Whether the last open failed because the system refused the port to this user (it exists, but its
+    // permissions keep us out), as opposed to a port that is missing or held by another program.
+    virtual bool openRefused() const { return false; }
     virtual void close() = 0;
     // Writes one byte; false when the port is not open or the write failed.
     virtual bool write(std::uint8_t byte) = 0;

@@ -7,8 +7,10 @@
 class SearchControl {
 public:
     virtual ~SearchControl() = default;
-    // Starts the search; showStatus is called on the main thread with each status text.
-    virtual void Resume(std::function<void(const QString&)> showStatus) = 0;
+    // Starts the search; showStatus is called on the main thread with each status text, showRefusal with
+    // the text of a port that the system refuses to this user.
+    virtual void Resume(std::function<void(const QString&)> showStatus,
+                        std::function<void(const QString&)> showRefusal = {}) = 0;
     // Called once the meter has been found: the search no longer touches the port.
     virtual void Suspend() = 0;
 };

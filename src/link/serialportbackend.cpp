@@ -1,5 +1,10 @@
 #include "serialportbackend.h"
+#include <QFile>
 #include <QSerialPort>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace {
 constexpr int WriteTimeoutMs = 200;
@@ -11,8 +16,24 @@ SerialPortBackend::SerialPortBackend(OpenRequest onOpen) : onOpen_(std::move(onO
 
 SerialPortBackend::~SerialPortBackend() = default;
 
+namespace {
+// A port that exists but whose permissions keep this user out (not in the port's group). QSerialPort
+// reports a held lock the same way, so ask the system itself.
+bool refusedBySystem(const QSerialPort& port, const QString& systemName) {
+#ifdef Q_OS_UNIX
+    Q_UNUSED(port);
+    const QByteArray path = QFile::encodeName(systemName);
+    return ::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+#else
+    Q_UNUSED(systemName);
+    return port.error() == QSerialPort::PermissionError;
+#endif
+}
+} // namespace
+
 bool SerialPortBackend::open(const QString& systemName) {
     close();
+    refused_ = false;
     if (systemName.isEmpty())
         return false;
     auto port = std::make_unique<QSerialPort>();
@@ -23,8 +44,10 @@ bool SerialPortBackend::open(const QString& systemName) {
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        refused_ = refusedBySystem(*port, systemName);
         return false;
+    }
     // A USB adapter would otherwise sit on every answer byte for its latency time; refused quietly by
     // ports that have no such thing.
     if (onOpen_)

@@ -19,6 +19,7 @@ public:
     ~SerialPortBackend() override;
 
     bool open(const QString& systemName) override;
+    bool openRefused() const override { return refused_; }
     void close() override;
     bool write(std::uint8_t byte) override;
     Read read(std::uint8_t& byte, int timeoutMs) override;
@@ -28,4 +29,5 @@ private:
     OpenRequest onOpen_;
     std::unique_ptr<QSerialPort> port_;
     QElapsedTimer clock_;
+    bool refused_ = false;
 };

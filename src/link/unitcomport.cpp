@@ -9,6 +9,7 @@ void LinkState::OpenPort(char digit) {
     // says by now.
     const bool found = IsDeviceFound() && slot == PortNumber;
     PortHandle = backend_->open(found ? foundSystemName_ : ports_.systemName(slot));
+    OpenRefused = !PortHandle && backend_->openRefused();
 }
 
 void LinkState::SendByte(std::uint8_t byte) {
@@ -19,7 +20,8 @@ void LinkState::SendByte(std::uint8_t byte) {
 std::uint32_t LinkState::ReadByteOnce() {
     std::uint8_t byte = 0;
     ReceivedCount = 0;
-    if (backend_->read(byte, ReadTimeoutMs) == PortBackend::Read::Byte) {
+    if (!Aborted.load(std::memory_order_relaxed) &&
+        backend_->read(byte, ReadTimeoutMs) == PortBackend::Read::Byte) {
         ReceiveBuffer = byte;
         ReceivedCount = 1;
     }
@@ -32,6 +34,8 @@ std::optional<std::uint8_t> LinkState::ReadByteWait() {
     const std::int64_t deadline = backend_->nowUs() + std::int64_t{SilenceLimitMs} * 1000;
     ReceivedCount = 0;
     for (;;) {
+        if (Aborted.load(std::memory_order_relaxed))
+            return std::nullopt;
         std::uint8_t byte = 0;
         switch (backend_->read(byte, ReadTimeoutMs)) {
         case PortBackend::Read::Byte:
@@ -65,7 +69,7 @@ std::uint32_t LinkState::ProbeMeter() {
     ReceivedCount = 0;
     int misses = 0;
     while (ReceivedCount == 0) {
-        if (ReadByteOnce() == 0 && ++misses >= ProbeReads)
+        if (ReadByteOnce() == 0 && (++misses >= ProbeReads || Aborted.load(std::memory_order_relaxed)))
             break;
     }
     return ReceivedCount;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-// The one record of the serial link, shared by the search thread and the main thread, and the byte
-// primitives every exchange is built from. Until DeviceFound is set the search thread owns it; from then
-// on the main thread does. DeviceFound is the whole hand-over: stored with release after PortNumber and
+// The one record of the serial link and the byte primitives every exchange is built from. Until
+// DeviceFound is set the search thread owns it; from then on the link owner (linkowner.h) does, on a
+// thread of its own. DeviceFound is the whole hand-over: stored with release after PortNumber and
 // PortName, loaded with acquire before they are read.
 class LinkState {
 public:
@@ -22,8 +22,12 @@ public:
 
     // --- fields of the link
     bool PortHandle = false;     // whether the last open gave a usable port
+    bool OpenRefused = false;    // the last open failed because the system refused the port to this user
     std::uint8_t PortNumber = 1; // 1..8, the slot on which the meter answered
     std::atomic<bool> DeviceFound{false};
+    // Set when the run ends: every read returns at once with nothing, so an exchange in progress ends at
+    // its next byte instead of running into the silence bound.
+    std::atomic<bool> Aborted{false};
     QString PortName = QStringLiteral("COM*"); // its fourth character becomes the found slot's digit
     std::uint8_t SendBuffer = 0;
     std::uint8_t ReceiveBuffer = 0; // the byte of the last read that delivered one

@@ -1,36 +1,57 @@
 #include "livetablemodel.h"
+#include "data/loggerstore.h"
 #include "toolkit/timesource.h"
-#include "data/valuetext.h"
 #include <QTime>
 
 namespace {
 constexpr int Columns = 1 + Reading::Count;
 }
 
-LiveTableModel::LiveTableModel(QObject* parent) : QAbstractTableModel(parent) {
+template <class Store>
+void LiveTableModel::follow(const Store& store) {
     for (int i = 0; i < Columns; ++i)
         headers_ << QString();
+    // A row goes in above the empty last row, which stays last.
+    connect(&store, &Store::AboutToAppend, this, [this](std::size_t row) {
+        beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
+    });
+    connect(&store, &Store::Appended, this, [this] { endInsertRows(); });
+}
+
+LiveTableModel::LiveTableModel(const ReadingStore& store, QObject* parent)
+    : QAbstractTableModel(parent), live_(&store) {
+    follow(store);
+}
+
+LiveTableModel::LiveTableModel(const LoggerStore& store, QObject* parent)
+    : QAbstractTableModel(parent), logger_(&store) {
+    follow(store);
+}
+
+std::size_t LiveTableModel::size() const {
+    return live_ ? live_->size() : logger_->size();
 }
 
 int LiveTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(store_.size()) + 1;
+    return parent.isValid() ? 0 : static_cast<int>(size()) + 1;
 }
 
 int LiveTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Columns;
 }
 
-QString LiveTableModel::valueText(const Reading& reading, Reading::Column column) {
-    return reading.text(column);
-}
-
 QString LiveTableModel::cell(int column, int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= store_.size() || column < 0 || column >= Columns)
+    if (row < 0 || static_cast<std::size_t>(row) >= size() || column < 0 || column >= Columns)
         return {};
-    const Reading& r = store_.at(static_cast<std::size_t>(row));
+    const auto index = static_cast<std::size_t>(row);
+    if (logger_) {
+        const LoggerEntry& e = logger_->at(index);
+        return column == 0 ? e.timeText() : e.text(static_cast<Reading::Column>(column - 1));
+    }
+    const Reading& r = live_->at(index);
     if (column == 0)
         return LongTimeText(QTime::fromMSecsSinceStartOfDay(r.secondOfDay * 1000));
-    return valueText(r, static_cast<Reading::Column>(column - 1));
+    return r.text(static_cast<Reading::Column>(column - 1));
 }
 
 QVariant LiveTableModel::data(const QModelIndex& index, int role) const {
@@ -54,12 +75,4 @@ void LiveTableModel::setHeader(int column, const QString& text) {
         return;
     headers_[column] = text;
     emit headerDataChanged(Qt::Horizontal, column, column);
-}
-
-void LiveTableModel::append(const Reading& reading) {
-    // The reading goes in above the empty last row, which stays last.
-    const int row = static_cast<int>(store_.size());
-    beginInsertRows({}, row, row);
-    store_.append(reading);
-    endInsertRows();
 }

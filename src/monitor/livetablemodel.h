@@ -3,12 +3,17 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-// The live table StringGridD as a view of the reading store: the ten columns of the quantity set, one row
-// per reading and an empty last row, as the grid always has one. Texts are made when a row is painted.
+class LoggerStore;
+
+// A table of the quantity set as a view of a store: the ten columns (time, then the nine quantities), one
+// row per reading or record and an empty last row, as the grid always has one. Texts are made when a row
+// is painted. The live table StringGridD views the reading store, the logger table StringGridL the logger
+// store.
 class LiveTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit LiveTableModel(QObject* parent = nullptr);
+    LiveTableModel(const ReadingStore& store, QObject* parent = nullptr);
+    LiveTableModel(const LoggerStore& store, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -20,14 +25,12 @@ public:
     // The text of a cell, row 0 being the first reading; empty for the last row and outside the table.
     QString cell(int column, int row) const;
 
-    // Appends a reading to the store and shows it in the row that was the empty last one.
-    void append(const Reading& reading);
-    const ReadingStore& store() const { return store_; }
-
-    // The text of a stored value: its displayed form, or "--" where there is no value.
-    static QString valueText(const Reading& reading, Reading::Column column);
-
 private:
-    ReadingStore store_;
+    template <class Store>
+    void follow(const Store& store);
+    std::size_t size() const;
+
+    const ReadingStore* live_ = nullptr;
+    const LoggerStore* logger_ = nullptr;
     QStringList headers_;
 };

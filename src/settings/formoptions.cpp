@@ -1,14 +1,14 @@
 #include "formoptions.h"
+#include "alarms.h"
 #include "chartpoints.h"
 #include "maskedit.h"
 #include "toolkit/windowlook.h"
 #include "ui_formoptions.h"
-#include <QTimer>
+#include <QStringList>
 
-TFOptions::TFOptions(QTimer* timerInterval, QWidget* parent)
+TFOptions::TFOptions(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      timerInterval_(timerInterval) {
+                          Qt::WindowCloseButtonHint) {
     Ui::TFOptions ui;
     ui.setupUi(this);
     setFont(WindowFont());
@@ -43,6 +43,67 @@ TFOptions::TFOptions(QTimer* timerInterval, QWidget* parent)
     connect(TrackBarXKol, &QSlider::valueChanged, this, &TFOptions::TrackBarXKolChange);
     connect(TrackBarInterv, &QSlider::valueChanged, this, &TFOptions::TrackBarIntervChange);
     connect(ButtonClose, &QPushButton::clicked, this, &TFOptions::ButtonCloseClick);
+    // A level that is no number is marked where it is typed, as soon as it is typed.
+    for (QLineEdit* edit : {EditTmin, EditTmax, EditRHmin, EditRHmax, EditVmin, EditVmax}) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkLevel(edit); });
+        MarkLevel(edit);
+    }
+}
+
+void TFOptions::MarkLevel(QLineEdit* edit) {
+    const bool number = ParseLevel(edit->text()).has_value();
+    QPalette palette = edit->parentWidget()->palette();
+    if (!number)
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xC0, 0xC0)); // pale red behind black digits
+    edit->setPalette(palette);
+    edit->setToolTip(number ? QString() : QStringLiteral("Не число: по этому уровню сигнал не подаётся"));
+}
+
+CriticalLevel TFOptions::Critical(Level level) const {
+    struct Controls {
+        const char* name;
+        const QCheckBox* box;
+        const QLineEdit* lower;
+        const QLineEdit* upper;
+    };
+    const Controls c[] = {{"tв.", CheckBoxT, EditTmin, EditTmax},
+                          {"RH", CheckBoxRH, EditRHmin, EditRHmax},
+                          {"tш.", CheckBoxV, EditVmin, EditVmax}};
+    const Controls& x = c[level];
+    return {QString::fromUtf8(x.name), x.box->isChecked(), ParseLevel(x.lower->text()),
+            ParseLevel(x.upper->text())};
+}
+
+QString TFOptions::BrokenLevelsText() const {
+    QStringList names;
+    for (Level level : {LevelT, LevelRH, LevelV})
+        if (const CriticalLevel c = Critical(level); c.broken())
+            names << c.name;
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Критический уровень не число (%1): сигнал не подаётся").arg(names.join(QStringLiteral(", ")));
+}
+
+bool TFOptions::BeepOn() const {
+    return CheckBoxBeep->isChecked();
+}
+
+bool TFOptions::TimedMode() const {
+    return CheckBoxTimer->isChecked();
+}
+
+QString TFOptions::TimeN() const {
+    return MaskEditTimeN->text();
+}
+
+QString TFOptions::TimeK() const {
+    return MaskEditTimeK->text();
+}
+
+void TFOptions::EnableCriticalLevels() {
+    CheckBoxT->setEnabled(true);
+    CheckBoxRH->setEnabled(true);
+    CheckBoxV->setEnabled(true);
 }
 
 // Moving a bar re-enters its handler, so a bar pushed onto or past the other one walks back a step at a
@@ -72,8 +133,7 @@ void TFOptions::TrackBarXKolChange() {
 
 void TFOptions::TrackBarIntervChange() {
     // Applies at once: an active timer restarts with the new interval.
-    if (timerInterval_)
-        timerInterval_->setInterval(TrackBarInterv->value() * 1000);
+    emit IntervalChange(TrackBarInterv->value() * 1000);
     // " cek." in Latin letters, unlike the Cyrillic "сек." drawn in the form.
     LabelInterv->setText(QStringLiteral("Интервал измерений, ") + QString::number(TrackBarInterv->value()) +
                          QStringLiteral(" cek."));

@@ -1,6 +1,6 @@
 #pragma once
-#include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class MaskEdit;
 class QCheckBox;
@@ -10,13 +10,34 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
+// One critical level as the settings window holds it at the moment it is asked.
+struct CriticalLevel {
+    QString name;     // the quantity as the window labels it: "tв.", "RH", "tш."
+    bool enabled = false;
+    std::optional<double> lower, upper; // empty: the edit holds no number
+    // Ticked, but a level is no number: the alarm could not sound for it.
+    bool broken() const { return enabled && (!lower || !upper); }
+};
+
 // Window TFOptions; created hidden at start-up and shown or hidden for the rest of the run. The settings
-// live in its controls and nowhere else: other windows read the controls below whenever they need a value.
+// live in its controls and nowhere else: the other windows ask for them through the values below, which
+// read the controls at the moment of the call.
 class TFOptions : public QWidget {
     Q_OBJECT
 public:
-    // timerInterval: the main window's measurement timer, whose interval follows TrackBarInterv.
-    explicit TFOptions(QTimer* timerInterval = nullptr, QWidget* parent = nullptr);
+    explicit TFOptions(QWidget* parent = nullptr);
+
+    enum Level { LevelT, LevelRH, LevelV };
+    CriticalLevel Critical(Level level) const;
+    bool BeepOn() const;
+    // Timed mode chosen, and the timed window's start and end as typed ("hh:mm", blanks kept).
+    bool TimedMode() const;
+    QString TimeN() const;
+    QString TimeK() const;
+    // The three critical-level switches become usable (the supported meter was identified).
+    void EnableCriticalLevels();
+    // The text that tells the user which ticked levels are no number; empty when all are.
+    QString BrokenLevelsText() const;
 
     // Critical levels; the edits hold decimal numbers written with a point.
     QCheckBox* CheckBoxT = nullptr;
@@ -57,10 +78,12 @@ public slots:
     void ButtonCloseClick();
 
 signals:
+    // The measurement interval changed (ms); an active timer restarts with it.
+    void IntervalChange(int ms);
     // The new ends of the logger chart's vertical axis; the window holding that chart applies them.
     void ChartValueMaximumChange(int maximum);
     void ChartValueMinimumChange(int minimum);
 
 private:
-    QPointer<QTimer> timerInterval_;
+    void MarkLevel(QLineEdit* edit);
 };

@@ -17,12 +17,6 @@ public:
 // missing, busy or stuck sound device only means that no tone is heard.
 std::unique_ptr<Beeper> MakeSystemBeeper();
 
-// Tests: remembers the tones instead of playing them.
-class RecordingBeeper final : public Beeper {
-public:
-    void Beep(int hz, int ms) override { calls.emplace_back(hz, ms); }
-    std::vector<std::pair<int, int>> calls;
-};
 
 #ifndef Q_OS_WIN
 // A sine tone through an ALSA playback device, mono S16 at 48 kHz (or 44.1 kHz where 48 is refused),

@@ -245,6 +245,7 @@ WindowedChartView::Feed IndexedFeed(std::function<qsizetype()> count,
             return;
         out.reserve(out.size() + qsizetype(last - first) + 1);
         for (qsizetype i = qsizetype(first); i <= qsizetype(last); ++i)
-            out.append(QPointF(double(i), valueAt(i)));
+            if (const double y = valueAt(i); std::isfinite(y))
+                out.append(QPointF(double(i), y));
     };
 }

@@ -94,6 +94,7 @@ private:
     QRubberBand* band_ = nullptr;
 };
 
-// A feed over values at X = 0, 1, 2, ... (count() of them), read through valueAt(index).
+// A feed over values at X = 0, 1, 2, ... (count() of them), read through valueAt(index). A value that is
+// no number or infinite has no point: the line runs on from the point before.
 WindowedChartView::Feed IndexedFeed(std::function<qsizetype()> count,
                                     std::function<double(qsizetype)> valueAt);

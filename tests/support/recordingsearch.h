@@ -4,12 +4,15 @@
 // A port search that searches nothing: it records what the main window asks of it.
 class RecordingSearch final : public SearchControl {
 public:
-    void Resume(std::function<void(const QString&)> showStatus) override {
+    void Resume(std::function<void(const QString&)> showStatus,
+                std::function<void(const QString&)> showRefusal) override {
         ++resumed;
         status = std::move(showStatus);
+        refusal = std::move(showRefusal);
     }
     void Suspend() override { ++suspended; }
     int resumed = 0;
     int suspended = 0;
     std::function<void(const QString&)> status;
+    std::function<void(const QString&)> refusal;
 };

@@ -4,21 +4,37 @@
 // and the windows draw with the program's own faces, so that two runs give the same files.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/searchcontrol.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
+#include "toolkit/fonts.h"
+#include <QFontDatabase>
 #include "toolkit/timesource.h"
 #include <QApplication>
 #include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
+// The pictures' clock stands still.
+class FixedClock final : public TimeSource {
+public:
+    explicit FixedClock(const QDateTime& now) : now_(now) {}
+    QDateTime Now() const override { return now_; }
+
+private:
+    QDateTime now_;
+};
+
 bool save(QWidget& window, const QString& path) {
     window.show();
     QApplication::processEvents();
@@ -47,20 +63,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The program's two faces, as it installs them at start where the system lacks them.
+    installMissingFonts(QFontDatabase::families(), userFontFolder(), embeddedFonts(),
+                        [](const QString& text) { QTextStream(stderr) << text << '\n'; });
+
     LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
+    LinkOwner owner(link);
     NullSearch search;
-    TFMain main(link, search);
-    const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+    ReadingStore live;
+    LoggerStore logger;
+    TFOptions options;
+    TFMain main({owner, search, live, logger, options});
+    const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
     main.SetTimeSource(&clock);
+    auto* tabs = main.findChild<QTabBar*>(QStringLiteral("TabSet"));
+    auto* pages = main.findChild<QTabWidget*>(QStringLiteral("PageControl"));
     bool ok = save(main, out.filePath(QStringLiteral("formmain-page1.png")));
-    main.TabSet->setCurrentIndex(1);
+    tabs->setCurrentIndex(1);
     ok = save(main, out.filePath(QStringLiteral("formmain-page1-table.png"))) && ok;
-    main.TabSet->setCurrentIndex(0);
-    main.PageControl->setCurrentIndex(1);
+    tabs->setCurrentIndex(0);
+    pages->setCurrentIndex(1);
     ok = save(main, out.filePath(QStringLiteral("formmain-page2.png"))) && ok;
     main.hide();
 
-    TFOptions options(main.TimerInterval);
     ok = save(options, out.filePath(QStringLiteral("formoptions.png"))) && ok;
     options.hide();
 
@@ -71,9 +96,9 @@ int main(int argc, char** argv) {
         r.held[Reading::Tv] = static_cast<float>((180 + 7 * i) * 0.1);
         r.held[Reading::RH] = static_cast<float>((350 + 11 * i) * 0.1);
         r.held[Reading::Tsh] = static_cast<float>((200 + 9 * i) * 0.1);
-        main.GridD->append(r);
+        live.append(r);
     }
-    TFStat stat(&main.GridD->store());
+    TFStat stat(&live);
     ok = save(stat, out.filePath(QStringLiteral("formstat.png"))) && ok;
     stat.hide();
     TFLogo logo;

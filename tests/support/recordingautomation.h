@@ -1,5 +1,5 @@
 #pragma once
-#include "automation.h"
+#include "export/automation.h"
 #include <QStringList>
 #include <functional>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "link/unitcomport.h"
+#include "unitcomport.h"
 #include <QString>
 #include <cstdint>
 #include <optional>

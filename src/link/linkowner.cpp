@@ -1,0 +1,79 @@
+#include "linkowner.h"
+#include "unitcomport.h"
+
+LinkOwner::LinkOwner(LinkState& link, QObject* parent) : QObject(parent), link_(link), worker_(new QObject) {
+    thread_.setObjectName(QStringLiteral("link"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+}
+
+LinkOwner::~LinkOwner() {
+    Shutdown();
+}
+
+void LinkOwner::enqueue(std::function<void(LinkState&)> job) {
+    if (stopping_)
+        return;
+    ++pending_;
+    // Queued calls to one object on one thread run in the order they were posted: that is the order of
+    // the exchanges.
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, job = std::move(job)] {
+            if (!stopping_)
+                job(link_);
+            else
+                deliver({});
+        },
+        Qt::QueuedConnection);
+}
+
+void LinkOwner::deliver(std::function<void()> f) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, f = std::move(f)] {
+            if (stopping_)
+                return;
+            if (f)
+                f();
+            if (--pending_ == 0)
+                emit Idle();
+        },
+        Qt::QueuedConnection);
+}
+
+void LinkOwner::Post(QPointer<QObject> guard, std::function<void()> f) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, f = std::move(f)] {
+            if (!stopping_ && guard)
+                f();
+        },
+        Qt::QueuedConnection);
+}
+
+void LinkOwner::Shutdown() {
+    if (stopping_.exchange(true))
+        return;
+    link_.Aborted = true;
+    thread_.quit();
+    thread_.wait();
+    pending_ = 0;
+}
+
+bool LinkOwner::IsDeviceFound() const {
+    return link_.IsDeviceFound();
+}
+
+QString LinkOwner::PortName() const {
+    return link_.IsDeviceFound() ? link_.PortName : QString();
+}
+
+QString LinkOwner::PortDisplayName() const {
+    return link_.IsDeviceFound() ? link_.Ports().displayName(link_.PortNumber) : QString();
+}
+
+QString LinkOwner::PortSystemName() const {
+    return link_.IsDeviceFound() ? link_.Ports().systemName(link_.PortNumber) : QString();
+}

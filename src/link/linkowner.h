@@ -1,0 +1,66 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class LinkState;
+
+// The one owner of the link after the hand-over: every exchange with the meter (identification, presence
+// probe, read cycle, logger download, clock write) runs here, one at a time, in the order asked, on a
+// thread of its own. The window's thread only asks and gets the result back as a queued call, so it never
+// waits on the port, and two exchanges can never overlap. Nothing else calls the link's primitives once
+// the search has found the meter.
+class LinkOwner : public QObject {
+    Q_OBJECT
+public:
+    explicit LinkOwner(LinkState& link, QObject* parent = nullptr);
+    ~LinkOwner() override;
+
+    // Runs exchange on the link's thread after every exchange asked for before it; then done(result) on
+    // the thread of context (the asking window), unless context is gone by then.
+    template <class R>
+    void Run(QObject* context, std::function<R(LinkState&)> exchange, std::function<void(R)> done) {
+        QPointer<QObject> guard(context);
+        enqueue([this, guard, exchange = std::move(exchange), done = std::move(done)](LinkState& link) {
+            auto result = std::make_shared<R>(exchange(link));
+            deliver([guard, done, result] {
+                if (guard)
+                    done(*result);
+            });
+        });
+    }
+    // From inside an exchange: runs f on the owner's thread before the exchange's own result arrives,
+    // unless the guarded object is gone by then. Make the guard where the exchange is asked for (on the
+    // window's thread), not inside it.
+    void Post(QPointer<QObject> guard, std::function<void()> f);
+
+    // An exchange runs or waits (read on the owner's thread, the window's).
+    bool Busy() const { return pending_ > 0; }
+    // Ends the exchange in progress at its next byte, drops those waiting and stops the thread. Nothing
+    // that was asked is answered afterwards. Called at the end of the run, before any window goes.
+    void Shutdown();
+
+    // What the windows may know of the port once the meter has been found.
+    bool IsDeviceFound() const;
+    QString PortName() const;        // "COM1" .. "COM8"
+    QString PortDisplayName() const; // "ttyUSB0", "COM3"
+    QString PortSystemName() const;  // "/dev/ttyUSB0"
+
+signals:
+    // The last exchange asked for has delivered its result (on the owner's thread).
+    void Idle();
+
+private:
+    void enqueue(std::function<void(LinkState&)> job);
+    void deliver(std::function<void()> f);
+
+    LinkState& link_;
+    QThread thread_;
+    QObject* worker_; // lives on thread_
+    int pending_ = 0;
+    std::atomic<bool> stopping_{false};
+};

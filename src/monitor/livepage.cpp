@@ -1,0 +1,257 @@
+#include "livepage.h"
+#include "data/quantities.h"
+#include "data/readingstore.h"
+#include "exchangegate.h"
+#include "link/exchanges.h"
+#include "link/linkowner.h"
+#include "livetablemodel.h"
+#include "settings/alarms.h"
+#include "settings/chartpoints.h"
+#include "settings/formoptions.h"
+#include "toolkit/beeper.h"
+#include "toolkit/heldmessage.h"
+#include "toolkit/lastrowfollower.h"
+#include "toolkit/statuspanels.h"
+#include "toolkit/timesource.h"
+#include "toolkit/windowedchart.h"
+#include "ui_formmain.h"
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QHeaderView>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+constexpr int PanelMessage = 3;
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Lime(0x00, 0xFF, 0x00);
+
+// Axes, legend, title and frame are all off: the chart is only its curves over the background
+// picture, sitting in the panel picture's bed.
+void styleLiveChart(WindowedChartView* view, double yLo, double yHi) {
+    QChart* chart = view->chart();
+    chart->legend()->hide();
+    chart->setMargins({});
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setBackgroundBrush(QPixmap(QStringLiteral(":/pictures/chartback.png")));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setYRange(yLo, yHi);
+}
+} // namespace
+
+LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
+    : QObject(parent), ui_(ui), s_(services) {
+    table_ = new LiveTableModel(s_.store, this);
+    ui_.StringGridD->setModel(table_);
+    follower_ = new LastRowFollower(ui_.StringGridD);
+    setUpCharts();
+
+    auto timer = [this](int intervalMs, const char* name) {
+        auto* t = new QTimer(this);
+        t->setInterval(intervalMs);
+        t->setObjectName(QString::fromLatin1(name));
+        return t;
+    };
+    TimerInterval = timer(3000, "TimerInterval");
+    TimerPeriod = timer(20000, "TimerPeriod");
+    // A tick that comes during an exchange runs once afterwards, and only if its timer still runs.
+    s_.gate.Connect(TimerInterval, &QTimer::timeout, [this] {
+        if (TimerInterval->isActive())
+            TimerIntervalTimer();
+    });
+    s_.gate.Connect(TimerPeriod, &QTimer::timeout, [this] {
+        if (TimerPeriod->isActive())
+            TimerPeriodTimer();
+    });
+    s_.gate.Connect(ui_.ButtonStartStop, &QPushButton::clicked, [this] { ButtonStartStopClick(); }, false);
+    connect(&s_.options, &TFOptions::IntervalChange, TimerInterval, qOverload<int>(&QTimer::setInterval));
+}
+
+std::vector<WindowedChartView*> LivePage::LiveCharts() const {
+    return {ui_.Chart1, ui_.Chart2, ui_.Chart3, ui_.Chart4, ui_.Chart5, ui_.Chart6};
+}
+
+void LivePage::setUpCharts() {
+    styleLiveChart(ui_.Chart4, 0, 75);
+    styleLiveChart(ui_.Chart5, 0, 100);
+    styleLiveChart(ui_.Chart6, -35, 65);
+    styleLiveChart(ui_.Chart2, -40, 50);
+    styleLiveChart(ui_.Chart1, 0, 160);
+    styleLiveChart(ui_.Chart3, 0, 1700);
+    // Each series is fed from the reading store, by the reading's number in the run, only for the
+    // positions its chart shows; a reading without the value (no dew point) or with an infinite one has
+    // no point there.
+    auto add = [this](WindowedChartView* chart, const char* name, Reading::Column column, const QColor& colour) {
+        auto* series = new QLineSeries;
+        series->setObjectName(QString::fromLatin1(name));
+        series->setPen(QPen(colour, 2));
+        const ReadingStore& store = s_.store;
+        chart->addFeed(series, IndexedFeed([&store] { return static_cast<qsizetype>(store.size()); },
+                                           [&store, column](qsizetype i) {
+                                               return store.at(static_cast<std::size_t>(i)).value(column);
+                                           }));
+    };
+    add(ui_.Chart4, "Series11", Reading::WBGT, Lime);
+    add(ui_.Chart4, "LineSeries3", Reading::THC, Red);
+    add(ui_.Chart5, "LineSeries4", Reading::RH, Red);
+    add(ui_.Chart6, "LineSeries5", Reading::Tsh, Lime);
+    add(ui_.Chart6, "Series13", Reading::Tv, Red);
+    add(ui_.Chart2, "Series12", Reading::Tvt, Red);
+    add(ui_.Chart2, "Series14", Reading::Ttr, Lime);
+    add(ui_.Chart1, "LineSeries1", Reading::Trad, Red);
+    add(ui_.Chart3, "LineSeries2", Reading::W, Red);
+}
+
+void LivePage::EnableStart() {
+    startEnabled_ = true;
+    ui_.ButtonStartStop->setEnabled(true);
+}
+
+void LivePage::SetStartAllowed(bool allowed) {
+    ui_.ButtonStartStop->setEnabled(allowed && startEnabled_);
+}
+
+// --- start and stop
+
+void LivePage::ButtonStartStopClick() {
+    // The mode is the check box's state now, whatever mode was started before.
+    const bool timed = s_.options.TimedMode();
+    StatusPanels& status = s_.status;
+    QPushButton* button = ui_.ButtonStartStop;
+    auto probe = [this](std::function<void(bool)> then) {
+        s_.link.Run<bool>(this, &ProbePresence, std::move(then));
+    };
+    if (timed) {
+        if (TimerPeriod->isActive()) {
+            TimerPeriod->stop();
+            button->setText(TextStart);
+            TimerInterval->stop();
+            probe([](bool) {}); // the meter is told nothing; its answer changes nothing
+            return;
+        }
+        probe([this, button, &status](bool answered) {
+            if (answered) {
+                status.setPanelText(PanelMessage,
+                                    QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
+                TimerPeriod->start();
+                button->setText(TextStop);
+                if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
+                    s_.messages.showRefusal(bad);
+            } else {
+                status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора..."));
+            }
+        });
+        return;
+    }
+    if (TimerInterval->isActive()) {
+        TimerInterval->stop();
+        button->setText(TextStart);
+        status.setPanelText(PanelMessage, QStringLiteral(" "));
+        probe([](bool) {});
+        return;
+    }
+    probe([this, button, &status](bool answered) {
+        if (answered) {
+            status.setPanelText(PanelMessage, QStringLiteral("Соединение прошло успешно"));
+            TimerInterval->start();
+            button->setText(TextStop);
+            status.setPanelText(PanelMessage, QStringLiteral("Чтение каналов"));
+            // A ticked level that is no number would stay silent: say so now, not when it matters.
+            if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
+                s_.messages.showRefusal(bad);
+        } else {
+            TimerInterval->stop();
+            button->setText(TextStart);
+            status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+        }
+    });
+}
+
+// --- the read cycle
+
+void LivePage::TimerIntervalTimer() {
+    ReadCycle();
+}
+
+void LivePage::ReadCycle() {
+    const QPointer<QObject> self(this);
+    s_.link.Run<ChannelRead>(
+        this,
+        [this, owner = &s_.link, self](LinkState& link) {
+            return ReadChannels(link, [this, owner, self] {
+                owner->Post(self, [this] { s_.status.setPanelText(PanelMessage, QStringLiteral("Чтение данных ...")); });
+            });
+        },
+        [this](const ChannelRead& read) { ReadCycleDone(read); });
+}
+
+void LivePage::ReadCycleDone(const ChannelRead& read) {
+    if (read.result != ExchangeResult::Done) {
+        // Silent at the probe or fallen silent after it: monitoring stops, what is shown stays.
+        s_.status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+        TimerPeriod->stop();
+        ui_.ButtonStartStop->setText(TextStart);
+        TimerInterval->stop();
+        return;
+    }
+    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now().time());
+}
+
+Reading LivePage::MakeReading(const LiveQuantities& q, const QTime& time) {
+    Reading r;
+    r.secondOfDay = time.msecsSinceStartOfDay() / 1000;
+    r.held[Reading::THC] = q.THC;
+    r.held[Reading::WBGT] = q.WBGT;
+    r.held[Reading::RH] = q.RH;
+    r.held[Reading::Tv] = q.tv;
+    r.held[Reading::Tsh] = q.tsh;
+    r.held[Reading::Tvt] = q.tvt;
+    r.held[Reading::Ttr] = q.ttr.value_or(Reading::NoValue);
+    r.held[Reading::Trad] = q.trad;
+    r.held[Reading::W] = q.W;
+    return r;
+}
+
+void LivePage::PublishReading(const LiveQuantities& q, const QTime& time) {
+    const Reading reading = MakeReading(q, time);
+    const std::pair<QLabel*, Reading::Column> labels[] = {
+        {ui_.Label21, Reading::Tv},   {ui_.Label23, Reading::RH},   {ui_.Label27, Reading::Tvt},
+        {ui_.Label28, Reading::Ttr},  {ui_.Label22, Reading::Tsh},  {ui_.Label25, Reading::THC},
+        {ui_.Label26, Reading::WBGT}, {ui_.Label29, Reading::Trad}, {ui_.Label30, Reading::W}};
+    for (const auto& [label, column] : labels)
+        label->setText(reading.text(column));
+    s_.store.append(reading); // the table, the charts' feeds and the other windows see it from here
+    follower_->rowsAdded();
+    TestCriticalLevels(q);
+
+    // Every chart shows the last ChartPoints + 1 positions; X is the reading's number in the run.
+    const double last = static_cast<double>(s_.store.size() - 1);
+    for (WindowedChartView* chart : LiveCharts())
+        chart->showXWindow(last - ChartPoints, last);
+}
+
+void LivePage::TestCriticalLevels(const LiveQuantities& q) {
+    // In the order tв, RH, tш, each on the unrounded value of this cycle.
+    const std::pair<TFOptions::Level, float> tests[] = {
+        {TFOptions::LevelT, q.tv}, {TFOptions::LevelRH, q.RH}, {TFOptions::LevelV, q.tsh}};
+    for (const auto& [level, value] : tests) {
+        const CriticalLevel c = s_.options.Critical(level);
+        if (c.enabled && CrossesLevel(value, c.lower, c.upper) && s_.options.BeepOn())
+            beeper_->Beep(1000, 500);
+    }
+}
+
+// --- the timed window
+
+void LivePage::TimerPeriodTimer() {
+    const QString clock = LongTimeText(time_->Now().time()).left(5);
+    if (clock == s_.options.TimeN() && !TimerInterval->isActive())
+        TimerInterval->start();
+    if (clock == s_.options.TimeK()) {
+        TimerInterval->stop();
+        TimerPeriod->stop();
+        ui_.ButtonStartStop->setText(TextStart);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <vector>
+
+namespace Ui {
+class TFMain;
+}
+class Beeper;
+class ExchangeGate;
+class HeldMessage;
+class LinkOwner;
+class LiveTableModel;
+class LastRowFollower;
+class QTime;
+class QTimer;
+class ReadingStore;
+class StatusPanels;
+class TFOptions;
+class TimeSource;
+class WindowedChartView;
+struct ChannelRead;
+struct LiveQuantities;
+struct Reading;
+
+// The page "Текущие показания": the start/stop button, the read cycle with its labels, table row, chart
+// points and alarms, and the timed window. Its exchanges run on the link owner; their results come back
+// here. It appends to the live store and reads the settings through the settings window's values.
+class LivePage : public QObject {
+    Q_OBJECT
+public:
+    inline static const QString TextStart = QStringLiteral("Старт");
+    inline static const QString TextStop = QStringLiteral("Стоп");
+
+    struct Services {
+        LinkOwner& link;
+        ExchangeGate& gate;
+        ReadingStore& store;
+        TFOptions& options;
+        StatusPanels& status;
+        HeldMessage& messages;
+    };
+    LivePage(Ui::TFMain& ui, const Services& services, QObject* parent);
+
+    QTimer* TimerInterval = nullptr; // read cycle, 3 s until the settings change it; stopped
+    QTimer* TimerPeriod = nullptr;   // timed-window check, 20 s; stopped
+
+    // The six live charts, Chart1 to Chart6.
+    std::vector<WindowedChartView*> LiveCharts() const;
+    // The live table's model (a view of the store).
+    LiveTableModel& Table() const { return *table_; }
+    // Makes the start button usable: the supported meter was identified.
+    void EnableStart();
+    // Whether a start or stop press would be taken now (identified meter, no download running).
+    void SetStartAllowed(bool allowed);
+
+    void SetTimeSource(const TimeSource* time) { time_ = time; }
+    void SetBeeper(Beeper* beeper) { beeper_ = beeper; }
+
+    static Reading MakeReading(const LiveQuantities& q, const QTime& time);
+
+public slots:
+    void ButtonStartStopClick();
+    void TimerIntervalTimer();
+    void TimerPeriodTimer();
+    // Asks the meter for one reading; its result is published when it comes.
+    void ReadCycle();
+
+private:
+    void ReadCycleDone(const ChannelRead& read);
+    void PublishReading(const LiveQuantities& q, const QTime& time);
+    void TestCriticalLevels(const LiveQuantities& q);
+    void setUpCharts();
+
+    Ui::TFMain& ui_;
+    Services s_;
+    LiveTableModel* table_ = nullptr;
+    LastRowFollower* follower_ = nullptr;
+    const TimeSource* time_ = nullptr;
+    Beeper* beeper_ = nullptr;
+    bool startEnabled_ = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+namespace Ui {
+class TFMain;
+}
+class ExchangeGate;
+class HeldMessage;
+class LinkOwner;
+class LiveTableModel;
+class LoggerStore;
+class QCategoryAxis;
+class QTimer;
+class StatusPanels;
+class TimeSource;
+struct LoggerRecord;
+enum class DownloadEnd;
+enum class ClockWriteEnd;
+
+// The page "Дата логгер": the download of the meter's records into the logger store, their chart (one
+// quantity at a time, each point labelled with its own record's time) and table, and the meter's clock.
+// Its exchanges run on the link owner.
+class LoggerPage : public QObject {
+    Q_OBJECT
+public:
+    inline static const QString TextDownload = QStringLiteral("Загрузить");
+    inline static const QString TextDownloading = QStringLiteral("Загрузка данных, ждите ....");
+    inline static const QString TextNotFoundYet =
+        QStringLiteral("Прибор не найден, обмен с ним пока невозможен");
+
+    struct Services {
+        LinkOwner& link;
+        ExchangeGate& gate;
+        LoggerStore& store;
+        StatusPanels& status;
+        HeldMessage& messages;
+    };
+    LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent);
+    ~LoggerPage() override;
+
+    QTimer* TimerDataVremy = nullptr; // clock panel refill, 60 s, always running
+
+    LiveTableModel& Table() const { return *table_; }
+    void SetTimeSource(const TimeSource* time) { time_ = time; }
+    // A download runs: the hub keeps the other exchanges' controls and the menu off meanwhile.
+    bool Downloading() const { return downloading_; }
+    // The label under the point of the logger chart at the position rank in address order: the time of
+    // that point's own record; records of several downloads at one address show each time, one under
+    // the other.
+    QString ChartValueGetAxisLabel(std::size_t rank) const;
+    // The logger chart's vertical range, from the settings window.
+    void SetLoggerScale(int minimum, int maximum);
+    // Refills the clock panel from the computer's clock.
+    void RefillClock();
+
+signals:
+    // A download started (true) or ended (false).
+    void DownloadRunning(bool running);
+
+public slots:
+    void ButtonZagruzitClick();
+    void ButtonSaveClick();
+    void TimerDataVremyTimer();
+    void ComboBoxZChange(int index);
+
+private:
+    void ShowLoggerRecord(const LoggerRecord& record);
+    void DownloadFinished(DownloadEnd end);
+    void ClockWritten(ClockWriteEnd end);
+    void UpdateLoggerAxisLabels();
+    void setUpChart();
+
+    Ui::TFMain& ui_;
+    Services s_;
+    const TimeSource* time_ = nullptr;
+    LiveTableModel* table_ = nullptr;
+    QCategoryAxis* axis_ = nullptr;
+    QTimer* chartRefeed_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    bool downloading_ = false;
+    QString panelBeforeDownload_;
+    QString downloadPanelText_; // what the download last wrote into the message panel
+    int recordsThisDownload_ = 0;
+};
