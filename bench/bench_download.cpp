@@ -10,8 +10,12 @@
 #include "link/serialportbackend.h"
 #include "link/unitcomport.h"
 #include "logger/download.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "link/linkowner.h"
 #include "monitor/formmain.h"
-#include "toolkit/stringgridmodel.h"
+#include "settings/formoptions.h"
+#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -144,16 +148,20 @@ int run(bool paced, int records, int adapterMs = 0) {
     }
     LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromList({meter.path()}));
     link.PublishFound(1);
+    LinkOwner owner(link);
     NullSearch search;
-    TFMain window(link, search);
+    ReadingStore live;
+    LoggerStore logger;
+    TFOptions settings;
+    TFMain window({owner, search, live, logger, settings});
     window.show();
     QElapsedTimer timer;
     timer.start();
-    window.ButtonZagruzit->click();
-    if (!QTest::qWaitFor([&] { return !window.ExchangeBusy(); }, 1'800'000))
+    window.findChild<QPushButton*>(QStringLiteral("ButtonZagruzit"))->click();
+    if (!QTest::qWaitFor([&] { return !owner.Busy(); }, 1'800'000))
         return -1;
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const int rows = window.GridL->rowCount() - 1;
+    const int rows = static_cast<int>(logger.size());
     const double WireSeconds = wireSeconds(records);
     if (adapterMs > 0)
         std::printf("adapter latency timer %d ms (meter-emulator %s): %d records in %.2f s, %.1f ms a "

@@ -4,11 +4,11 @@
 #include "export/exportprogress.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
-#include "monitor/formmain.h"
+#include "monitor/livepage.h"
+#include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
 #include "toolkit/messages.h"
-#include "toolkit/stringgridmodel.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             i % 97 == 0 ? 0.0f : 20.0f + static_cast<float>(i % 600) * 0.1f; // some without dew point
         const LiveQuantities q = ComputeLive(
             {rh, -10.0f + static_cast<float>(i % 400) * 0.1f, 5.0f + static_cast<float>(i % 700) * 0.1f});
-        live.append(TFMain::MakeReading(q, QTime::fromMSecsSinceStartOfDay((i * 3 % 86400) * 1000)));
+        live.append(LivePage::MakeReading(q, QTime::fromMSecsSinceStartOfDay((i * 3 % 86400) * 1000)));
     }
 
     QTemporaryDir dir;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     });
     TimedProgress progress(clock);
     AutoRef xlsApp, xlsSheet;
-    const StringGridModel logger(10, 1);
+    const LoggerStore logger;
     clock.start();
     XlsExport(excel, xlsApp, xlsSheet, &progress).Run(0, live, logger);
     const qint64 totalMs = clock.elapsed();

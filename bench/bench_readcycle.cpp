@@ -1,15 +1,20 @@
 // The display update of one read cycle (store append, table row, nine series, six axes, repaint) with
 // 1 000 and with 1 000 000 readings already held, and the memory each held reading costs.
 //   QT_QPA_PLATFORM=offscreen bench_readcycle [cycles]
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/searchcontrol.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
+#include "monitor/livepage.h"
+#include "settings/formoptions.h"
 #include "data/quantities.h"
 #include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTime>
@@ -48,37 +53,42 @@ struct Result {
 // With tableShown, the live page shows its table instead of its charts.
 Result measure(std::size_t held, int cycles, bool tableShown = false) {
     LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
+    LinkOwner owner(link);
     NullSearch search;
-    TFMain window(link, search);
+    ReadingStore live;
+    LoggerStore logger;
+    TFOptions options;
+    TFMain window({owner, search, live, logger, options});
+    LivePage& page = window.Live();
     window.show();
     if (tableShown)
-        window.TabSet->setCurrentIndex(1);
+        window.findChild<QTabBar*>(QStringLiteral("TabSet"))->setCurrentIndex(1);
     QApplication::processEvents();
     const long before = residentBytes();
     const QTime t(12, 0, 0);
     for (std::size_t i = 0; i < held; ++i)
-        window.GridD->append(TFMain::MakeReading(sample(static_cast<int>(i)), t));
+        live.append(LivePage::MakeReading(sample(static_cast<int>(i)), t));
     QApplication::processEvents();
     const long after = residentBytes();
 
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < cycles; ++i) {
-        window.PublishReading(sample(i), t);
+        page.PublishReading(sample(i), t);
         QApplication::processEvents(); // let the table and the charts repaint
     }
     const double cycleUs = static_cast<double>(timer.nsecsElapsed()) / 1000.0 / cycles;
 
-    // The same work in its parts: the table row, the six chart windows, the repaint.
+    // The same work in its parts: the store and its table row, the six chart windows, the repaint.
     qint64 table = 0, charts = 0, paint = 0;
     for (int i = 0; i < cycles; ++i) {
         QElapsedTimer part;
         part.start();
-        window.AppendLiveRow(TFMain::MakeReading(sample(i), t));
+        live.append(LivePage::MakeReading(sample(i), t));
         table += part.nsecsElapsed();
         part.restart();
-        const double last = static_cast<double>(window.GridD->store().size() - 1);
-        for (WindowedChartView* chart : window.LiveCharts())
+        const double last = static_cast<double>(live.size() - 1);
+        for (WindowedChartView* chart : page.LiveCharts())
             chart->showXWindow(last - 100, last);
         charts += part.nsecsElapsed();
         part.restart();

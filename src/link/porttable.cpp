@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 PortTable PortTable::fromList(const QStringList& systemNames) {
     PortTable table;
@@ -15,16 +18,36 @@ PortTable PortTable::fromSpec(const QString& spec) {
     return fromList(spec.split(QLatin1Char(':')));
 }
 
-PortTable PortTable::following(std::function<QStringList()> systemList) {
+PortTable PortTable::following(std::function<QStringList()> systemList, std::function<QString()> changeStamp) {
     PortTable table;
     table.systemList_ = std::move(systemList);
+    table.changeStamp_ = std::move(changeStamp);
     table.refresh();
     return table;
+}
+
+QString PortTable::deviceFolderStamp() {
+#ifdef Q_OS_UNIX
+    // A port that comes or goes adds or removes its node in /dev, which changes the folder's time.
+    struct stat st {};
+    if (::stat("/dev", &st) != 0)
+        return {};
+    return QStringLiteral("%1.%2").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+#else
+    return {};
+#endif
 }
 
 void PortTable::refresh() {
     if (!systemList_)
         return;
+    if (changeStamp_) {
+        // Asking the system for its ports costs milliseconds; a search at rest asks only when they changed.
+        QString stamp = changeStamp_();
+        if (!stamp.isEmpty() && stamp == stamp_)
+            return;
+        stamp_ = std::move(stamp);
+    }
     const QStringList names = orderSystemPorts(systemList_());
     for (int i = 0; i < Slots; ++i)
         names_[static_cast<std::size_t>(i)] = i < names.size() ? names[i] : QString();
@@ -39,7 +62,7 @@ PortTable PortTable::fromEnvironment() {
 #else
     if (qEnvironmentVariableIsSet("ZEVADAV_PORTS"))
         return fromSpec(qEnvironmentVariable("ZEVADAV_PORTS"));
-    return following(&PortTable::systemPorts);
+    return following(&PortTable::systemPorts, &PortTable::deviceFolderStamp);
 #endif
 }
 

@@ -18,8 +18,12 @@ public:
     // Parses the ZEVADAV_PORTS form "a:b::d".
     static PortTable fromSpec(const QString& spec);
     // A table that follows a list of the system's ports: filled now and again at every refresh(), in the
-    // order of orderSystemPorts.
-    static PortTable following(std::function<QStringList()> systemList);
+    // order of orderSystemPorts. With a change stamp, a refresh asks for the list only when the stamp
+    // differs from the last one (or is empty).
+    static PortTable following(std::function<QStringList()> systemList,
+                               std::function<QString()> changeStamp = {});
+    // The modification time of /dev: it changes when a port's node comes or goes.
+    static QString deviceFolderStamp();
     // What the program uses at start: the platform rule above.
     static PortTable fromEnvironment();
     // The system's serial ports in search order: USB and ACM adapters, then ttyS*, then the rest.
@@ -38,4 +42,6 @@ public:
 private:
     std::array<QString, Slots> names_{};
     std::function<QStringList()> systemList_;
+    std::function<QString()> changeStamp_;
+    QString stamp_;
 };

@@ -58,6 +58,9 @@ public:
     void SetBeeper(Beeper* beeper) { beeper_ = beeper; }
 
     static Reading MakeReading(const LiveQuantities& q, const QTime& time);
+    // Everything a cycle shows once the meter has answered: labels, store (table row, chart points),
+    // alarms, chart windows.
+    void PublishReading(const LiveQuantities& q, const QTime& time);
 
 public slots:
     void ButtonStartStopClick();
@@ -68,7 +71,6 @@ public slots:
 
 private:
     void ReadCycleDone(const ChannelRead& read);
-    void PublishReading(const LiveQuantities& q, const QTime& time);
     void TestCriticalLevels(const LiveQuantities& q);
     void setUpCharts();
 

@@ -33,7 +33,9 @@ struct Rig {
     EmulatedPortBackend* ports = nullptr;
     std::unique_ptr<LinkState> link;
     QStringList texts;
-    std::function<void(const QString&)> show = [this](const QString& t) { texts << t; };
+    QStringList refused;
+    PortSearch::Report show{[this](const QString& t) { texts << t; },
+                            [this](const QString& name, const QString&) { refused << name; }};
 };
 } // namespace
 
@@ -51,9 +53,8 @@ private slots:
         QCOMPARE(rig.readsPerPort({"COM1", "COM2", "COM3", "COM4", "COM5"}), (QList<int>{11, 1, 1, 1, 1}));
         QCOMPARE(rig.ports->opened(), (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5"}));
         QCOMPARE(steps, 4);
-        QCOMPARE(rig.texts,
-                 (QStringList{PortSearch::TextSearching, PortSearch::TextSearching, PortSearch::TextSearching,
-                              PortSearch::TextSearching, PortSearch::TextFound}));
+        // The search's text once per pass, not once per port.
+        QCOMPARE(rig.texts, (QStringList{PortSearch::TextSearching, PortSearch::TextFound}));
         QVERIFY(rig.link->IsDeviceFound());
         QCOMPARE(rig.link->PortNumber, 5);
         QCOMPARE(rig.link->PortName, QString("COM5"));
@@ -130,8 +131,9 @@ private slots:
             }
             return true;
         };
-        QVERIFY(!search.Pass([](const QString&) {}, afterMiss));
-        QVERIFY(search.Pass([](const QString&) {}, afterMiss));
+        const PortSearch::Report quiet{[](const QString&) {}, {}};
+        QVERIFY(!search.Pass(quiet, afterMiss));
+        QVERIFY(search.Pass(quiet, afterMiss));
         QCOMPARE(ports.opened(), QStringList({"/dev/ttyS0", "/dev/ttyS1"}) + secondPass);
         QCOMPARE(link.PortNumber, slot);
 
@@ -151,8 +153,8 @@ private slots:
         for (int pass = 0; pass < 5; ++pass)
             QVERIFY(!search.Pass(rig.show, [] { return true; }));
         QVERIFY(!rig.link->IsDeviceFound());
-        QCOMPARE(rig.texts.size(), 5 * 8);
-        QCOMPARE(rig.texts.count(PortSearch::TextSearching), 5 * 8);
+        QCOMPARE(rig.texts, QStringList(5, PortSearch::TextSearching));
+        QVERIFY(rig.refused.isEmpty()); // missing ports stay silent
         // The eleven reads went to the missing COM1, the first port probed; every later probe reads once.
         QCOMPARE(rig.ports->readsOn("COM1"), 11 + 4);
         QCOMPARE(rig.ports->readsOn("COM2"), 5);
@@ -199,8 +201,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 2000); // no spinning once the meter is found
         QVERIFY(rig.link->IsDeviceFound());
         QCOMPARE(rig.link->PortNumber, 3);
-        QCOMPARE(seen,
-                 (QStringList{PortSearch::TextSearching, PortSearch::TextSearching, PortSearch::TextFound}));
+        QCOMPARE(seen, (QStringList{PortSearch::TextSearching, PortSearch::TextFound}));
         thread.Suspend();
     }
 
@@ -221,15 +222,35 @@ private slots:
         QCOMPARE(seen, QStringList{PortSearch::TextFound});
     }
 
-    void searchGoesNoFasterThanTheMainThreadServesIt() {
+    void portRefusedByTheSystemIsNamed() {
+        Rig rig;
+        rig.silent({1});
+        rig.ports->refusePort("COM2");
+        PortSearch search(*rig.link);
+        QVERIFY(!search.Pass(rig.show, [] { return true; }));
+        QCOMPARE(rig.refused, QStringList{"COM2"});
+
+        // The thread tells the refusal in the status panel, and again only after a while.
+        QStringList refusals;
+        MyThread thread(*rig.link);
+        thread.Resume([](const QString&) {}, [&](const QString& text) { refusals << text; });
+        QTRY_COMPARE_WITH_TIMEOUT(refusals, QStringList{MyThread::TextRefused.arg("COM2")}, 3000);
+        QTest::qWait(2 * MyThread::RestMs);
+        QCOMPARE(refusals.size(), 1);
+        thread.Shutdown();
+    }
+
+    void searchRestsBetweenPasses() {
+        // No meter: a pass over empty slots costs nothing, so without a rest the search would spin.
         Rig rig;
         rig.silent({1, 2, 3, 4, 5, 6, 7, 8});
         MyThread thread(*rig.link);
-        thread.Resume([](const QString&) {});
-        // The main thread does not serve events: the search must wait after its first silent port.
-        QThread::msleep(300);
-        QCOMPARE(rig.ports->opened(), QStringList{"COM1"});
-        QTRY_VERIFY_WITH_TIMEOUT(rig.ports->opened().size() > 8, 5000);
+        int texts = 0;
+        thread.Resume([&](const QString&) { ++texts; });
+        QTest::qWait(3 * MyThread::RestMs + MyThread::RestMs / 2);
+        const int passes = static_cast<int>(rig.ports->opened().size()) / PortTable::Slots;
+        QVERIFY2(passes >= 2 && passes <= 5, qPrintable(QString::number(passes)));
+        QVERIFY2(texts <= passes + 1, qPrintable(QString::number(texts))); // one text a pass at most
         QElapsedTimer timer;
         timer.start();
         thread.Shutdown();

@@ -1,12 +1,11 @@
 // The export's automation calls, recorded: their order and shape for both pages, the cells' own failures,
 // the two "Ошибка" boxes and what happens after them, and the progress it reports.
 #include "export/exportprogress.h"
-#include "export/recordingautomation.h"
+#include "recordingautomation.h"
 #include "export/uxls.h"
 #include "data/readingstore.h"
 #include "readings.h"
 #include "toolkit/messages.h"
-#include "toolkit/stringgridmodel.h"
 #include <QCoreApplication>
 #include <QTest>
 
@@ -126,10 +125,11 @@ class TestXlsExport : public QObject {
     RecordingAutomation excel;
     AutoRef XlsApp, XlsSheet;
     RecordingProgress progress;
-    ReadingStore live;
-    std::unique_ptr<StringGridModel> grid;
+    std::unique_ptr<ReadingStore> live_;
+    std::unique_ptr<LoggerStore> logger;
+    ReadingStore& live() { return *live_; }
 
-    void run(int page) { XlsExport(excel, XlsApp, XlsSheet, &progress).Run(page, live, *grid); }
+    void run(int page) { XlsExport(excel, XlsApp, XlsSheet, &progress).Run(page, *live_, *logger); }
     // The recorder knows no running instance: attach fails and a new one is started.
     void noRunningInstance() {
         excel.FailWhen = [](const AutomationCall& c) { return c.kind == AutomationCall::Attach; };
@@ -147,8 +147,8 @@ private slots:
         XlsApp.reset();
         XlsSheet.reset();
         progress = RecordingProgress();
-        live = ReadingStore();
-        grid = std::make_unique<StringGridModel>(10, 1);
+        live_ = std::make_unique<ReadingStore>();
+        logger = std::make_unique<LoggerStore>();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void cleanup() {
@@ -169,10 +169,10 @@ private slots:
 
     void livePageWithReadings() {
         noRunningInstance();
-        live.append(reading(14, 5, 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        live().append(reading(14, 5, 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
         // RH 0: no dew point, which the table shows as "--".
-        live.append(reading(14, 5, 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
-        live.append(reading(9, 0, 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
+        live().append(reading(14, 5, 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
+        live().append(reading(9, 0, 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
         run(0);
 
         Expected e;
@@ -204,7 +204,7 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QLocale::setDefault(locale);
-        live.append(reading(10, 0, 0, {235, 235, 235, 235, 235, 235, 235, 235, 12345}));
+        live().append(reading(10, 0, 0, {235, 235, 235, 235, 235, 235, 235, 235, 12345}));
         run(0);
         const QStringList calls = excel.Texts();
         QVERIFY(calls.contains(QString("set %1.Cells(3, 2).Value = \"%2\"").arg(Sheet, text)));
@@ -236,24 +236,17 @@ private slots:
     void loggerPageWithRows() {
         QFETCH(int, page);
         // Two records and the empty last row; with its header row the table has M = 4 rows.
-        grid->appendRow();
-        grid->appendRow();
-        for (int c = 0; c < 10; ++c) {
-            grid->setCell(c, 0, QString("a%1").arg(c));
-            grid->setCell(c, 1, QString("b%1").arg(c));
-        }
-        grid->setCell(0, 0, "14:5 1.2.24");
-        grid->setCell(3, 1, "23,5");
-        grid->setCell(7, 1, "--");
+        logger->append(loggerEntryOfTenths(10, {14, 5, 1, 2, 24}, {11, 12, 13, 14, 15, 16, 17, 18, 19}));
+        logger->append(loggerEntryOfTenths(20, {15, 0, 1, 2, 24}, {21, 22, 235, 24, 25, 26, NoTenths, 28, 29}));
         // The live page's readings are not what this page exports.
-        live.append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
+        live().append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
         run(page);
 
         Expected e;
         e.attach().workbook().layout().frame("A2:K4");
         for (int c = 0; c < 10; ++c) {
-            e.cell(3, c + 1, c == 0 ? QString("14:5 1.2.24") : QString("a%1").arg(c));
-            e.cell(4, c + 1, c == 3 ? QString("23,5") : c == 7 ? QString("--") : QString("b%1").arg(c));
+            e.cell(3, c + 1, c == 0 ? QString("14:5 1.2.24") : QString("1,%1").arg(c));
+            e.cell(4, c + 1, c == 0 ? QString("15:0 1.2.24") : c == 3 ? QString("23,5") : c == 7 ? QString("--") : QString("2,%1").arg(c));
             e.cell(5, c + 1, "");
         }
         e.visible();
@@ -271,7 +264,7 @@ private slots:
         excel.FailWhen = [](const AutomationCall& c) {
             return c.kind == AutomationCall::Attach || c.kind == AutomationCall::Create;
         };
-        live.append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
+        live().append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
         run(0);
         // Both boxes, the workbook step tried in between on the empty reference, and nothing after it.
         const QStringList expected{"attach Excel.Application -> failed", "create Excel.Application -> failed",
@@ -347,8 +340,8 @@ private slots:
     }
 
     void failingCellsAreSkipped() {
-        live.append(reading(10, 0, 0, {235, 1, 1, 1, 1, 1, 1, 1, 1}));
-        live.append(reading(10, 0, 3, {240, 1, 1, 1, 1, 1, 1, 1, 1}));
+        live().append(reading(10, 0, 0, {235, 1, 1, 1, 1, 1, 1, 1, 1}));
+        live().append(reading(10, 0, 3, {240, 1, 1, 1, 1, 1, 1, 1, 1}));
         const QString b3 = Sheet + ".Cells(3, 2)";
         const QString a4 = Sheet + ".Cells(4, 1)";
         excel.FailWhen = [&](const AutomationCall& c) {
@@ -379,7 +372,7 @@ private slots:
     }
     void otherFailuresEndTheExport() {
         QFETCH(QString, member);
-        live.append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
+        live().append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
         excel.FailWhen = [member](const AutomationCall& c) { return c.member == member; };
         run(0);
         // Ended at the first failure; shown as the application shows an error that leaves a handler.
@@ -396,7 +389,7 @@ private slots:
 
     void progressCountsEveryCell() {
         for (int i = 0; i < 7; ++i)
-            live.append(reading(10, 0, i, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
+            live().append(reading(10, 0, i, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
         run(0);
         QCOMPARE(progress.begun, 1);
         QCOMPARE(progress.total, 11 + 7 * 10); // title, headers, then every data cell

@@ -8,7 +8,7 @@
 #include "data/readingstore.h"
 #include "readings.h"
 #include "toolkit/messages.h"
-#include "toolkit/stringgridmodel.h"
+#include "faketimesource.h"
 #include "toolkit/timesource.h"
 #include "xlsxreadback.h"
 #include <QApplication>
@@ -19,6 +19,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace {
 struct Box {
@@ -61,7 +65,7 @@ class TestXlsxExport : public QObject {
     }
     // One export through the backend; returns the file it wrote.
     QString exportOnce(XlsxAutomation& excel, int page, const ReadingStore& live,
-                       const StringGridModel& logger) {
+                       const LoggerStore& logger = LoggerStore()) {
         AutoRef app, sheet;
         XlsExport(excel, app, sheet).Run(page, live, logger);
         return excel.WrittenFiles().isEmpty() ? QString() : excel.WrittenFiles().last();
@@ -110,7 +114,7 @@ private slots:
         live.append(reading(14 * 3600 + 5 * 60 + 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
         live.append(reading(14 * 3600 + 5 * 60 + 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
         live.append(reading(9 * 3600 + 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
-        const QString path = exportOnce(*excel, 0, live, StringGridModel(10, 1));
+        const QString path = exportOnce(*excel, 0, live);
 
         QVERIFY(boxes.empty());
         QCOMPARE(QFileInfo(path).fileName(), "Протокол 2024-05-06 14-05-37.xlsx");
@@ -188,16 +192,9 @@ private slots:
 
     void loggerProtocolReadBack() {
         auto excel = backend();
-        StringGridModel logger(10, 1);
-        logger.appendRow();
-        logger.appendRow();
-        const QStringList first{"14:5 17.4.7", "23,5", "-0,8", "45",   "21,3",
-                                "22",          "15,1", "--",   "25,4", "14,2"};
-        for (int c = 0; c < 10; ++c) {
-            logger.setCell(c, 0, first[c]);
-            logger.setCell(c, 1, QString::number(c)); // whole numbers read as numbers in any locale
-        }
-        logger.setCell(0, 1, "15:0 17.4.7");
+        LoggerStore logger;
+        logger.append(loggerEntryOfTenths(10, {14, 5, 17, 4, 7}, {235, -8, 450, 213, 220, 151, NoTenths, 254, 142}));
+        logger.append(loggerEntryOfTenths(20, {15, 0, 17, 4, 7}, {10, 20, 30, 40, 50, 60, 70, 80, 90}));
         const QString path = exportOnce(*excel, 1, ReadingStore(), logger);
         const XlsxReadBack book(path);
         QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
@@ -261,8 +258,8 @@ private slots:
         auto excel = backend();
         ReadingStore live;
         live.append(reading(3600, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        const QString first = exportOnce(*excel, 0, live, StringGridModel(10, 1));
-        const QString second = exportOnce(*excel, 1, live, StringGridModel(10, 1));
+        const QString first = exportOnce(*excel, 0, live);
+        const QString second = exportOnce(*excel, 1, live);
         QVERIFY(first != second);
         QVERIFY(QFileInfo::exists(first));
         QVERIFY(QFileInfo::exists(second));
@@ -273,7 +270,7 @@ private slots:
         QCOMPARE(XlsxReadBack(first).cells.value("J3").value.toDouble(), 0.9);
         QVERIFY(!XlsxReadBack(second).cells.contains("J3"));
         clock.Advance(61);
-        const QString third = exportOnce(*excel, 0, live, StringGridModel(10, 1));
+        const QString third = exportOnce(*excel, 0, live);
         QCOMPARE(QFileInfo(third).fileName(), "Протокол 2024-05-06 14-06-38.xlsx");
         clock.Advance(-61);
     }
@@ -297,7 +294,7 @@ private slots:
             folder = XlsxAutomation::ProtocolFolder();
         }
         auto excel = backend();
-        const QString path = exportOnce(*excel, 0, ReadingStore(), StringGridModel(10, 1));
+        const QString path = exportOnce(*excel, 0, ReadingStore());
         qputenv("HOME", QFile::encodeName(home.path()));
         qunsetenv("TMPDIR");
         QVERIFY(QFileInfo::exists(path));
@@ -308,6 +305,31 @@ private slots:
         QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));
     }
 
+    void fileThatCannotBeFinishedIsRemovedAndTheReasonGiven() {
+        // The file system refuses to let the file grow (as a full disk does): the half-written file must
+        // go, and the user must read the system's reason, not only the library's.
+        ReadingStore live;
+        for (int i = 0; i < 3000; ++i)
+            live.append(reading(i, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        auto excel = backend();
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 2048; // smaller than any workbook
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        exportOnce(*excel, 0, live);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(excel->WrittenFiles().isEmpty());
+        QVERIFY(opened.isEmpty());
+        QVERIFY2(QDir(folder).entryList(QDir::Files).isEmpty(), qPrintable(QDir(folder).entryList().join(", ")));
+        QCOMPARE(boxes.size(), std::size_t(1));
+        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
+    }
+
     void unwritableFolderIsReported() {
         // A file where the folder should be.
         QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
@@ -315,7 +337,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         auto excel = backend();
-        exportOnce(*excel, 0, ReadingStore(), StringGridModel(10, 1));
+        exportOnce(*excel, 0, ReadingStore());
         QVERIFY(excel->WrittenFiles().isEmpty());
         QVERIFY(opened.isEmpty());
         QCOMPARE(boxes.size(), std::size_t(1));

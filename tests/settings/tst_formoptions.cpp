@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
+#include <QSignalSpy>
 
 namespace {
 // Restores the global point count, which the window writes.
@@ -93,11 +93,8 @@ private slots:
     void drawnPositionsTouchNothing() {
         ChartPointsGuard guard;
         ChartPoints = 123;
-        QTimer timer;
-        timer.setInterval(3000);
-        TFOptions f(&timer);
+        TFOptions f;
         QCOMPARE(ChartPoints, 123);
-        QCOMPARE(timer.interval(), 3000);
         QCOMPARE(f.StaticTextYMax->text(), QStringLiteral("Max 100"));
         QCOMPARE(f.StaticTextYMin->text(), QStringLiteral("Min 0"));
         QCOMPARE(f.StaticTextXKol->text(), QStringLiteral("Kol 100"));
@@ -120,27 +117,54 @@ private slots:
         }
     }
 
-    void intervalReachesTimer() {
-        QTimer running;
-        running.start(3000);
-        TFOptions f(&running);
+    void intervalIsAnnounced() {
+        TFOptions f;
+        QSignalSpy intervals(&f, &TFOptions::IntervalChange);
         f.TrackBarInterv->setValue(10);
-        QCOMPARE(running.interval(), 10000);
-        QVERIFY(running.isActive());
         // The last word in Latin letters, unlike the drawn caption's.
         QCOMPARE(f.LabelInterv->text(), QStringLiteral("Интервал измерений, 10 ") + QLatin1String("cek."));
         f.TrackBarInterv->setValue(600);
-        QCOMPARE(running.interval(), 600000);
+        QCOMPARE(intervals.size(), 2);
+        QCOMPARE(intervals[0][0].toInt(), 10000);
+        QCOMPARE(intervals[1][0].toInt(), 600000);
+    }
 
-        QTimer idle;
-        TFOptions g(&idle);
-        g.TrackBarInterv->setValue(45);
-        QCOMPARE(idle.interval(), 45000);
-        QVERIFY(!idle.isActive());
-
-        TFOptions alone;
-        alone.TrackBarInterv->setValue(7);
-        QCOMPARE(alone.LabelInterv->text(), QStringLiteral("Интервал измерений, 7 ") + QLatin1String("cek."));
+    // A ticked level that is no number would silence its alarm: the window says so at the field and
+    // names it when asked; levels that read as numbers behave as they always did.
+    void criticalLevelsAsValues_data() {
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("numbers") << "-5.5" << "45,2" << true << false;
+        QTest::newRow("letters") << "abc" << "45" << true << true;
+        QTest::newRow("empty") << "0" << "" << true << true;
+        QTest::newRow("nan") << "nan" << "1" << true << true;
+        QTest::newRow("too large") << "0" << "1e309" << true << true;
+        QTest::newRow("not ticked") << "abc" << "" << false << false;
+    }
+    void criticalLevelsAsValues() {
+        QFETCH(QString, lower);
+        QFETCH(QString, upper);
+        QFETCH(bool, ticked);
+        QFETCH(bool, broken);
+        TFOptions f;
+        f.CheckBoxRH->setChecked(ticked);
+        f.EditRHmin->setText(lower);
+        f.EditRHmax->setText(upper);
+        const CriticalLevel level = f.Critical(TFOptions::LevelRH);
+        QCOMPARE(level.enabled, ticked);
+        QCOMPARE(level.broken(), broken);
+        QCOMPARE(f.BrokenLevelsText().contains(QStringLiteral("RH")), broken);
+        if (!broken && ticked) {
+            QCOMPARE(*level.lower, -5.5);
+            QCOMPARE(*level.upper, 45.2);
+        }
+        // The field that holds no number is marked whether or not its box is ticked.
+        const bool lowerNumber = level.lower.has_value();
+        QCOMPARE(f.EditRHmin->toolTip().isEmpty(), lowerNumber);
+        QCOMPARE(f.EditRHmin->palette().color(QPalette::Base) == f.palette().color(QPalette::Base), lowerNumber);
+        QVERIFY(!f.Critical(TFOptions::LevelT).broken()); // the others are untouched
     }
 
     void timeEditsStartBlank() {
@@ -236,8 +260,8 @@ private slots:
 
     void hideAndShowKeepEverything() {
         ChartPointsGuard guard;
-        QTimer timer;
-        TFOptions f(&timer);
+        TFOptions f;
+        QSignalSpy intervals(&f, &TFOptions::IntervalChange);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         for (QCheckBox* box : {f.CheckBoxT, f.CheckBoxV, f.CheckBoxBeep, f.CheckBoxTimer})
@@ -264,7 +288,7 @@ private slots:
         f.show();
         QCOMPARE(settingsOf(f), before);
         QCOMPARE(ChartPoints, 300);
-        QCOMPARE(timer.interval(), 60000);
+        QCOMPARE(intervals.last().at(0).toInt(), 60000);
         QCOMPARE(maxSpy.count(), 0);
     }
 

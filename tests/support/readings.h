@@ -28,3 +28,20 @@ inline Reading reading(std::int32_t tv, std::int32_t rh, std::int32_t tsh) {
     tenths[Reading::Tsh] = tsh;
     return readingOfTenths(0, tenths);
 }
+
+#include "data/loggerstore.h"
+
+// A downloaded record stamped h:m d.mo.y with the nine quantities in tenths.
+inline LoggerEntry loggerEntryOfTenths(int address, std::array<int, 5> stamp,
+                                       const std::array<std::int32_t, Reading::Count>& tenths) {
+    LoggerEntry e;
+    e.address = address;
+    e.hour = static_cast<std::uint8_t>(stamp[0]);
+    e.minute = static_cast<std::uint8_t>(stamp[1]);
+    e.day = static_cast<std::uint8_t>(stamp[2]);
+    e.month = static_cast<std::uint8_t>(stamp[3]);
+    e.year = static_cast<std::uint8_t>(stamp[4]);
+    for (std::size_t c = 0; c < tenths.size(); ++c)
+        e.held[c] = heldTenths(tenths[c]);
+    return e;
+}

@@ -1,5 +1,7 @@
 // The clock and the beeper behind their interfaces, and the windowed chart view with its mouse zoom and
 // pan. No sound card is needed: the beeper plays into devices defined in ALSA configuration text.
+#include "faketimesource.h"
+#include "recordingbeeper.h"
 #include "toolkit/beeper.h"
 #include "toolkit/lastrowfollower.h"
 #include "toolkit/timesource.h"

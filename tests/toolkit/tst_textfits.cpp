@@ -5,6 +5,9 @@
 #include "about/formlogo.h"
 #include "link/nullport.h"
 #include "link/unitcomport.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "link/linkowner.h"
 #include "monitor/formmain.h"
 #include "monitor/livetablemodel.h"
 #include "settings/formoptions.h"
@@ -221,15 +224,18 @@ private slots:
     void everyTextFits() {
         QFETCH(int, window);
         LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
+        LinkOwner owner(link);
         NullSearch search;
-        TFMain main(link, search);
+        ReadingStore live;
+        LoggerStore logger;
+        TFOptions options;
+        TFMain main({owner, search, live, logger, options});
         // The widest texts the status panels show: a port's name, the model, a configuration, a message.
         const QStringList panels{QStringLiteral("ttyUSB0"), QStringLiteral("ЛРГ/24"), QStringLiteral("гол.2"),
                                  TFMain::TextIdentificationLost};
         for (int i = 0; i < panels.size(); ++i)
-            main.StatusBar->setPanelText(i, panels[i]);
-        TFOptions options(main.TimerInterval);
-        TFStat stat(&main.GridD->store());
+            main.StatusBar().setPanelText(i, panels[i]);
+        TFStat stat(&live);
         TFLogo logo;
         TFHelp help;
         QWidget* w = QList<QWidget*>{&main, &options, &stat, &logo, &help}[window];

@@ -1,4 +1,5 @@
 #include "emulatedbackend.h"
+#include <algorithm>
 #include <QStringList>
 
 void EmulatedPortBackend::addPort(const QString& name, std::shared_ptr<MeterModel> meter) {
@@ -18,12 +19,23 @@ void EmulatedPortBackend::setClockUs(std::int64_t tUs) {
     now_ = tUs;
 }
 
+void EmulatedPortBackend::refusePort(const QString& name) {
+    std::lock_guard lock(mutex_);
+    refused_.push_back(name);
+}
+
+bool EmulatedPortBackend::openRefused() const {
+    std::lock_guard lock(mutex_);
+    return lastRefused_;
+}
+
 bool EmulatedPortBackend::open(const QString& systemName) {
     std::lock_guard lock(mutex_);
     open_.clear();
     meter_.reset();
     named_ = systemName;
-    if (!ports_.count(systemName)) {
+    lastRefused_ = std::find(refused_.begin(), refused_.end(), systemName) != refused_.end();
+    if (lastRefused_ || !ports_.count(systemName)) {
         events_.push_back({now_, systemName, Event::Kind::OpenFailed, 0});
         return false;
     }

@@ -23,10 +23,13 @@ public:
     // A port that exists; with a meter on it when meter is not null. Safe to call while a search runs.
     void addPort(const QString& name, std::shared_ptr<MeterModel> meter = nullptr);
     void removePort(const QString& name);
+    // A port that exists but that the system refuses to this user: every open fails as refused.
+    void refusePort(const QString& name);
     // Moves the virtual clock, as time passing outside any read.
     void setClockUs(std::int64_t tUs);
 
     bool open(const QString& systemName) override;
+    bool openRefused() const override;
     void close() override;
     bool write(std::uint8_t byte) override;
     Read read(std::uint8_t& byte, int timeoutMs) override;
@@ -41,6 +44,8 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<QString, std::shared_ptr<MeterModel>> ports_;
+    std::vector<QString> refused_;
+    bool lastRefused_ = false;
     QString open_;
     QString named_; // the port of the last open, kept when it failed, to name the failed calls
     std::shared_ptr<MeterModel> meter_;
