@@ -28,9 +28,10 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
 
     std::int32_t low = std::min(norm.lowTenths, f.counted() ? f.minTenths : norm.lowTenths);
     std::int32_t high = std::max(norm.highTenths, f.counted() ? f.maxTenths : norm.highTenths);
+    // Half a step of room beyond the lowest and the highest line, for the bounds' captions.
     const std::int32_t step = ScaleStep(std::max(1, high - low));
-    low = FloorTo(low, step);
-    high = FloorTo(high, step) + step;
+    low = FloorTo(low - step / 2, step);
+    high = FloorTo(high + step / 2, step) + step;
     const auto yOf = [&](std::int32_t tenths) {
         return plot.bottom() - double(tenths - low) * plot.height() / double(high - low);
     };
@@ -78,26 +79,38 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     for (const std::int32_t bound : {norm.lowTenths, norm.highTenths})
         p.drawLine(QPointF(plot.left(), yOf(bound)), QPointF(plot.right(), yOf(bound)));
     p.setClipping(false);
+    // Each bound's caption on white at the right end, above the upper line and below the lower one.
+    const auto caption = [&](std::int32_t bound, double top, const QString& what) {
+        const QString words = QStringLiteral("%1 %2").arg(what, TenthsText(bound, locale));
+        const double width = p.fontMetrics().horizontalAdvance(words) + 16;
+        const QRectF box(plot.right() - width - 10, top, width, text);
+        p.fillRect(box, Qt::white);
+        p.drawText(box, Qt::AlignCenter, words);
+    };
     p.setPen(Qt::red);
-    p.drawText(QRectF(plot.left() + 10, yOf(norm.highTenths) - text - 4, plot.width() - 20, text),
-               Qt::AlignRight, QStringLiteral("верхняя граница %1").arg(TenthsText(norm.highTenths, locale)));
-    p.drawText(QRectF(plot.left() + 10, yOf(norm.lowTenths) + 4, plot.width() - 20, text), Qt::AlignRight,
-               QStringLiteral("нижняя граница %1").arg(TenthsText(norm.lowTenths, locale)));
+    caption(norm.highTenths, yOf(norm.highTenths) - text - 4, QStringLiteral("верхняя граница"));
+    caption(norm.lowTenths, yOf(norm.lowTenths) + 4, QStringLiteral("нижняя граница"));
 
     p.setPen(Qt::black);
     if (n == 0) {
         p.drawText(plot, Qt::AlignCenter, QStringLiteral("Нет значений"));
     } else {
-        // The times of the first, the last and three values between, each centred under its value.
+        // The times of the first, the last and three values between, each under a tick at its value; the
+        // first starts at its tick and the last ends at it, so that both stay on the page.
         std::vector<std::size_t> marks;
         for (int k = 0; k <= 4; ++k)
             marks.push_back(static_cast<std::size_t>(double(n - 1) * k / 4 + 0.5));
         marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
-        const int labelWidth = plot.width() / 5;
+        const double labelWidth = plot.width() / 5.0;
         for (const std::size_t i : marks) {
-            const double x =
-                std::clamp(xOf(double(i)), plot.left() + labelWidth / 2.0, plot.right() - labelWidth / 2.0);
-            p.drawText(QRectF(x - labelWidth / 2.0, plot.bottom() + 10, labelWidth, text), Qt::AlignHCenter,
+            const double x = xOf(double(i));
+            p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 12));
+            const bool first = i == 0 && n > 1, last = i == n - 1 && n > 1;
+            const double left = first ? x : last ? x - labelWidth : x - labelWidth / 2;
+            p.drawText(QRectF(left, plot.bottom() + 14, labelWidth, text),
+                       first  ? Qt::AlignLeft
+                       : last ? Qt::AlignRight
+                              : Qt::AlignHCenter,
                        SampleTimeText(data, series[i].first));
         }
     }

@@ -124,7 +124,7 @@ bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {
         y = DrawWrapped(p, Margin, y, width, AirSpeedNote) + 10;
         y = DrawWrapped(p, Margin, y, width, QStringLiteral("Нормы: ") + ThcNormSource()) + 40;
         const int chartBottom = writer.height() - Margin;
-        DrawThcChart(p, QRect(Margin, y, width, std::min(1300, chartBottom - y)), r.figures, r.norm, r.data);
+        DrawThcChart(p, QRect(Margin, y, width, std::min(1500, chartBottom - y)), r.figures, r.norm, r.data);
         if (!p.end()) {
             file.cancelWriting();
             if (error)
