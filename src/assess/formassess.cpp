@@ -128,17 +128,28 @@ QString TFAssess::timeRangeText() const {
              ui.TimeEditTo->time().toString(QStringLiteral("HH:mm")));
 }
 
+TFAssess::Choice TFAssess::choice() const {
+    return {data(), std::max(0, ui.ComboBoxCategory->currentIndex()), timeRange()};
+}
+
 void TFAssess::AssessRefresh() {
     refresh_.stop();
-    const ThcNorm& norm = ThcNorms()[std::max(0, ui.ComboBoxCategory->currentIndex())];
-    std::vector<ThcSample> samples;
-    if (data() == ThcData::Live && live_)
-        samples = LiveSamples(*live_);
-    else if (data() == ThcData::Logger && logger_)
-        samples = LoggerSamples(*logger_);
-    figures_ = JudgeThc(samples, norm, timeRange());
+    const Choice now = choice();
+    const ThcNorm& norm = ThcNorms()[static_cast<std::size_t>(now.category)];
+    const std::size_t rows =
+        now.data == ThcData::Live ? (live_ ? live_->size() : 0) : (logger_ ? logger_->size() : 0);
+    if (tallied_ != now || rows < taken_) {
+        tallied_ = now;
+        tally_.emplace(norm, now.range);
+        taken_ = 0;
+        liveSampler_ = LiveSampler();
+    }
+    for (; taken_ < rows; ++taken_)
+        tally_->add(now.data == ThcData::Live ? liveSampler_(live_->at(taken_))
+                                              : LoggerSample(logger_->at(taken_)));
+    figures_ = tally_->figures();
     ui.LabelRange->setText(NormRangeText(norm));
-    showFigures(!samples.empty());
+    showFigures(rows > 0);
 }
 
 void TFAssess::showFigures(bool anyData) {

@@ -51,6 +51,15 @@ private:
     QString timeRangeText() const;
     void showFigures(bool anyData);
 
+    // What the tally was started with; a change of any of them starts it again.
+    struct Choice {
+        ThcData data;
+        int category;
+        std::optional<TimeOfDayRange> range;
+        bool operator==(const Choice&) const = default;
+    };
+    Choice choice() const;
+
     Ui::TFAssess ui;
     const ReadingStore* live_;
     const LoggerStore* logger_;
@@ -61,5 +70,10 @@ private:
     Opener opener_;
     QString lastReport_;
     ThcFigures figures_;
+    // The values taken so far: a new reading or record adds to it rather than judging the store again.
+    std::optional<Choice> tallied_;
+    std::optional<ThcTally> tally_;
+    std::size_t taken_ = 0; // rows of the chosen store in the tally
+    LiveSampler liveSampler_;
     QTimer refresh_; // gathers a burst of new data into one assessment
 };

@@ -14,27 +14,31 @@ std::int64_t StampKey(const LoggerEntry& e) {
 }
 } // namespace
 
+ThcSample LiveSampler::operator()(const Reading& r) {
+    if (previous_ && r.secondOfDay < *previous_)
+        day_ += SecondsPerDay;
+    previous_ = r.secondOfDay;
+    return {day_ + r.secondOfDay, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W]};
+}
+
+ThcSample LoggerSample(const LoggerEntry& e) {
+    return {StampKey(e), e.hour * 3600 + e.minute * 60, e.held[Reading::THC], e.held[Reading::W]};
+}
+
 std::vector<ThcSample> LiveSamples(const ReadingStore& store) {
     std::vector<ThcSample> samples;
     samples.reserve(store.size());
-    std::int64_t day = 0;
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        const Reading& r = store.at(i);
-        if (!samples.empty() && r.secondOfDay < samples.back().secondOfDay)
-            day += SecondsPerDay;
-        samples.push_back({day + r.secondOfDay, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W]});
-    }
+    LiveSampler sample;
+    for (std::size_t i = 0; i < store.size(); ++i)
+        samples.push_back(sample(store.at(i)));
     return samples;
 }
 
 std::vector<ThcSample> LoggerSamples(const LoggerStore& store) {
     std::vector<ThcSample> samples;
     samples.reserve(store.size());
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        const LoggerEntry& e = store.at(i);
-        samples.push_back(
-            {StampKey(e), e.hour * 3600 + e.minute * 60, e.held[Reading::THC], e.held[Reading::W]});
-    }
+    for (std::size_t i = 0; i < store.size(); ++i)
+        samples.push_back(LoggerSample(store.at(i)));
     std::stable_sort(samples.begin(), samples.end(),
                      [](const ThcSample& a, const ThcSample& b) { return a.key < b.key; });
     return samples;
@@ -55,53 +59,64 @@ bool TimeOfDayRange::contains(std::int32_t secondOfDay) const {
     return secondOfDay >= from || secondOfDay <= to;
 }
 
-ThcFigures JudgeThc(const std::vector<ThcSample>& samples, const ThcNorm& norm,
-                    std::optional<TimeOfDayRange> range, bool keepSeries) {
-    ThcFigures f;
-    std::int64_t sum = 0;
-    for (const ThcSample& s : samples) {
-        if (range && !range->contains(s.secondOfDay))
-            continue;
-        ++f.inRange;
-        const std::int32_t t = Tenths(s.thc);
-        if (!std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
-            ++f.excluded;
-            continue;
-        }
-        if (f.counted() == 1) {
-            f.firstKey = f.lastKey = s.key;
-            f.minTenths = f.maxTenths = t;
-        }
-        f.firstKey = std::min(f.firstKey, s.key);
-        f.lastKey = std::max(f.lastKey, s.key);
-        f.minTenths = std::min(f.minTenths, t);
-        f.maxTenths = std::max(f.maxTenths, t);
-        sum += t;
-        if (t > norm.highTenths)
-            ++f.above;
-        else if (t < norm.lowTenths)
-            ++f.below;
-        if (!std::isnan(s.w))
-            f.maxWTenths = std::max(f.maxWTenths.value_or(Tenths(s.w)), Tenths(s.w));
-        if (keepSeries)
-            f.series.emplace_back(s.key, t);
+ThcTally::ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range, bool keepSeries)
+    : norm_(norm), range_(range), keepSeries_(keepSeries) {}
+
+void ThcTally::add(const ThcSample& s) {
+    if (range_ && !range_->contains(s.secondOfDay))
+        return;
+    ThcFigures& f = f_;
+    ++f.inRange;
+    const std::int32_t t = Tenths(s.thc);
+    if (!std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
+        ++f.excluded;
+        return;
     }
+    if (f.counted() == 1) {
+        f.firstKey = f.lastKey = s.key;
+        f.minTenths = f.maxTenths = t;
+    }
+    f.firstKey = std::min(f.firstKey, s.key);
+    f.lastKey = std::max(f.lastKey, s.key);
+    f.minTenths = std::min(f.minTenths, t);
+    f.maxTenths = std::max(f.maxTenths, t);
+    sum_ += t;
+    if (t > norm_.highTenths)
+        ++f.above;
+    else if (t < norm_.lowTenths)
+        ++f.below;
+    if (!std::isnan(s.w))
+        f.maxWTenths = std::max(f.maxWTenths.value_or(Tenths(s.w)), Tenths(s.w));
+    if (keepSeries_)
+        f.series.emplace_back(s.key, t);
+}
+
+ThcFigures ThcTally::figures() const {
+    ThcFigures f = f_;
     if (f.counted() == 0)
         return f;
     // The sum of tenths and the count are exact in double here, so the quotient is correctly rounded and
     // a mean on a half tenth goes to the even tenth, as every displayed value does.
     f.meanTenths = static_cast<std::int32_t>(
-        std::nearbyint(static_cast<double>(sum) / static_cast<double>(f.counted())));
-    if (f.meanTenths > norm.highTenths) {
+        std::nearbyint(static_cast<double>(sum_) / static_cast<double>(f.counted())));
+    if (f.meanTenths > norm_.highTenths) {
         f.verdict = ThcVerdict::Above;
-        f.distanceTenths = f.meanTenths - norm.highTenths;
-    } else if (f.meanTenths < norm.lowTenths) {
+        f.distanceTenths = f.meanTenths - norm_.highTenths;
+    } else if (f.meanTenths < norm_.lowTenths) {
         f.verdict = ThcVerdict::Below;
-        f.distanceTenths = norm.lowTenths - f.meanTenths;
+        f.distanceTenths = norm_.lowTenths - f.meanTenths;
     } else {
         f.verdict = ThcVerdict::Within;
     }
     return f;
+}
+
+ThcFigures JudgeThc(const std::vector<ThcSample>& samples, const ThcNorm& norm,
+                    std::optional<TimeOfDayRange> range, bool keepSeries) {
+    ThcTally tally(norm, range, keepSeries);
+    for (const ThcSample& s : samples)
+        tally.add(s);
+    return tally.figures();
 }
 
 bool IrradianceTooHigh(const ThcFigures& f) {

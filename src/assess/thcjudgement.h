@@ -10,6 +10,8 @@
 
 class LoggerStore;
 class ReadingStore;
+struct LoggerEntry;
+struct Reading;
 
 // Which store the values come from.
 enum class ThcData { Live, Logger };
@@ -24,6 +26,18 @@ struct ThcSample {
     float w = 0;
 };
 
+// Makes the samples of live readings given one after another in the order taken.
+class LiveSampler {
+public:
+    ThcSample operator()(const Reading& r);
+
+private:
+    std::int64_t day_ = 0; // seconds of the midnights passed
+    std::optional<std::int32_t> previous_;
+};
+// The sample of a record: the same from whichever download it came.
+ThcSample LoggerSample(const LoggerEntry& e);
+
 // The live readings in the order taken.
 std::vector<ThcSample> LiveSamples(const ReadingStore& store);
 // Every record of every download, by stamp; records with the same stamp keep the order they came in.
@@ -37,6 +51,7 @@ struct TimeOfDayRange {
     std::int32_t from = 0;
     std::int32_t to = 86399;
     bool contains(std::int32_t secondOfDay) const;
+    bool operator==(const TimeOfDayRange&) const = default;
 };
 
 // A THC index that is no number or whose displayed value lies outside these bounds is not judged: the
@@ -66,6 +81,22 @@ struct ThcFigures {
     ThcVerdict verdict = ThcVerdict::None;  // None: nothing counted
     std::int32_t distanceTenths = 0;        // from the mean to the nearer bound, when outside
     std::vector<std::pair<std::int64_t, std::int32_t>> series; // (key, tenths) of the counted values, if kept
+};
+
+// Takes samples one at a time and gives the figures of those taken so far, so that a store that grows is
+// judged by what it gained. Only the series depends on the order in which the samples come.
+class ThcTally {
+public:
+    explicit ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range = {}, bool keepSeries = false);
+    void add(const ThcSample& s);
+    ThcFigures figures() const;
+
+private:
+    ThcNorm norm_;
+    std::optional<TimeOfDayRange> range_;
+    bool keepSeries_;
+    std::int64_t sum_ = 0; // of the counted values' tenths
+    ThcFigures f_;         // everything but the mean and the verdict
 };
 
 // Judges samples given in time order against a category's norm, within a part of the day when one is
