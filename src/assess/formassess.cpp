@@ -12,7 +12,7 @@
 #include <QShowEvent>
 
 namespace {
-// Long enough to gather a download's records into one assessment, short enough to seem at once.
+// Gathers the records of a download that come meanwhile into one update; short enough to seem at once.
 constexpr int RefreshDelayMs = 150;
 
 void SetFontSize(QWidget* w, int pixels, bool bold) {
@@ -27,6 +27,7 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       live_(live), logger_(logger) {
+    setObjectName(QStringLiteral("FAssess"));
     ui.setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
@@ -103,8 +104,9 @@ void TFAssess::ButtonCloseClick() {
 }
 
 void TFAssess::dataAppended(ThcData from) {
-    // A hidden window is brought up to date when it is shown.
-    if (from == data() && isVisible())
+    // A hidden window is brought up to date when it is shown. The timer is not restarted by every row, so
+    // that a long download shows its records as they come, a few times a second.
+    if (from == data() && isVisible() && !refresh_.isActive())
         refresh_.start();
 }
 

@@ -61,6 +61,7 @@ private slots:
     void layout() {
         TFAssess f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Оценка ТНС-индекса"));
+        QCOMPARE(f.objectName(), QStringLiteral("FAssess"));
         QCOMPARE(f.minimumSize(), f.maximumSize());
         QVERIFY(!(f.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!f.testAttribute(Qt::WA_DeleteOnClose));
