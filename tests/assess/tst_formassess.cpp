@@ -230,26 +230,61 @@ private slots:
         QVERIFY(!f.findChild<QPushButton*>("ButtonReport")->isEnabled());
     }
 
-    // A folder that cannot be made: the user is told, and no file is left.
-    void reportThatCannotBeWritten() {
-        ReadingStore live;
-        appendSteady(live, 24.8f, 3);
+    // A folder that cannot be made or written to: the user is told under "Ошибка", nothing is opened and
+    // no report is left.
+    void reportThatCannotBeWritten_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("told");
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QTest::addRow("a file where the folder would be")
+            << blocker.fileName() + QStringLiteral("/Протоколы") << "Не удалось создать папку";
+        // Not even the superuser makes files here, so the test holds whoever runs it.
+        QTest::addRow("a folder that takes no files")
+            << QStringLiteral("/proc") << "Не удалось записать отчёт";
+    }
+    void reportThatCannotBeWritten() {
+        QFETCH(QString, folder);
+        QFETCH(QString, told);
+        ReadingStore live;
+        appendSteady(live, 24.8f, 3);
         TFAssess f(&live);
-        f.SetReportFolder(blocker.fileName() + QStringLiteral("/Протоколы"));
+        f.SetReportFolder(folder);
         f.SetOpener([this](const QString& path) {
             opened << path;
             return true;
         });
         f.show();
+        const QStringList before = QDir(folder).entryList(QDir::Files);
         QTest::mouseClick(f.findChild<QPushButton*>("ButtonReport"), Qt::LeftButton);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, QStringLiteral("Ошибка"));
-        QVERIFY(boxes[0].second.contains(QStringLiteral("Протоколы")));
+        QVERIFY2(boxes[0].second.startsWith(told), qPrintable(boxes[0].second));
         QVERIFY(opened.isEmpty());
         QVERIFY(f.LastReport().isEmpty());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    }
+
+    // When no application opens the report, the user is told where it is; a second report keeps the first.
+    void reportThatNothingOpens() {
+        ReadingStore live;
+        appendSteady(live, 24.8f, 3);
+        TFAssess f(&live);
+        const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        f.SetTimeSource(&clock);
+        const QString folder = dir.filePath(QStringLiteral("nothing-opens"));
+        f.SetReportFolder(folder);
+        f.SetOpener([](const QString&) { return false; });
+        f.show();
+        f.ButtonReportClick();
+        f.ButtonReportClick();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].second,
+                 QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n") +
+                     QDir::toNativeSeparators(f.LastReport()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Оценка ТНС-индекса 2026-03-14 10-00-00 (2).pdf",
+                              "Оценка ТНС-индекса 2026-03-14 10-00-00.pdf"}));
     }
 };
 
