@@ -17,6 +17,16 @@
 #include <QTest>
 
 namespace {
+// The report's date, fixed so that its file name is known.
+class FixedClock final : public TimeSource {
+public:
+    explicit FixedClock(QDateTime now) : now_(std::move(now)) {}
+    QDateTime Now() const override { return now_; }
+
+private:
+    QDateTime now_;
+};
+
 QString text(const TFAssess& f, const char* label) {
     const auto* l = f.findChild<QLabel*>(QString::fromLatin1(label));
     return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(label));
@@ -106,7 +116,7 @@ private slots:
         ReadingStore live;
         appendSteady(live, thc, 30);
         TFAssess f(&live);
-        const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         f.SetTimeSource(&clock);
         f.SetMeterIdentity(QStringLiteral("ЛРГ/24"), QStringLiteral("1"));
         const QString folder = dir.filePath(QStringLiteral("Протоколы-%1").arg(QTest::currentDataTag()));
@@ -270,7 +280,7 @@ private slots:
         ReadingStore live;
         appendSteady(live, 24.8f, 3);
         TFAssess f(&live);
-        const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
         f.SetTimeSource(&clock);
         const QString folder = dir.filePath(QStringLiteral("nothing-opens"));
         f.SetReportFolder(folder);
