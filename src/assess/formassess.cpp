@@ -39,7 +39,7 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     ui.TimeEditTo->setTime(QTime(17, 0));
     ui.TimeEditFrom->setEnabled(false);
     ui.TimeEditTo->setEnabled(false);
-    ui.LabelAirNote->setText(AirSpeedNote);
+    ui.LabelAirNote->setText(ThcAirSpeedNote());
     ui.LabelSource->setText(QStringLiteral("Нормы: ") + ThcNormSource());
 
     for (QLabel* value : {ui.LabelMin, ui.LabelMean, ui.LabelMax}) {
@@ -186,7 +186,7 @@ void TFAssess::showFigures(bool anyData) {
     ui.LabelVerdict->setPalette(verdict);
     ui.LabelW->setText(QStringLiteral("Наибольшая W: ") +
                        (f.maxWTenths ? TenthsText(*f.maxWTenths) + QStringLiteral(" Вт/м²") : NoNumberText));
-    ui.LabelWWarning->setText(IrradianceTooHigh(f) ? IrradianceWarning : QString());
+    ui.LabelWWarning->setText(IrradianceTooHigh(f) ? ThcIrradianceWarning() : QString());
     ui.ButtonReport->setEnabled(counted);
 }
 

@@ -107,13 +107,6 @@ ThcFigures JudgeThc(const std::vector<ThcSample>& samples, const ThcNorm& norm,
 // The largest W passes the irradiance up to which the index applies.
 bool IrradianceTooHigh(const ThcFigures& f);
 
-// The fixed note that the verdict assumes the air speed the meter cannot measure.
-inline const QString AirSpeedNote =
-    QStringLiteral("Прибор не измеряет скорость движения воздуха: оценка верна, если она не более 0,6 м/с.");
-// The warning shown when the largest W passes the irradiance limit.
-inline const QString IrradianceWarning =
-    QStringLiteral("W выше 1 200 Вт/м²: ТНС-индекс к этим условиям не применим.");
-
 // "Допустимые величины: 22,2–26,4 °С"
 QString NormRangeText(const ThcNorm& norm, const QLocale& locale = QLocale());
 // "В пределах допустимых величин", "Выше допустимых величин на 5,8 °С", "Ниже ..."; empty without one.

@@ -120,8 +120,8 @@ bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {
                             QStringLiteral("Нет значений для оценки: оценка не выносится.")) +
                 10;
         if (IrradianceTooHigh(r.figures))
-            y = DrawWrapped(p, Margin, y, width, IrradianceWarning) + 10;
-        y = DrawWrapped(p, Margin, y, width, AirSpeedNote) + 10;
+            y = DrawWrapped(p, Margin, y, width, ThcIrradianceWarning()) + 10;
+        y = DrawWrapped(p, Margin, y, width, ThcAirSpeedNote()) + 10;
         y = DrawWrapped(p, Margin, y, width, QStringLiteral("Нормы: ") + ThcNormSource()) + 40;
         const int chartBottom = writer.height() - Margin;
         DrawThcChart(p, QRect(Margin, y, width, std::min(1500, chartBottom - y)), r.figures, r.norm, r.data);
