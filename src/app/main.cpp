@@ -1,6 +1,7 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "application.h"
+#include "assess/formassess.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "export/uxls.h"
@@ -45,7 +46,11 @@ int main(int argc, char** argv) {
         TFOptions FOptions;
         TFLogo FLogo;
         TFHelp FHelp;
-        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, nullptr, &exporter});
+        TFAssess FAssess(&live, &logger);
+        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter});
+        // The assessment's report names the meter as the identification found it.
+        QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
+                         [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();

@@ -1,13 +1,13 @@
 #include "xlsxautomation.h"
-#include "desktopopener.h"
 #include "sheetmodel.h"
+#include "toolkit/desktopopener.h"
 #include "toolkit/messages.h"
+#include "toolkit/protocolfolder.h"
 #include "toolkit/timesource.h"
 #include "xlsxfile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <xlsxwriter.h>
 
 namespace {
@@ -257,18 +257,11 @@ XlsxAutomation::XlsxAutomation(QString folder, Opener opener, const TimeSource* 
 XlsxAutomation::~XlsxAutomation() = default;
 
 bool XlsxAutomation::HomeUnknown() {
-    // Without a home folder the system answers with the root of the file system.
-    const QString home = QDir::homePath();
-    return home.isEmpty() || QDir(home).isRoot();
+    return HomeFolderUnknown();
 }
 
 QString XlsxAutomation::ProtocolFolder() {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (HomeUnknown())
-        documents = QDir::tempPath(); // a folder the user can find, not the root of the file system
-    else if (documents.isEmpty())
-        documents = QDir::homePath();
-    return QDir(documents).absoluteFilePath(QStringLiteral("Протоколы"));
+    return ::ProtocolFolder();
 }
 
 QStringList XlsxAutomation::WrittenFiles() const {

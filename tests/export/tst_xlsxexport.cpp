@@ -1,12 +1,12 @@
 // The spreadsheet-file backend: the protocol written through it and read back from the .xlsx file, the
 // files it leaves, the folder, what the user is told, the members it refuses, and the progress window.
-#include "export/desktopopener.h"
+#include "data/readingstore.h"
 #include "export/exportprogress.h"
 #include "export/sheetmodel.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
-#include "data/readingstore.h"
 #include "readings.h"
+#include "toolkit/desktopopener.h"
 #include "toolkit/messages.h"
 #include "faketimesource.h"
 #include "toolkit/timesource.h"

@@ -4,6 +4,7 @@
 // and the windows draw with the program's own faces, so that two runs give the same files.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
+#include "assess/formassess.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "link/linkowner.h"
@@ -15,8 +16,8 @@
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
 #include "toolkit/fonts.h"
-#include <QFontDatabase>
 #include "toolkit/timesource.h"
+#include <QFontDatabase>
 #include <QApplication>
 #include <QDir>
 #include <QTabBar>
@@ -101,6 +102,21 @@ int main(int argc, char** argv) {
     TFStat stat(&live);
     ok = save(stat, out.filePath(QStringLiteral("formstat.png"))) && ok;
     stat.hide();
+    // The assessment over an hour of readings that climb past the upper bound of the lightest work.
+    ReadingStore assessed;
+    for (int i = 0; i < 120; ++i) {
+        Reading r;
+        r.secondOfDay = 9 * 3600 + 30 * i;
+        r.held[Reading::THC] = static_cast<float>((240 + i / 4 + i % 7) * 0.1);
+        r.held[Reading::W] = static_cast<float>(300 + 2 * i);
+        assessed.append(r);
+    }
+    TFAssess assess(&assessed);
+    ok = save(assess, out.filePath(QStringLiteral("formassess.png"))) && ok;
+    assess.hide();
+    TFAssess unassessed;
+    ok = save(unassessed, out.filePath(QStringLiteral("formassess-empty.png"))) && ok;
+    unassessed.hide();
     TFLogo logo;
     ok = save(logo, out.filePath(QStringLiteral("formlogo.png"))) && ok;
     logo.hide();

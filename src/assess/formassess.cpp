@@ -1,0 +1,233 @@
+#include "formassess.h"
+#include "assess/thcreport.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "toolkit/desktopopener.h"
+#include "toolkit/messages.h"
+#include "toolkit/protocolfolder.h"
+#include "toolkit/timesource.h"
+#include "toolkit/windowlook.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QShowEvent>
+
+namespace {
+// Gathers the records of a download that come meanwhile into one update; short enough to seem at once.
+constexpr int RefreshDelayMs = 150;
+
+void SetFontSize(QWidget* w, int pixels, bool bold) {
+    QFont font = w->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    w->setFont(font);
+}
+} // namespace
+
+TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      live_(live), logger_(logger) {
+    setObjectName(QStringLiteral("FAssess"));
+    ui.setupUi(this);
+    setFont(WindowFont());
+    FixAndCentre(this);
+
+    for (const ThcNorm& norm : ThcNorms())
+        ui.ComboBoxCategory->addItem(norm.category);
+    ui.ComboBoxCategory->setCurrentIndex(0);
+    ui.TimeEditFrom->setTime(QTime(8, 0));
+    ui.TimeEditTo->setTime(QTime(17, 0));
+    ui.TimeEditFrom->setEnabled(false);
+    ui.TimeEditTo->setEnabled(false);
+    ui.LabelAirNote->setText(ThcAirSpeedNote());
+    ui.LabelSource->setText(QStringLiteral("Нормы: ") + ThcNormSource());
+
+    for (QLabel* value : {ui.LabelMin, ui.LabelMean, ui.LabelMax}) {
+        SetFontSize(value, 17, true);
+        value->setAutoFillBackground(true);
+        QPalette white = value->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        value->setPalette(white);
+    }
+    SetFontSize(ui.LabelVerdict, 13, true);
+    QPalette red = ui.LabelWWarning->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    ui.LabelWWarning->setPalette(red);
+
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(RefreshDelayMs);
+    connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
+    if (live_)
+        connect(live_, &ReadingStore::Appended, this, [this] { dataAppended(ThcData::Live); });
+    if (logger_)
+        connect(logger_, &LoggerStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
+
+    connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::AssessRefresh);
+    connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::AssessRefresh);
+    connect(ui.CheckBoxTime, &QCheckBox::toggled, this, [this](bool on) {
+        ui.TimeEditFrom->setEnabled(on);
+        ui.TimeEditTo->setEnabled(on);
+        AssessRefresh();
+    });
+    connect(ui.TimeEditFrom, &QTimeEdit::timeChanged, this, &TFAssess::AssessRefresh);
+    connect(ui.TimeEditTo, &QTimeEdit::timeChanged, this, &TFAssess::AssessRefresh);
+    connect(ui.ButtonReport, &QPushButton::clicked, this, &TFAssess::ButtonReportClick);
+    connect(ui.ButtonClose, &QPushButton::clicked, this, &TFAssess::ButtonCloseClick);
+    AssessRefresh();
+}
+
+void TFAssess::SetMeterIdentity(const QString& model, const QString& config) {
+    model_ = model;
+    config_ = config;
+}
+void TFAssess::SetTimeSource(const TimeSource* clock) {
+    clock_ = clock;
+}
+void TFAssess::SetReportFolder(const QString& folder) {
+    folder_ = folder;
+}
+void TFAssess::SetOpener(Opener opener) {
+    opener_ = std::move(opener);
+}
+
+void TFAssess::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFAssess::FormShow() {
+    AssessRefresh();
+}
+void TFAssess::ButtonCloseClick() {
+    close();
+}
+
+void TFAssess::dataAppended(ThcData from) {
+    // A hidden window is brought up to date when it is shown. The timer is not restarted by every row, so
+    // that a long download shows its records as they come, a few times a second.
+    if (from == data() && isVisible() && !refresh_.isActive())
+        refresh_.start();
+}
+
+ThcData TFAssess::data() const {
+    return ui.RadioButtonLogger->isChecked() ? ThcData::Logger : ThcData::Live;
+}
+
+std::optional<TimeOfDayRange> TFAssess::timeRange() const {
+    if (!ui.CheckBoxTime->isChecked())
+        return std::nullopt;
+    // Whole minutes: "по 17:00" takes the readings of the minute 17:00 too.
+    return TimeOfDayRange{ui.TimeEditFrom->time().msecsSinceStartOfDay() / 1000 / 60 * 60,
+                          ui.TimeEditTo->time().msecsSinceStartOfDay() / 1000 / 60 * 60 + 59};
+}
+
+QString TFAssess::timeRangeText() const {
+    if (!ui.CheckBoxTime->isChecked())
+        return QStringLiteral("все значения");
+    return QStringLiteral("с %1 по %2")
+        .arg(ui.TimeEditFrom->time().toString(QStringLiteral("HH:mm")),
+             ui.TimeEditTo->time().toString(QStringLiteral("HH:mm")));
+}
+
+TFAssess::Choice TFAssess::choice() const {
+    return {data(), std::max(0, ui.ComboBoxCategory->currentIndex()), timeRange()};
+}
+
+void TFAssess::AssessRefresh() {
+    refresh_.stop();
+    const Choice now = choice();
+    const ThcNorm& norm = ThcNorms()[static_cast<std::size_t>(now.category)];
+    const std::size_t rows =
+        now.data == ThcData::Live ? (live_ ? live_->size() : 0) : (logger_ ? logger_->size() : 0);
+    if (tallied_ != now || rows < taken_) {
+        tallied_ = now;
+        tally_.emplace(norm, now.range);
+        taken_ = 0;
+        liveSampler_ = LiveSampler();
+    }
+    for (; taken_ < rows; ++taken_)
+        tally_->add(now.data == ThcData::Live ? liveSampler_(live_->at(taken_))
+                                              : LoggerSample(logger_->at(taken_)));
+    figures_ = tally_->figures();
+    ui.LabelRange->setText(NormRangeText(norm));
+    showFigures(rows > 0);
+}
+
+void TFAssess::showFigures(bool anyData) {
+    const ThcFigures& f = figures_;
+    const bool counted = f.counted() > 0;
+    const auto celsius = [](std::int32_t tenths) { return TenthsText(tenths); };
+    ui.LabelCount->setText(QStringLiteral("Значений: %1").arg(f.counted()));
+    ui.LabelSpan->setText(
+        counted ? QStringLiteral("с %1 по %2")
+                      .arg(SampleTimeText(data(), f.firstKey), SampleTimeText(data(), f.lastKey))
+                : QString());
+    ui.LabelExcluded->setText(QStringLiteral("Исключено значений: %1 (не число или вне %2…%3 °С)")
+                                  .arg(f.excluded)
+                                  .arg(TenthsText(ThcLowestTenths), TenthsText(ThcHighestTenths)));
+    ui.LabelMin->setText(counted ? celsius(f.minTenths) : QString());
+    ui.LabelMean->setText(counted ? celsius(f.meanTenths) : QString());
+    ui.LabelMax->setText(counted ? celsius(f.maxTenths) : QString());
+    ui.LabelAbove->setText(QStringLiteral("Выше допустимых: %1").arg(ShareText(f.above, f.counted())));
+    ui.LabelBelow->setText(QStringLiteral("Ниже допустимых: %1").arg(ShareText(f.below, f.counted())));
+    if (counted)
+        ui.LabelVerdict->setText(VerdictText(f));
+    else if (!anyData)
+        ui.LabelVerdict->setText(QStringLiteral("Нет данных: оценка не выносится"));
+    else if (f.inRange == 0)
+        ui.LabelVerdict->setText(QStringLiteral("Нет значений в выбранном интервале времени"));
+    else
+        ui.LabelVerdict->setText(QStringLiteral("Нет достоверных значений: оценка не выносится"));
+    QPalette verdict = ui.LabelVerdict->palette();
+    verdict.setColor(QPalette::WindowText, f.verdict == ThcVerdict::Within ? QColor(0, 128, 0)
+                                           : f.verdict == ThcVerdict::None ? QColor(Qt::black)
+                                                                           : QColor(Qt::red));
+    ui.LabelVerdict->setPalette(verdict);
+    ui.LabelW->setText(QStringLiteral("Наибольшая W: ") +
+                       (f.maxWTenths ? TenthsText(*f.maxWTenths) + QStringLiteral(" Вт/м²") : NoNumberText));
+    ui.LabelWWarning->setText(IrradianceTooHigh(f) ? ThcIrradianceWarning() : QString());
+    ui.ButtonReport->setEnabled(counted);
+}
+
+void TFAssess::ButtonReportClick() {
+    AssessRefresh();
+    if (figures_.counted() == 0)
+        return;
+    ThcReport report;
+    report.made = clock_ ? clock_->Now() : QDateTime::currentDateTime();
+    report.meterModel = model_;
+    report.meterConfig = config_;
+    report.data = data();
+    report.timeRangeText = timeRangeText();
+    report.norm = ThcNorms()[std::max(0, ui.ComboBoxCategory->currentIndex())];
+    std::vector<ThcSample> samples = report.data == ThcData::Live
+                                         ? (live_ ? LiveSamples(*live_) : std::vector<ThcSample>{})
+                                         : (logger_ ? LoggerSamples(*logger_) : std::vector<ThcSample>{});
+    report.figures = JudgeThc(samples, report.norm, timeRange(), true);
+
+    const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
+    const QString error = QStringLiteral("Ошибка");
+    if (!QDir().mkpath(folder)) {
+        Messages::show(QMessageBox::Critical, error,
+                       QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    const QString path = NewReportPath(folder, report.made);
+    QString reason;
+    if (!WriteThcReport(report, path, &reason)) {
+        Messages::show(QMessageBox::Critical, error,
+                       QStringLiteral("Не удалось записать отчёт в файл\n%1\n%2")
+                           .arg(QDir::toNativeSeparators(path), reason));
+        return;
+    }
+    lastReport_ = path;
+    if (!(opener_ ? opener_(path) : OpenWithDesktop(path)))
+        Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
+                       QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n%1")
+                           .arg(QDir::toNativeSeparators(path)));
+    else if (folder_.isEmpty() && HomeFolderUnknown())
+        Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
+                       QStringLiteral("Домашняя папка пользователя не найдена. Отчёт записан в файл\n%1")
+                           .arg(QDir::toNativeSeparators(path)));
+}

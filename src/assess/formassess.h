@@ -1,0 +1,79 @@
+#pragma once
+#include "assess/thcjudgement.h"
+#include "ui_formassess.h"
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class LoggerStore;
+class ReadingStore;
+class TimeSource;
+
+// Window TFAssess: the THC index of the live readings or of the downloaded records judged against the
+// permissible values of a category of work, with a one-page PDF report. Created hidden at start-up and
+// shown or hidden for the rest of the run; closing it only hides it. While shown it follows the data:
+// each reading or downloaded record brings a fresh assessment a moment later.
+class TFAssess : public QWidget {
+    Q_OBJECT
+public:
+    // The stores are not owned; a missing one counts as empty.
+    explicit TFAssess(const ReadingStore* live = nullptr, const LoggerStore* logger = nullptr,
+                      QWidget* parent = nullptr);
+
+    // The meter as identified ("ЛРГ/24" and its configuration), for the report; empty: not identified.
+    void SetMeterIdentity(const QString& model, const QString& config);
+    // The clock that dates the report (the system's when none is given; not owned).
+    void SetTimeSource(const TimeSource* clock);
+    // Where the report goes (the protocol folder when empty) and what opens it (the desktop when empty).
+    using Opener = std::function<bool(const QString& path)>;
+    void SetReportFolder(const QString& folder);
+    void SetOpener(Opener opener);
+
+    // The assessment as shown now.
+    const ThcFigures& Figures() const { return figures_; }
+    // The report last written, empty before the first.
+    QString LastReport() const { return lastReport_; }
+
+public slots:
+    void FormShow();
+    void ButtonReportClick();
+    void ButtonCloseClick();
+    // Judges the chosen data again and shows it.
+    void AssessRefresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void dataAppended(ThcData from);
+    ThcData data() const;
+    std::optional<TimeOfDayRange> timeRange() const;
+    QString timeRangeText() const;
+    void showFigures(bool anyData);
+
+    // What the tally was started with; a change of any of them starts it again.
+    struct Choice {
+        ThcData data;
+        int category;
+        std::optional<TimeOfDayRange> range;
+        bool operator==(const Choice&) const = default;
+    };
+    Choice choice() const;
+
+    Ui::TFAssess ui;
+    const ReadingStore* live_;
+    const LoggerStore* logger_;
+    const TimeSource* clock_ = nullptr;
+    QString model_;
+    QString config_;
+    QString folder_;
+    Opener opener_;
+    QString lastReport_;
+    ThcFigures figures_;
+    // The values taken so far: a new reading or record adds to it rather than judging the store again.
+    std::optional<Choice> tallied_;
+    std::optional<ThcTally> tally_;
+    std::size_t taken_ = 0; // rows of the chosen store in the tally
+    LiveSampler liveSampler_;
+    QTimer refresh_; // gathers a burst of new data into one assessment
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+// Where the program puts what it writes for the user (spreadsheet protocols, assessment reports):
+// "Протоколы" in the user's documents folder. Without a home folder it is in the system's temporary
+// folder, a place the user can still find, and every file written there should be reported with its path.
+QString ProtocolFolder();
+// The system knows no home folder for the user.
+bool HomeFolderUnknown();

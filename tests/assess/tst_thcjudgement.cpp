@@ -1,0 +1,350 @@
+// The assessment without a window: the norm table, the verdict at every category's bounds, the rounding
+// of the mean, the shares, the values left out, the time-of-day range, both stores, W and the texts.
+#include "assess/thcjudgement.h"
+#include "assess/thcreport.h"
+#include "data/loggerstore.h"
+#include "readings.h"
+#include <QTest>
+#include <limits>
+
+namespace {
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<ThcSample> samplesOf(const std::vector<float>& thc, float w = 0) {
+    std::vector<ThcSample> samples;
+    for (std::size_t i = 0; i < thc.size(); ++i)
+        samples.push_back({std::int64_t(i), std::int32_t(i), thc[i], w});
+    return samples;
+}
+std::vector<float> tenths(std::initializer_list<int> values) {
+    std::vector<float> held;
+    for (const int t : values)
+        held.push_back(heldTenths(t));
+    return held;
+}
+const ThcNorm& category(int index) {
+    return ThcNorms()[std::size_t(index)];
+}
+// The categories as the norm gives them: name, lowest and highest permissible value in tenths.
+struct Band {
+    const char* name;
+    int low;
+    int high;
+};
+constexpr Band Bands[] = {
+    {"Iа", 222, 264}, {"Iб", 215, 258}, {"IIа", 205, 251}, {"IIб", 195, 239}, {"III", 180, 218}};
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<float>)
+
+class TestThcJudgement : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian)); }
+
+    void normTable() {
+        const QStringList expected = {
+            QStringLiteral("I\u0430 (до 139 Вт)"), QStringLiteral("I\u0431 (140-174 Вт)"),
+            QStringLiteral("II\u0430 (175-232 Вт)"), QStringLiteral("II\u0431 (233-290 Вт)"),
+            QStringLiteral("III (более 290 Вт)")};
+        QCOMPARE(ThcNorms().size(), std::size_t(5));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(category(i).category, expected[i]);
+            QCOMPARE(category(i).lowTenths, Bands[i].low);
+            QCOMPARE(category(i).highTenths, Bands[i].high);
+        }
+        QCOMPARE(NormRangeText(category(0)),
+                 QStringLiteral("Допустимые величины: 22,2\u201326,4 \u00b0\u0421"));
+        QCOMPARE(NormRangeText(category(4)), QStringLiteral("Допустимые величины: 18–21,8 °С"));
+        QCOMPARE(NormRangeText(category(0), QLocale::c()),
+                 QStringLiteral("Допустимые величины: 22.2–26.4 °С"));
+        QVERIFY(ThcNormSource().contains(QStringLiteral("СанПиН")));
+    }
+
+    // A steady value just outside, on and just inside each bound of each category.
+    void bandEdges_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("text");
+        for (int c = 0; c < 5; ++c) {
+            const Band& b = Bands[c];
+            const auto row = [&](const char* where, int value, ThcVerdict v, const QString& text) {
+                QTest::addRow("%s %s", b.name, where) << c << value << int(v) << text;
+            };
+            row("below low", b.low - 1, ThcVerdict::Below, "Ниже допустимых величин на 0,1 °С");
+            row("on low", b.low, ThcVerdict::Within, "В пределах допустимых величин");
+            row("above low", b.low + 1, ThcVerdict::Within, "В пределах допустимых величин");
+            row("below high", b.high - 1, ThcVerdict::Within, "В пределах допустимых величин");
+            row("on high", b.high, ThcVerdict::Within, "В пределах допустимых величин");
+            row("above high", b.high + 1, ThcVerdict::Above, "Выше допустимых величин на 0,1 °С");
+            row("far above", b.high + 123, ThcVerdict::Above, "Выше допустимых величин на 12,3 °С");
+        }
+    }
+    void bandEdges() {
+        QFETCH(int, category);
+        QFETCH(int, value);
+        QFETCH(int, verdict);
+        QFETCH(QString, text);
+        const ThcFigures f = JudgeThc(samplesOf(tenths({value, value, value})), ::category(category));
+        QCOMPARE(int(f.verdict), verdict);
+        QCOMPARE(VerdictText(f), text);
+        QCOMPARE(f.meanTenths, value);
+    }
+
+    // The mean of the displayed values, rounded to tenths with ties to even, is what is judged.
+    void meanAndDistance_data() {
+        QTest::addColumn<std::vector<float>>("values");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("mean");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("32,2 in Iа") << std::vector<float>{32.2f} << 0 << "32,2"
+                                    << "Выше допустимых величин на 5,8 °С";
+        QTest::addRow("24,8 in Iа") << std::vector<float>{24.8f} << 0 << "24,8"
+                                    << "В пределах допустимых величин";
+        QTest::addRow("18 in Iа") << tenths({170, 190}) << 0 << "18"
+                                  << "Ниже допустимых величин на 4,2 °С";
+        QTest::addRow("40 in III") << tenths({400}) << 4 << "40"
+                                   << "Выше допустимых величин на 18,2 °С";
+        QTest::addRow("tie to even, down") << tenths({248, 249}) << 0 << "24,8"
+                                           << "В пределах допустимых величин";
+        QTest::addRow("tie to even, up") << tenths({249, 250}) << 0 << "25"
+                                         << "В пределах допустимых величин";
+        QTest::addRow("tie onto the bound") << tenths({264, 265}) << 0 << "26,4"
+                                            << "В пределах допустимых величин";
+        QTest::addRow("tie past the bound") << tenths({265, 266}) << 0 << "26,6"
+                                            << "Выше допустимых величин на 0,2 °С";
+        QTest::addRow("held 26.45 shows 26,5") << std::vector<float>{26.45f} << 0 << "26,5"
+                                               << "Выше допустимых величин на 0,1 °С";
+        QTest::addRow("held 26.44 shows 26,4") << std::vector<float>{26.44f} << 0 << "26,4"
+                                               << "В пределах допустимых величин";
+        QTest::addRow("mean of thirds") << tenths({200, 200, 201}) << 2 << "20"
+                                        << "Ниже допустимых величин на 0,5 °С";
+        QTest::addRow("below zero") << tenths({-101, -100}) << 4 << "-10"
+                                    << "Ниже допустимых величин на 28 °С";
+    }
+    void meanAndDistance() {
+        QFETCH(std::vector<float>, values);
+        QFETCH(int, category);
+        QFETCH(QString, mean);
+        QFETCH(QString, text);
+        const ThcFigures f = JudgeThc(samplesOf(values), ::category(category));
+        QCOMPARE(TenthsText(f.meanTenths), mean);
+        QCOMPARE(VerdictText(f), text);
+    }
+
+    void shares_data() {
+        QTest::addColumn<std::vector<float>>("values");
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<QString>("below");
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addRow("one of four each way") << tenths({200, 240, 250, 270}) << "25 %"
+                                              << "25 %"
+                                              << "20"
+                                              << "27";
+        QTest::addRow("bounds are inside") << tenths({222, 264}) << "0 %"
+                                           << "0 %"
+                                           << "22,2"
+                                           << "26,4";
+        QTest::addRow("one of three above") << tenths({265, 230, 230}) << "33,3 %"
+                                            << "0 %"
+                                            << "23"
+                                            << "26,5";
+        QTest::addRow("two of three below") << tenths({221, 100, 230}) << "0 %"
+                                            << "66,7 %"
+                                            << "10"
+                                            << "23";
+        QTest::addRow("all above") << tenths({300}) << "100 %"
+                                   << "0 %"
+                                   << "30"
+                                   << "30";
+    }
+    void shares() {
+        QFETCH(std::vector<float>, values);
+        QFETCH(QString, above);
+        QFETCH(QString, below);
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        const ThcFigures f = JudgeThc(samplesOf(values), category(0));
+        QCOMPARE(ShareText(f.above, f.counted()), above);
+        QCOMPARE(ShareText(f.below, f.counted()), below);
+        QCOMPARE(TenthsText(f.minTenths), min);
+        QCOMPARE(TenthsText(f.maxTenths), max);
+    }
+
+    // Values that are no number or past the plausible bounds are counted apart and never averaged.
+    void exclusions_data() {
+        QTest::addColumn<std::vector<float>>("values");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("excluded");
+        QTest::addColumn<QString>("mean");
+        QTest::addRow("no number") << std::vector<float>{24.0f, NaN, 26.0f} << 2 << 1 << "25";
+        QTest::addRow("infinite") << std::vector<float>{Inf, 24.0f, -Inf} << 1 << 2 << "24";
+        QTest::addRow("huge") << std::vector<float>{1e30f, 24.0f, -1e30f} << 1 << 2 << "24";
+        QTest::addRow("on the bounds") << tenths({1000, -500}) << 2 << 0 << "25";
+        QTest::addRow("past the bounds") << tenths({1001, 240, -501}) << 1 << 2 << "24";
+        QTest::addRow("100.04 shows 100") << std::vector<float>{100.04f} << 1 << 0 << "100";
+        QTest::addRow("all excluded") << std::vector<float>{NaN, 200.0f} << 0 << 2 << "";
+    }
+    void exclusions() {
+        QFETCH(std::vector<float>, values);
+        QFETCH(int, counted);
+        QFETCH(int, excluded);
+        QFETCH(QString, mean);
+        const ThcFigures f = JudgeThc(samplesOf(values), category(0));
+        QCOMPARE(int(f.counted()), counted);
+        QCOMPARE(int(f.excluded), excluded);
+        QCOMPARE(f.counted() ? TenthsText(f.meanTenths) : QString(), mean);
+        QCOMPARE(f.verdict == ThcVerdict::None, counted == 0);
+    }
+
+    void nothingToJudge() {
+        const ThcFigures f = JudgeThc({}, category(0));
+        QCOMPARE(f.counted(), std::size_t(0));
+        QCOMPARE(f.verdict, ThcVerdict::None);
+        QVERIFY(VerdictText(f).isEmpty());
+        QCOMPARE(ShareText(0, 0), QStringLiteral("0 %"));
+        QVERIFY(!f.maxWTenths);
+        QVERIFY(!IrradianceTooHigh(f));
+    }
+
+    void timeOfDayRange_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("inside");
+        QTest::addRow("before the day range") << 8 * 3600 << 17 * 3600 + 59 << 8 * 3600 - 1 << false;
+        QTest::addRow("at its start") << 8 * 3600 << 17 * 3600 + 59 << 8 * 3600 << true;
+        QTest::addRow("at its end") << 8 * 3600 << 17 * 3600 + 59 << 17 * 3600 + 59 << true;
+        QTest::addRow("after it") << 8 * 3600 << 17 * 3600 + 59 << 17 * 3600 + 60 << false;
+        QTest::addRow("night, late") << 22 * 3600 << 6 * 3600 << 23 * 3600 << true;
+        QTest::addRow("night, early") << 22 * 3600 << 6 * 3600 << 3600 << true;
+        QTest::addRow("night, midday") << 22 * 3600 << 6 * 3600 << 12 * 3600 << false;
+    }
+    void timeOfDayRange() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, second);
+        QFETCH(bool, inside);
+        QCOMPARE((TimeOfDayRange{from, to}.contains(second)), inside);
+    }
+
+    void rangeSelectsValues() {
+        // 07:00 far above, 09:00 and 16:00 within, 18:00 far below: the day shift sees only the middle.
+        std::vector<ThcSample> s = {{0, 7 * 3600, 40.0f, 0},
+                                    {1, 9 * 3600, 24.0f, 0},
+                                    {2, 16 * 3600, 25.0f, 0},
+                                    {3, 18 * 3600, 10.0f, 0}};
+        const ThcFigures day = JudgeThc(s, category(0), TimeOfDayRange{8 * 3600, 17 * 3600});
+        QCOMPARE(day.inRange, std::size_t(2));
+        QCOMPARE(TenthsText(day.meanTenths), QStringLiteral("24,5"));
+        QCOMPARE(day.verdict, ThcVerdict::Within);
+        const ThcFigures none = JudgeThc(s, category(0), TimeOfDayRange{19 * 3600, 20 * 3600});
+        QCOMPARE(none.inRange, std::size_t(0));
+        QCOMPARE(none.verdict, ThcVerdict::None);
+    }
+
+    void liveReadingsPassMidnight() {
+        ReadingStore store;
+        for (const int second : {86398, 86399, 0, 1}) {
+            Reading r;
+            r.secondOfDay = second;
+            r.held[Reading::THC] = 24.0f;
+            store.append(r);
+        }
+        const ThcFigures f = JudgeThc(LiveSamples(store), category(0), {}, true);
+        QCOMPARE(SampleTimeText(ThcData::Live, f.firstKey), QStringLiteral("23:59:58"));
+        QCOMPARE(SampleTimeText(ThcData::Live, f.lastKey), QStringLiteral("00:00:01"));
+        QCOMPARE(f.series.size(), std::size_t(4));
+        QVERIFY(f.series.front().first < f.series.back().first);
+    }
+
+    // Every record of every download counts; they are put in stamp order whatever order they came in.
+    void loggerRecordsOfSeveralDownloads() {
+        LoggerStore store;
+        const auto record = [&](int day, int hour, int minute, float thc) {
+            LoggerEntry e;
+            e.year = 26, e.month = 3, e.day = std::uint8_t(day), e.hour = std::uint8_t(hour);
+            e.minute = std::uint8_t(minute);
+            e.held[Reading::THC] = thc;
+            e.held[Reading::W] = 10;
+            store.append(e);
+        };
+        store.BeginDownload();
+        record(14, 10, 5, 30.0f);
+        record(14, 9, 7, 20.0f);
+        store.BeginDownload();
+        record(13, 23, 50, 26.0f);
+        record(14, 10, 5, NaN);
+        const std::vector<ThcSample> samples = LoggerSamples(store);
+        QCOMPARE(samples.size(), std::size_t(4));
+        const ThcFigures f = JudgeThc(samples, category(0), {}, true);
+        QCOMPARE(f.counted(), std::size_t(3));
+        QCOMPARE(f.excluded, std::size_t(1));
+        QCOMPARE(TenthsText(f.meanTenths), QStringLiteral("25,3"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.firstKey), QStringLiteral("23:50 13.3.26"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.lastKey), QStringLiteral("10:5 14.3.26"));
+        QCOMPARE(f.series[0].second, 260);
+        QCOMPARE(f.series[1].second, 200);
+        QCOMPARE(f.series[2].second, 300);
+        // The time of day of a record is its stamp's: 23:50 is in the night, 9:07 and 10:05 are not.
+        const ThcFigures night = JudgeThc(samples, category(0), TimeOfDayRange{22 * 3600, 6 * 3600});
+        QCOMPARE(night.counted(), std::size_t(1));
+    }
+
+    void largestW_data() {
+        QTest::addColumn<std::vector<float>>("w");
+        QTest::addColumn<QString>("largest");
+        QTest::addColumn<bool>("tooHigh");
+        QTest::addRow("low") << std::vector<float>{12.3f, 350.2f, 0} << "350,2" << false;
+        QTest::addRow("on the limit") << std::vector<float>{1200.0f, 1200.04f} << "1200" << false;
+        QTest::addRow("past the limit") << std::vector<float>{1200.06f} << "1200,1" << true;
+        QTest::addRow("no number is no W") << std::vector<float>{NaN, 5.0f} << "5" << false;
+        QTest::addRow("none at all") << std::vector<float>{NaN} << "" << false;
+    }
+    void largestW() {
+        QFETCH(std::vector<float>, w);
+        QFETCH(QString, largest);
+        QFETCH(bool, tooHigh);
+        std::vector<ThcSample> samples;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            samples.push_back({std::int64_t(i), 0, 24.0f, w[i]});
+        // A value left out brings no W with it.
+        samples.push_back({99, 0, NaN, 5000.0f});
+        const ThcFigures f = JudgeThc(samples, category(0));
+        QCOMPARE(f.maxWTenths ? TenthsText(*f.maxWTenths) : QString(), largest);
+        QCOMPARE(IrradianceTooHigh(f), tooHigh);
+    }
+
+    void reportRows() {
+        ThcReport r;
+        r.made = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
+        r.norm = category(1);
+        r.timeRangeText = QStringLiteral("все значения");
+        r.figures = JudgeThc(samplesOf(tenths({270, 260})), r.norm);
+        QMap<QString, QString> rows;
+        for (const auto& [caption, value] : ThcReportRows(r))
+            rows[caption] = value;
+        QCOMPARE(rows["Прибор"], QStringLiteral("не опознан"));
+        QCOMPARE(rows["Дата отчёта"], QStringLiteral("14.03.2026 09:26"));
+        QCOMPARE(rows["Категория работ"], QStringLiteral("Iб (140-174 Вт)"));
+        QCOMPARE(rows["Допустимые величины"], QStringLiteral("21,5–25,8 °С"));
+        QCOMPARE(rows["Среднее ТНС-индекса"], QStringLiteral("26,5 °С"));
+        QCOMPARE(rows["Выше допустимых"], QStringLiteral("100 %"));
+        QCOMPARE(rows["Оценка среднего"], QStringLiteral("Выше допустимых величин на 0,7 °С"));
+        r.meterModel = QStringLiteral("ЛРГ/24");
+        r.meterConfig = QStringLiteral("2");
+        r.figures = JudgeThc({}, r.norm);
+        rows.clear();
+        for (const auto& [caption, value] : ThcReportRows(r))
+            rows[caption] = value;
+        QCOMPARE(rows["Прибор"], QStringLiteral("ЛРГ/24, конфигурация 2"));
+        QVERIFY(!rows.contains("Оценка среднего"));
+        QCOMPARE(rows["Значений"], QStringLiteral("0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThcJudgement)
+#include "tst_thcjudgement.moc"
