@@ -1,4 +1,5 @@
 #include "loggerrecord.h"
+#include "data/loggerstore.h"
 
 namespace {
 int word(const std::array<std::uint8_t, LoggerRecord::Bytes>& b, int at) {
@@ -35,7 +36,7 @@ float LoggerRecord::tsh() const {
 }
 
 QString LoggerRecord::TimeText() const {
-    return QStringLiteral("%1:%2 %3.%4.%5").arg(hour).arg(minute).arg(day).arg(month).arg(year);
+    return StampText(hour, minute, day, month, year);
 }
 
 bool HourContinues(int previousHour, int hour) {
