@@ -2,16 +2,20 @@
 // bytes on the wire, the waits, and the search, as a user's machine would see them.
 #include "app/portsearch.h"
 #include "app/rcpthread.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
 #include "emulatorprocess.h"
+#include "link/linkowner.h"
 #include "link/serialportbackend.h"
 #include "link/unitcomport.h"
 #include "meterexchanges.h"
 #include "monitor/formmain.h"
+#include "monitor/livepage.h"
 #include "monitor/livetablemodel.h"
+#include "monitor/loggerpage.h"
 #include "recordingsearch.h"
 #include "settings/formoptions.h"
 #include "toolkit/statuspanels.h"
-#include "toolkit/stringgridmodel.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +24,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -38,6 +44,30 @@ QStringList wire(const QString& transcript) {
     return out;
 }
 
+// The program's pieces over the meter found on slot 1, as main.cpp puts them together; the window goes
+// first, the link last.
+struct Program {
+    explicit Program(const QString& port) : link(linkOn({port})) {
+        link->PublishFound(1);
+        owner = std::make_unique<LinkOwner>(*link);
+        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, live, logger, options});
+    }
+    ~Program() {
+        window.reset();
+        owner.reset();
+    }
+    bool waitIdle() const { return QTest::qWaitFor([this] { return !owner->Busy(); }, 20000); }
+    QString panel() const { return window->StatusBar().panelText(TFMain::PanelMessage); }
+    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+
+    ReadingStore live;
+    LoggerStore logger;
+    std::unique_ptr<LinkState> link;
+    RecordingSearch search;
+    TFOptions options;
+    std::unique_ptr<LinkOwner> owner;
+    std::unique_ptr<TFMain> window;
+};
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -155,12 +185,11 @@ private slots:
         QStringList texts;
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(search.Pass([&](const QString& t) { texts << t; }, [] { return true; }));
+        QVERIFY(search.Pass({[&](const QString& t) { texts << t; }, {}}, [] { return true; }));
         const auto ms = timer.elapsed();
         QCOMPARE(link->PortNumber, 5);
         QCOMPARE(link->PortName, QString("COM5"));
-        QCOMPARE(texts.size(), 5);
-        QCOMPARE(texts.last(), PortSearch::TextFound);
+        QCOMPARE(texts, (QStringList{PortSearch::TextSearching, PortSearch::TextFound})); // told once a pass
         // 11 reads on the first port, one on the third; missing ports cost nothing.
         QVERIFY2(ms >= 12 * 40 - 10 && ms < 1500, qPrintable(QString::number(ms)));
         QCOMPARE(wire(silent3.stopAndReadTranscript()), QStringList{"PC 37"});
@@ -184,27 +213,27 @@ private slots:
     void liveMonitoringOverAPseudoTerminal() {
         EmulatorProcess meter({"--rh", "45.2", "--tair", "23.1", "--tglobe", "25.4"});
         QVERIFY2(meter.ok(), qPrintable(meter.error()));
-        auto link = linkOn({meter.path()});
-        link->PublishFound(1);
-        RecordingSearch search;
-        TFMain window(*link, search);
-        TFOptions options(window.TimerInterval);
-        window.SetOptionsWindow(&options);
-        window.TimerDetektTimer();
-        QVERIFY(window.ButtonStartStop->isEnabled());
-        window.ButtonStartStopClick();
-        QCOMPARE(window.StatusBar->panelText(TFMain::PanelMessage), QString("Чтение каналов"));
-        QVERIFY(window.TimerInterval->isActive());
+        Program program(meter.path());
+        LivePage& live = program.window->Live();
+        program.window->TimerDetektTimer();
+        QVERIFY(program.waitIdle());
+        QVERIFY(program.find<QPushButton>("ButtonStartStop")->isEnabled());
+        live.ButtonStartStopClick();
+        QVERIFY(program.waitIdle());
+        QCOMPARE(program.panel(), QString("Чтение каналов"));
+        QVERIFY(live.TimerInterval->isActive());
+        live.TimerInterval->stop(); // the test asks for the cycles itself
         for (int i = 0; i < 5; ++i)
-            window.ReadCycle();
-        QCOMPARE(window.GridD->rowCount(), 6);
-        QCOMPARE(window.Label23->text(), QLocale().toString(45.2));
-        QCOMPARE(window.Label21->text(), QLocale().toString(23.1));
-        QCOMPARE(window.StatusBar->panelText(TFMain::PanelMessage), QString("Чтение данных ..."));
-        window.show();
-        QVERIFY(window.grab().save(QDir::temp().filePath("zevadav-live.png")));
-        // The fifth cycle on the wire, probe first: 2 + 2 + 12 bytes each.
-        QCOMPARE(wire(meter.stopAndReadTranscript()).size(), 4 + 5 * 16 + 2 /* start probe */);
+            live.ReadCycle();
+        QVERIFY(program.waitIdle());
+        QCOMPARE(live.Table().rowCount(), 6);
+        QCOMPARE(program.find<QLabel>("Label23")->text(), QLocale().toString(45.2));
+        QCOMPARE(program.find<QLabel>("Label21")->text(), QLocale().toString(23.1));
+        QCOMPARE(program.panel(), QString("Чтение данных ..."));
+        program.window->show();
+        QVERIFY(program.window->grab().save(QDir::temp().filePath("zevadav-live.png")));
+        // The identification, the start's probe, then five cycles, probe first: 2 + 2 + 12 bytes each.
+        QCOMPARE(wire(meter.stopAndReadTranscript()).size(), 4 + 2 + 5 * 16);
     }
 
     // A paced download (about 40 ms a record on the wire), ended by a second press: the window keeps
@@ -212,26 +241,66 @@ private slots:
     void downloadOverAPseudoTerminalEndsOnASecondPress() {
         EmulatorProcess meter({"--records", "3000", "--paced"});
         QVERIFY2(meter.ok(), qPrintable(meter.error()));
-        auto link = linkOn({meter.path()});
-        link->PublishFound(1);
-        RecordingSearch search;
-        TFMain window(*link, search);
-        window.show();
-        window.ButtonZagruzit->click();
-        QCOMPARE(window.ButtonZagruzit->text(), QString("Загрузка данных, ждите ...."));
-        QTRY_VERIFY_WITH_TIMEOUT(window.GridL->rowCount() > 5, 5000); // rows arrive while it runs
-        window.ButtonZagruzit->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.ExchangeBusy(), 5000);
-        const int rows = window.GridL->rowCount() - 1;
+        Program program(meter.path());
+        program.window->show();
+        auto* button = program.find<QPushButton>("ButtonZagruzit");
+        const LiveTableModel& table = program.window->Logger().Table();
+        button->click();
+        QCOMPARE(button->text(), QString("Загрузка данных, ждите ...."));
+        QTRY_VERIFY_WITH_TIMEOUT(table.rowCount() > 5, 5000); // rows arrive while it runs
+        button->click();
+        QVERIFY(program.waitIdle());
+        const int rows = table.rowCount() - 1;
         QVERIFY2(rows > 5 && rows < 3000, qPrintable(QString::number(rows)));
-        QCOMPARE(window.StatusBar->panelText(TFMain::PanelMessage),
-                 QStringLiteral("Загрузка прервана, загружено записей: %1").arg(rows));
-        QCOMPARE(window.ButtonZagruzit->text(), QString("Загрузить"));
-        window.PageControl->setCurrentIndex(1);
-        QVERIFY(window.grab().save(QDir::temp().filePath("zevadav-logger.png")));
+        QCOMPARE(program.panel(), QStringLiteral("Загрузка прервана, загружено записей: %1").arg(rows));
+        QCOMPARE(button->text(), QString("Загрузить"));
+        program.find<QTabWidget>("PageControl")->setCurrentIndex(1);
+        QVERIFY(program.window->grab().save(QDir::temp().filePath("zevadav-logger.png")));
         // Every record on the wire was a whole one: probe, then 3 + 16 round trips per record.
-        const QStringList bytes = wire(meter.stopAndReadTranscript());
-        QCOMPARE(bytes.size(), 2 + rows * 38);
+        QCOMPARE(wire(meter.stopAndReadTranscript()).size(), 2 + rows * 38);
+    }
+
+    // The window goes in the middle of an exchange with a meter that keeps it waiting: nothing it asked for
+    // runs afterwards, and the end of the run stops the exchange at its next read instead of waiting out
+    // the meter's silence.
+    void endOfTheRunCutsAnExchangeShort_data() {
+        QTest::addColumn<QStringList>("meterOptions");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("identification, silent meter") << QStringList{"--silent"} << "identify";
+        QTest::newRow("start, silent meter") << QStringList{"--silent"} << "start";
+        QTest::newRow("cycle, silent after the probe") << QStringList{"--silent-after", "2"} << "cycle";
+        QTest::newRow("download, silent mid-record") << QStringList{"--records", "50", "--silent-after", "100"}
+                                                     << "download";
+        QTest::newRow("clock write, silent meter") << QStringList{"--silent"} << "save";
+    }
+    void endOfTheRunCutsAnExchangeShort() {
+        QFETCH(QStringList, meterOptions);
+        QFETCH(QString, action);
+        EmulatorProcess meter(meterOptions);
+        QVERIFY2(meter.ok(), qPrintable(meter.error()));
+        Program program(meter.path());
+        if (action == "identify")
+            program.window->TimerDetektTimer();
+        else if (action == "start")
+            program.window->Live().ButtonStartStopClick();
+        else if (action == "cycle")
+            program.window->Live().ReadCycle();
+        else
+            program.find<QPushButton>(action == "download" ? "ButtonZagruzit" : "ButtonSave")->click();
+        // The exchange is under way, its results not taken; the meter's silence would hold it 290 ms at least
+        // (the rest of 11 probe reads) or 2 s (an answer that stops coming).
+        QThread::msleep(150);
+        QVERIFY(program.owner->Busy());
+        program.window.reset();
+        QElapsedTimer timer;
+        timer.start();
+        program.owner->Shutdown();
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 145, qPrintable(QString::number(ms)));
+        QTest::qWait(50); // anything still queued has had its turn
+        QCOMPARE(program.live.size(), std::size_t{0});
+        QCOMPARE(program.logger.size(), std::size_t{0});
+        QVERIFY(!program.link->PortHandle); // the port was closed
     }
 
     // The program itself, as the README starts it: it finds the emulated meter on its own and, at the

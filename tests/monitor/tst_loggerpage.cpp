@@ -1,69 +1,70 @@
-// The logger page of the main window against the emulated meter: downloads into the table and the chart,
-// their failures, the chart/table switch of both pages, and the meter's clock.
-#include "emulatedlink.h"
-#include "monitor/formmain.h"
-#include "monitor/loggerseries.h"
-#include "recordingsearch.h"
-#include "settings/formoptions.h"
-#include "toolkit/statuspanels.h"
-#include "toolkit/stringgridmodel.h"
-#include "toolkit/timesource.h"
+// The logger page against the emulated meter: downloads into the table and the chart with its time labels,
+// their failures, the order of the exchanges around a download, the chart/table switch of both pages, and
+// the meter's clock.
+#include "mainrig.h"
 #include "toolkit/windowedchart.h"
+#include "monitor/livetablemodel.h"
+#include <QCategoryAxis>
 #include <QComboBox>
 #include <QLineSeries>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
-#include <QTest>
 #include <QTimer>
 
 namespace {
 using Bytes = std::array<std::uint8_t, 16>;
+using Kind = EmulatedPortBackend::Event::Kind;
 
 // A record: RH, tв, tш in tenths, and its stamp.
-Bytes record(int rh, int tv, int tsh, int hour, int minute = 0) {
+Bytes record(int rh, int tv, int tsh, int hour, int minute = 0, int day = 7) {
     auto hi = [](int v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
     auto lo = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    return {0,
-            0,
-            hi(rh),
-            lo(rh),
-            hi(tv),
-            lo(tv),
-            hi(tsh),
-            lo(tsh),
-            0,
-            static_cast<std::uint8_t>(minute),
-            static_cast<std::uint8_t>(hour),
-            17,
-            4,
-            7,
-            0,
-            0};
+    return {0, 0, hi(rh), lo(rh), hi(tv), lo(tv), hi(tsh), lo(tsh), 0, static_cast<std::uint8_t>(minute),
+            static_cast<std::uint8_t>(hour), 17, 4, static_cast<std::uint8_t>(day), 0, 0};
 }
 
-struct Rig : EmulatedLink {
-    explicit Rig(MeterConfig config = {}, bool found = true) : EmulatedLink(config, found) {
-        window = std::make_unique<TFMain>(*link, search);
-        options = std::make_unique<TFOptions>(window->TimerInterval);
-        window->SetOptionsWindow(options.get());
-        window->SetTimeSource(&clock);
-        ports->clearEvents();
-    }
+struct Rig : MainRig {
+    using MainRig::MainRig;
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
     // Presses "Загрузить" and waits for the download to end.
-    bool download() {
-        window->ButtonZagruzit->click();
-        return QTest::qWaitFor([&] { return !window->ExchangeBusy(); }, 10000) &&
-               window->ButtonZagruzit->text() == "Загрузить";
+    bool download() const {
+        button("ButtonZagruzit")->click();
+        return waitIdle() && button("ButtonZagruzit")->text() == "Загрузить";
     }
-    QString panel3() const { return window->StatusBar->panelText(TFMain::PanelMessage); }
-    QString cell(int column, int row) const { return window->GridL->cell(column, row); }
-
-    RecordingSearch search;
-    std::unique_ptr<TFMain> window;
-    std::unique_ptr<TFOptions> options;
-    FakeTimeSource clock;
+    QString cell(int column, int row) const { return window->Logger().Table().cell(column, row); }
+    int rows() const { return window->Logger().Table().rowCount(); }
+    WindowedChartView* chart() const { return find<WindowedChartView>("ChartValue"); }
+    const QLineSeries* series(int n) const {
+        for (QAbstractSeries* s : chart()->chart()->series())
+            if (s->objectName() == QStringLiteral("Series%1").arg(n))
+                return static_cast<QLineSeries*>(s);
+        qFatal("no series %d", n);
+    }
+    QSpinBox* spin(const char* name) const { return find<QSpinBox>(name); }
+    void setPage(int page) const { find<QTabWidget>("PageControl")->setCurrentIndex(page); }
+    // The exchanges on the wire, a letter each by the command after the probe: C read cycle, D download,
+    // S clock write, P the probe alone; "!" where one does not run open .. close or opens inside another.
+    QString exchanges() const {
+        QString out;
+        QChar current; // null: the port is closed
+        for (const auto& e : ports->events()) {
+            if ((e.kind == Kind::Open) != current.isNull())
+                return out + '!';
+            if (e.kind == Kind::Open || e.kind == Kind::Close) {
+                out += e.kind == Kind::Close ? QString(current) : QString();
+                current = e.kind == Kind::Open ? QChar('P') : QChar();
+            } else if (e.kind == Kind::Write && current == 'P' && e.byte != Cmd::CmdProbe) {
+                static const QMap<int, QChar> letters{
+                    {Cmd::CmdReadChannels, 'C'}, {Cmd::CmdReadRecord, 'D'}, {Cmd::CmdSetClock, 'S'}};
+                current = letters.value(e.byte, '?');
+            }
+        }
+        return current.isNull() ? out : out + '!';
+    }
 };
 } // namespace
 
@@ -71,16 +72,6 @@ class TestLoggerPage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
-
-    void beforeAnyDownload() {
-        Rig rig;
-        QCOMPARE(rig.window->GridL->rowCount(), 1);
-        QCOMPARE(rig.window->Series1->count(), 0);
-        QVERIFY(rig.window->Series1->isVisible());
-        QVERIFY(!rig.window->Series2->isVisible());
-        QCOMPARE(rig.window->ChartValue->axisY()->min(), -30.0);
-        QCOMPARE(rig.window->ChartValue->axisY()->max(), 100.0);
-    }
 
     void recordsFillTheTableAndTheChart() {
         MeterConfig config;
@@ -90,8 +81,10 @@ private slots:
             record(0xFF38, 0xFF38, 0xFF38, 10, 1), // signed tв and tш, unsigned RH
         };
         Rig rig(config);
+        QCOMPARE(rig.rows(), 1);
+        QCOMPARE(rig.series(1)->count(), 0);
         QVERIFY(rig.download());
-        QCOMPARE(rig.window->GridL->rowCount(), 5); // four records and the empty last row
+        QCOMPARE(rig.rows(), 5); // four records and the empty last row
         QCOMPARE(rig.cell(0, 0), QString("9:5 7.4.17"));
         QCOMPARE(rig.cell(3, 0), QString("45.2"));
         QCOMPARE(rig.cell(6, 1), QString("-5.9")); // F1 at RH 0, tв 0 gives −5.94
@@ -105,186 +98,242 @@ private slots:
         QCOMPARE(rig.cell(1, 2), QString("15.9"));
         QCOMPARE(rig.cell(3, 3), QString("6533.6"));
         QCOMPARE(rig.cell(4, 3), QString("-20"));
-        // Chart points: X the address, one per record in each of the four series (a series is fed
-        // when it is chosen).
-        const auto* s4 = rig.window->Series4;
-        rig.window->ComboBoxZ->setCurrentIndex(3);
-        QCOMPARE(s4->count(), 4);
-        QCOMPARE(s4->at(0).x(), 10.0);
-        QCOMPARE(s4->at(2).y(), 25.0); // the clamped tш
-        rig.window->ComboBoxZ->setCurrentIndex(1);
-        QCOMPARE(rig.window->Series2->at(3).y(), 6533.6);
-        QCOMPARE(rig.panel3(), QString()); // a download that ran to its end leaves no status text
+        // Chart points: X the address, one per record in the chosen series (a series is fed when chosen).
+        QCOMPARE(rig.series(1)->count(), 4);
+        auto* box = rig.find<QComboBox>("ComboBoxZ");
+        box->setCurrentIndex(3);
+        QVERIFY(rig.series(4)->isVisible() && !rig.series(1)->isVisible());
+        QCOMPARE(rig.series(4)->count(), 4);
+        QCOMPARE(rig.series(4)->at(0).x(), 10.0);
+        QCOMPARE(rig.series(4)->at(2).y(), 25.0); // the clamped tш
+        box->setCurrentIndex(1);
+        QVERIFY(rig.series(2)->isVisible() && !rig.series(4)->isVisible());
+        QCOMPARE(rig.series(2)->at(3).y(), 6533.6);
+        rig.window->Logger().ComboBoxZChange(-1); // nothing selected: nothing changes
+        QVERIFY(rig.series(2)->isVisible());
+        QCOMPARE(rig.panel(), QString()); // a download that ran to its end leaves no status text
+        // Every record's download: the probe, then 0xAD with its address and 16 echoed bytes.
+        QCOMPARE(rig.exchanges(), QString("D"));
+        QCOMPARE(rig.sent(Cmd::CmdReadRecord), 4 + 1); // and the address after the last record
     }
 
-    void twoDownloadsAccumulateInAddressOrder() {
-        MeterConfig config;
-        config.records = 20;
-        Rig rig(config);
-        QVERIFY(rig.download());
-        QVERIFY(rig.download());
-        QCOMPARE(rig.window->GridL->rowCount(), 41);
-        QCOMPARE(rig.cell(0, 20), rig.cell(0, 0)); // the second download's rows come below the first's
-        const LoggerSeries& points = rig.window->LoggerPoints();
-        QCOMPARE(points.size(), std::size_t{40});
-        QCOMPARE(points.addressAt(0), 10);
-        QCOMPARE(points.addressAt(1), 10);
-        QCOMPARE(points.addressAt(39), 200);
-    }
-
-    void failures_data() {
+    // What the message panel holds after a download: its end, or what stood there before when it ran out
+    // and nothing else wrote the panel meanwhile.
+    void downloadEnds_data() {
         QTest::addColumn<bool>("found");
         QTest::addColumn<long>("silentAfter");
+        QTest::addColumn<bool>("pageChange"); // the page change writes " ", which must stand
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("panel");
-        QTest::newRow("search not done")
-            << false << -1L << 1 << "Прибор не найден, обмен с ним пока невозможен";
-        QTest::newRow("silent meter") << true << 0L << 1 << "Нет отклика от прибора";
-        QTest::newRow("silent mid-record")
-            << true << long(1 + 2 * 19 + 10) << 3 << "Прибор перестал отвечать, загружено записей: 2";
+        QTest::newRow("to the end") << true << -1L << false << 11 << "Для начала работы нажмите старт";
+        QTest::newRow("page change meanwhile") << true << -1L << true << 11 << " ";
+        QTest::newRow("search not done") << false << -1L << false << 1
+                                         << "Прибор не найден, обмен с ним пока невозможен";
+        QTest::newRow("silent meter") << true << 0L << false << 1 << "Нет отклика от прибора";
+        QTest::newRow("silent mid-record") << true << long(1 + 2 * 19 + 10) << false << 3
+                                           << "Прибор перестал отвечать, загружено записей: 2";
     }
-    void failures() {
+    void downloadEnds() {
         QFETCH(bool, found);
         QFETCH(long, silentAfter);
+        QFETCH(bool, pageChange);
         QFETCH(int, rows);
         QFETCH(QString, panel);
         MeterConfig config;
         config.records = 10;
         config.silentAfter = silentAfter;
         Rig rig(config, found);
-        QVERIFY(rig.download());
-        QCOMPARE(rig.window->GridL->rowCount(), rows);
-        QCOMPARE(rig.panel3(), panel);
+        rig.window->StatusBar().setPanelText(TFMain::PanelMessage, "Для начала работы нажмите старт");
+        rig.button("ButtonZagruzit")->click();
+        if (pageChange)
+            rig.setPage(1);
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.button("ButtonZagruzit")->text(), QString("Загрузить"));
+        QCOMPARE(rig.rows(), rows);
+        QCOMPARE(rig.panel(), panel);
         if (!found)
             QVERIFY(rig.ports->events().empty());
+        else
+            QCOMPARE(rig.lastEvent(), Kind::Close);
     }
 
     void refusalStaysReadable() {
         Rig rig({}, false); // the search still owns the port
-        rig.window->ButtonZagruzit->click();
+        rig.button("ButtonZagruzit")->click();
         const QString refusal = "Прибор не найден, обмен с ним пока невозможен";
         rig.search.status("Поиск оборудования ..."); // the search's next text, milliseconds later
         rig.window->TimerDetektTimer();              // and the identification's tick
-        QCOMPARE(rig.panel3(), refusal);
+        QCOMPARE(rig.panel(), refusal);
         auto* hold = rig.window->findChild<QTimer*>("RefusalHold");
         QVERIFY(hold && hold->remainingTime() > 3000);
         hold->start(0); // the hold is over: the search's last text shows
-        QTRY_COMPARE(rig.panel3(), QString("Поиск оборудования ..."));
+        QTRY_COMPARE(rig.panel(), QString("Поиск оборудования ..."));
         rig.window->TimerDetektTimer();
-        QCOMPARE(rig.panel3(), TFMain::TextNotFound);
+        QCOMPARE(rig.panel(), TFMain::TextNotFound);
     }
 
-    void panelAfterADownload_data() {
-        QTest::addColumn<bool>("pageChange");
-        QTest::addColumn<QString>("panel");
-        QTest::newRow("nothing else writes it") << false << "Для начала работы нажмите старт";
-        QTest::newRow("page change meanwhile") << true << " ";
+    // Ticks and presses that come while an exchange runs or waits take effect after it, in the order they
+    // came; a timer's repeated ticks run once; two exchanges never share the port. Letters: C a read cycle
+    // (press "Старт" first, or a tick of TimerInterval), D "Загрузить", S "Записать", T a tick of
+    // TimerInterval, R a tick of TimerDataVremy (no exchange; the clock panel is refilled).
+    void exchangesRunOneAtATimeInOrder_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("wire");
+        QTest::newRow("tick during a download") << "DT" << "DC";
+        QTest::newRow("ticks during a download run once") << "DTTT" << "DC";
+        QTest::newRow("download, tick and save wait for a cycle") << "CDTS" << "CDCS";
+        QTest::newRow("save, tick and download wait for a cycle") << "CSTD" << "CSCD";
+        QTest::newRow("clock refill waits for the download") << "DRT" << "DC";
     }
-    void panelAfterADownload() {
-        QFETCH(bool, pageChange);
-        QFETCH(QString, panel);
+    void exchangesRunOneAtATimeInOrder() {
+        QFETCH(QString, asked);
+        QFETCH(QString, wire);
         MeterConfig config;
-        config.records = 50;
+        config.records = 30;
         Rig rig(config);
-        rig.window->StatusBar->setPanelText(TFMain::PanelMessage, "Для начала работы нажмите старт");
-        rig.window->ButtonZagruzit->click();
-        if (pageChange)
-            rig.window->PageControl->setCurrentIndex(1); // writes " ", which must stand
-        QVERIFY(QTest::qWaitFor([&] { return !rig.window->ExchangeBusy(); }, 10000));
-        QCOMPARE(rig.window->GridL->rowCount(), 51);
-        QCOMPARE(rig.panel3(), panel);
-    }
-
-    void timersWaitForTheDownload() {
-        MeterConfig config;
-        config.records = 50;
-        Rig rig(config);
-        rig.window->ButtonZagruzit->click();
-        QVERIFY(rig.window->ExchangeBusy());
-        QVERIFY(!rig.window->MainMenu->isEnabled());
-        const int eventsBefore = int(rig.ports->events().size());
+        LivePage& live = rig.window->Live();
+        live.TimerInterval->start(3'600'000); // ticks only when the test says so
         rig.clock.Set(QDateTime(QDate(2021, 3, 5), QTime(14, 3)));
-        rig.window->TimerDataVremyTimer(); // held back while the port is in use
-        QCOMPARE(rig.window->CSpinEditChas->value(), 16);
-        QVERIFY(int(rig.ports->events().size()) >= eventsBefore);
-        QVERIFY(QTest::qWaitFor([&] { return !rig.window->ExchangeBusy(); }, 10000));
-        QCOMPARE(rig.window->CSpinEditChas->value(), 14); // and runs once afterwards
-        QVERIFY(rig.window->MainMenu->isEnabled());
+        for (QChar c : asked) {
+            if (c == 'C')
+                live.ReadCycle();
+            else if (c == 'D')
+                rig.button("ButtonZagruzit")->click();
+            else if (c == 'S')
+                rig.button("ButtonSave")->click();
+            else
+                QVERIFY(QMetaObject::invokeMethod(c == 'T' ? live.TimerInterval : rig.window->Logger().TimerDataVremy,
+                                                  "timeout"));
+        }
+        QVERIFY(rig.owner->Busy());
+        if (asked.startsWith('D')) { // the download's controls are off until it ends; the refill waits too
+            QVERIFY(!rig.find<QMenuBar>("MainMenu")->isEnabled());
+            QCOMPARE(rig.spin("CSpinEditChas")->value(), 16);
+        }
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.exchanges(), wire);
+        QCOMPARE(rig.logger.size(), std::size_t{30});
+        QCOMPARE(rig.live.size(), std::size_t(wire.count('C')));
+        QVERIFY(rig.find<QMenuBar>("MainMenu")->isEnabled());
+        if (asked.contains('R'))
+            QCOMPARE(rig.spin("CSpinEditChas")->value(), 14); // and runs once afterwards
+    }
+
+    // Each point of the logger chart is labelled with its own record's time; where downloads share an
+    // address the label holds each time, one under the other; a zoom or a pan relabels the visible range.
+    void axisLabelsStandAtTheirRecords_data() {
+        QTest::addColumn<double>("from"); // the X window shown (none when from == to)
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QList<double>>("at");
+        QTest::newRow("as downloaded") << 0.0 << 0.0 << QList<double>{10, 20, 30};
+        QTest::newRow("zoomed in") << 15.0 << 35.0 << QList<double>{20, 30};
+        QTest::newRow("panned") << 0.0 << 21.0 << QList<double>{10, 20};
+        QTest::newRow("one point") << 19.0 << 21.0 << QList<double>{20};
+    }
+    void axisLabelsStandAtTheirRecords() {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QList<double>, at);
+        MeterConfig config;
+        config.customRecords = {record(452, 231, 254, 9, 1), record(452, 231, 254, 9, 2),
+                                record(452, 231, 254, 9, 3)};
+        Rig rig(config);
+        QVERIFY(rig.download());
+        rig.meter->config().customRecords = {record(452, 231, 254, 10, 1, 8), record(452, 231, 254, 10, 2, 8),
+                                             record(452, 231, 254, 10, 3, 8)};
+        QVERIFY(rig.download());
+        const QMap<double, QString> times{{10, "9:1 7.4.17<br>10:1 8.4.17"},
+                                          {20, "9:2 7.4.17<br>10:2 8.4.17"},
+                                          {30, "9:3 7.4.17<br>10:3 8.4.17"}};
+        QCOMPARE(rig.rows(), 7);
+        QCOMPARE(rig.cell(0, 3), QString("10:1 8.4.17")); // the second download's rows come below the first's
+        QList<double> x; // and its points beside the first's at each address
+        for (const QPointF& p : rig.series(1)->points())
+            x << p.x();
+        QCOMPARE(x, (QList<double>{10, 10, 20, 20, 30, 30}));
+        for (std::size_t rank = 0; rank < 6; ++rank)
+            QCOMPARE(rig.window->Logger().ChartValueGetAxisLabel(rank), times.value(10.0 * (1 + rank / 2)));
+        WindowedChartView* view = rig.chart();
+        if (to > from)
+            view->showXWindow(from, to);
+        QCategoryAxis* axis = nullptr;
+        for (QAbstractAxis* a : view->chart()->axes(Qt::Horizontal))
+            axis = axis ? axis : qobject_cast<QCategoryAxis*>(a);
+        QVERIFY(axis);
+        QList<double> shown;
+        for (const QString& label : axis->categoriesLabels()) {
+            const double x = axis->endValue(label);
+            QEXPECT_FAIL("as downloaded", "labels not remade when a download leaves the X range as it was", Abort);
+            QCOMPARE(label, times.value(x, "(no record at " + QString::number(x) + ")"));
+            QVERIFY(x >= view->axisX()->min() && x <= view->axisX()->max());
+            shown << x;
+        }
+        QCOMPARE(shown, at);
     }
 
     void clockRefillAndWrite() {
         Rig rig;
-        QCOMPARE(rig.window->CSpinEditGod->value(), 2009);
+        QCOMPARE(rig.spin("CSpinEditGod")->value(), 2009);
         rig.clock.Set(QDateTime(QDate(2021, 3, 5), QTime(14, 3, 59)));
-        rig.window->TimerDataVremyTimer();
-        QCOMPARE((QList<int>{rig.window->CSpinEditChas->value(), rig.window->CSpinEditMin->value(),
-                             rig.window->CSpinEditDen->value(), rig.window->CSpinEditMes->value(),
-                             rig.window->CSpinEditGod->value()}),
+        rig.window->Logger().TimerDataVremyTimer();
+        QCOMPARE((QList<int>{rig.spin("CSpinEditChas")->value(), rig.spin("CSpinEditMin")->value(),
+                             rig.spin("CSpinEditDen")->value(), rig.spin("CSpinEditMes")->value(),
+                             rig.spin("CSpinEditGod")->value()}),
                  (QList<int>{14, 3, 5, 3, 2021}));
-        rig.window->ButtonSave->click();
+        rig.button("ButtonSave")->click();
+        QVERIFY(rig.waitIdle());
         QCOMPARE(rig.meter->clock(), (MeterClock{3, 14, 5, 3, 21}));
-        QCOMPARE(rig.panel3(), QString("Запись времяни и даты завершена"));
-        QCOMPARE(describe(rig.ports->events()).count("w 37"), 1); // one probe
+        QCOMPARE(rig.panel(), QString("Запись времяни и даты завершена"));
+        QCOMPARE(describe(rig.ports->events()).split('\n'),
+                 QString("open /dev/ttyUSB0|w 37|r 37|w AF|r AF|w 03|r 03|w 0E|r 0E|w 05|r 05|w 03|r 03|w 15|r 15|"
+                         "close")
+                     .split('|'));
     }
 
     void clockWriteToASilentMeter() {
         MeterConfig config;
         config.silent = true;
         Rig rig(config);
-        rig.window->ButtonSave->click();
-        QCOMPARE(rig.panel3(), QString("Нет отклика от прибора"));
-        QCOMPARE(rig.window->CSpinEditChas->value(), 16);
+        rig.button("ButtonSave")->click();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.panel(), QString("Нет отклика от прибора"));
+        QCOMPARE(rig.spin("CSpinEditChas")->value(), 16);
         QCOMPARE(rig.meter->clockWrites(), 0);
-    }
-
-    void seriesChoice() {
-        Rig rig;
-        rig.window->ComboBoxZ->setCurrentIndex(1);
-        QVERIFY(!rig.window->Series1->isVisible());
-        QVERIFY(rig.window->Series2->isVisible());
-        rig.window->ComboBoxZChange(-1); // nothing selected: nothing changes
-        QVERIFY(rig.window->Series2->isVisible());
-        rig.window->ComboBoxZ->setCurrentIndex(3);
-        QVERIFY(rig.window->Series4->isVisible() && !rig.window->Series2->isVisible());
-    }
-
-    void axisLabelOfPointNIsTheTimeOfItsRow() {
-        MeterConfig config;
-        config.records = 5;
-        Rig rig(config);
-        QVERIFY(rig.download());
-        for (int n = 0; n < 5; ++n)
-            QCOMPARE(rig.window->ChartValueGetAxisLabel(n), rig.cell(0, n));
-        QVERIFY(!rig.window->ChartValueGetAxisLabel(0).isEmpty());
+        QCOMPARE(rig.sent(Cmd::CmdSetClock), 0);
     }
 
     void eachPageKeepsItsTableChoice() {
         Rig rig;
         rig.window->show();
-        rig.window->StatusBar->setPanelText(TFMain::PanelMessage, "message");
-        rig.window->PageControl->setCurrentIndex(1);
-        QCOMPARE(rig.panel3(), QString(" "));
-        rig.window->TabSet->setCurrentIndex(1); // "Данные" on the logger page
-        QVERIFY(rig.window->StringGridL->isVisible());
-        QCOMPARE(rig.window->StringGridL->size(), QSize(646, 468));
-        rig.window->StatusBar->setPanelText(TFMain::PanelMessage, "message");
-        rig.window->PageControl->setCurrentIndex(0);
-        QCOMPARE(rig.window->TabSet->currentIndex(), 0); // the live page still shows its charts
-        QVERIFY(!rig.window->StringGridD->isVisible());
-        QCOMPARE(rig.panel3(), QString("message"));
-        rig.window->PageControl->setCurrentIndex(1);
-        QCOMPARE(rig.window->TabSet->currentIndex(), 1);
-        QVERIFY(rig.window->StringGridL->isVisible());
-        rig.window->TabSet->setCurrentIndex(0);
-        QVERIFY(!rig.window->StringGridL->isVisible());
+        auto* tabs = rig.find<QTabBar>("TabSet");
+        auto* live = rig.find<QTableView>("StringGridD");
+        auto* logger = rig.find<QTableView>("StringGridL");
+        rig.window->StatusBar().setPanelText(TFMain::PanelMessage, "message");
+        rig.setPage(1);
+        QCOMPARE(rig.panel(), QString(" "));
+        tabs->setCurrentIndex(1); // "Данные" on the logger page
+        QVERIFY(logger->isVisible());
+        QCOMPARE(logger->size(), QSize(646, 468));
+        rig.window->StatusBar().setPanelText(TFMain::PanelMessage, "message");
+        rig.setPage(0);
+        QCOMPARE(tabs->currentIndex(), 0); // the live page still shows its charts
+        QVERIFY(!live->isVisible());
+        QCOMPARE(rig.panel(), QString("message"));
+        rig.setPage(1);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(logger->isVisible());
+        tabs->setCurrentIndex(0);
+        QVERIFY(!logger->isVisible());
     }
 
     void scaleFollowsTheSettingsWindow() {
         Rig rig;
-        rig.options->TrackBarYMax->setValue(60);
-        QCOMPARE(rig.window->ChartValue->axisY()->max(), 60.0);
-        rig.options->TrackBarYMin->setValue(10);
-        QCOMPARE(rig.window->ChartValue->axisY()->min(), 10.0);
+        QCOMPARE(rig.chart()->axisY()->min(), -30.0);
+        QCOMPARE(rig.chart()->axisY()->max(), 100.0);
+        rig.options.TrackBarYMax->setValue(60);
+        QCOMPARE(rig.chart()->axisY()->max(), 60.0);
+        rig.options.TrackBarYMin->setValue(10);
+        QCOMPARE(rig.chart()->axisY()->min(), 10.0);
     }
 };
 

@@ -1,33 +1,57 @@
-// The main menu's toggles of the secondary windows, "Выход" (the end of the run), and the about window's
-// splash after start.
+// The main menu's toggles of the secondary windows, the export, "Выход" (the end of the run), and the
+// about window's splash after start.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "export/protocolexport.h"
+#include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
-#include "monitor/protocolexport.h"
-#include "data/readingstore.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
-#include "toolkit/stringgridmodel.h"
 #include <QAction>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
-struct Rig {
-    Rig() : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), window(link, search) {
-        for (QWidget* w : {&stat, &logo, &help})
-            w->setWindowFlag(Qt::Window);
-        window.SetSecondaryWindows(&stat, &logo, &help);
-        window.show();
+struct Recorder final : ProtocolExport {
+    void Run(int page, const ReadingStore& live, const LoggerStore& logger) override {
+        pages << page;
+        sizes << int(live.size()) << int(logger.size());
     }
+    QList<int> pages, sizes;
+};
+
+// The windows over a link with no port, as main.cpp puts them together; the secondary windows are plain
+// ones unless the test makes the program's own.
+struct Rig {
+    explicit Rig(QWidget* stat = nullptr, QWidget* logo = nullptr, QWidget* help = nullptr)
+        : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
+        for (QWidget* w : {&plainStat, &plainLogo, &plainHelp})
+            w->setWindowFlag(Qt::Window);
+        windows = {stat ? stat : &plainStat, &options, logo ? logo : &plainLogo, help ? help : &plainHelp};
+        window = std::make_unique<TFMain>(
+            TFMain::Services{owner, search, live, logger, options, windows[0], windows[2], windows[3], nullptr,
+                             &recorder});
+        window->show();
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
+
+    ReadingStore live;
+    LoggerStore logger;
     LinkState link;
     NullSearch search;
-    TFMain window;
-    QWidget stat, logo, help;
+    LinkOwner owner;
+    Recorder recorder;
+    TFOptions options;
+    QWidget plainStat, plainLogo, plainHelp;
+    std::array<QWidget*, 4> windows{}; // statistics, settings, about, help
+    std::unique_ptr<TFMain> window;
 };
 } // namespace
 
@@ -38,41 +62,34 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("which");
         QTest::newRow("Статистика") << "N5" << 0;
-        QTest::newRow("about") << "N8" << 1;
-        QTest::newRow("?") << "N7" << 2;
+        QTest::newRow("about") << "N8" << 2;
+        QTest::newRow("?") << "N7" << 3;
+        QTest::newRow("settings button") << "ButtonSettings" << 1;
     }
     void itemsToggleTheirWindows() {
         QFETCH(QString, item);
         QFETCH(int, which);
         Rig rig;
-        QWidget* windows[] = {&rig.stat, &rig.logo, &rig.help};
-        QAction* action = rig.window.findChild<QAction*>(item);
-        QVERIFY(action);
-        action->trigger();
-        QVERIFY(windows[which]->isVisible());
-        rig.window.raise(); // behind the main window it is still "shown": the item hides it
-        action->trigger();
-        QVERIFY(!windows[which]->isVisible());
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(!windows[i]->isVisible());
+        QAction* action = rig.action(qPrintable(item));
+        auto* button = rig.window->findChild<QToolButton*>(item);
+        QVERIFY(action || (button && button->isVisibleTo(rig.window.get())));
+        const auto use = [&] { action ? action->trigger() : button->click(); };
+        use();
+        QVERIFY(rig.windows[which]->isVisible());
+        rig.window->raise(); // behind the main window it is still "shown": the item hides it
+        use();
+        for (QWidget* w : rig.windows)
+            QVERIFY(!w->isVisible());
     }
 
     void exportRunsOnTheShownPage() {
-        struct Recorder final : ProtocolExport {
-            void Run(int page, const ReadingStore& live, const StringGridModel& logger) override {
-                pages << page;
-                sizes << int(live.size()) << logger.rowCount();
-            }
-            QList<int> pages, sizes;
-        } recorder;
         Rig rig;
-        rig.window.SetProtocolExport(&recorder);
-        rig.window.N1->trigger();
-        rig.window.PageControl->setCurrentIndex(1);
-        rig.window.N1->trigger();
-        QCOMPARE(recorder.pages, (QList<int>{0, 1}));
-        QCOMPARE(recorder.sizes, (QList<int>{0, 1, 0, 1}));
-        QCOMPARE(rig.window.N1->text(), QString("Передать данные в  Excel"));
+        rig.live.append(Reading{});
+        rig.action("N1")->trigger();
+        rig.window->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+        rig.action("N1")->trigger();
+        QCOMPARE(rig.recorder.pages, (QList<int>{0, 1}));
+        QCOMPARE(rig.recorder.sizes, (QList<int>{1, 0, 1, 0}));
     }
 
     void exitEndsTheRunWhateverWindowIsOpen_data() {
@@ -87,38 +104,22 @@ private slots:
         QFETCH(int, which);
         QFETCH(bool, closeBox);
         // The windows as the program makes them.
-        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
-        NullSearch search;
-        TFMain main(link, search);
-        TFStat stat(&main.GridD->store());
-        TFOptions options(main.TimerInterval);
-        main.SetOptionsWindow(&options);
+        ReadingStore live;
+        TFStat stat(&live);
         TFLogo logo;
         TFHelp help;
-        main.SetSecondaryWindows(&stat, &logo, &help);
-        main.show();
-        QWidget* windows[] = {&stat, &options, &logo, &help};
-        switch (which) { // the menu's toggle of each window, or the settings button's
-        case 0:
-            main.N5Click();
-            break;
-        case 1:
-            main.N6Click();
-            break;
-        case 2:
-            main.N8Click();
-            break;
-        default:
-            main.N7Click();
-            break;
-        }
-        QVERIFY(windows[which]->isVisible());
+        Rig rig(&stat, &logo, &help);
+        TFMain& main = *rig.window;
+        const std::function<void()> open[] = {[&] { main.N5Click(); }, [&] { main.N6Click(); },
+                                              [&] { main.N8Click(); }, [&] { main.N7Click(); }};
+        open[which]();
+        QVERIFY(rig.windows[which]->isVisible());
 
         QTimer::singleShot(0, &main, [&] {
             if (closeBox)
                 main.windowHandle()->close();
             else
-                main.N9->trigger();
+                rig.action("N9")->trigger();
         });
         QTimer watchdog; // the run must end by itself; this only keeps a failing test from hanging
         watchdog.setSingleShot(true);
@@ -126,25 +127,26 @@ private slots:
         watchdog.start(5000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!main.isVisible());
-        for (QWidget* window : windows)
+        for (QWidget* window : rig.windows)
             QVERIFY(!window->isVisible());
     }
 
     void splashShowsAtOneSecondAndGoesTenSecondsLater() {
         Rig rig;
-        QVERIFY(rig.window.TimerLogo->isActive());
-        QCOMPARE(rig.window.TimerLogo->interval(), 1000);
-        rig.window.TimerLogoTimer(); // 1 s after start
-        QVERIFY(rig.logo.isVisible());
-        QCOMPARE(rig.window.TimerLogo->interval(), 10000);
-        rig.logo.close();         // the user clicks it away...
-        rig.window.N8->trigger(); // ...and opens it again from the menu
-        QVERIFY(rig.logo.isVisible());
-        rig.window.TimerLogoTimer(); // 11 s after start: hidden whatever happened meanwhile
-        QVERIFY(!rig.logo.isVisible());
-        QVERIFY(!rig.window.TimerLogo->isActive());
-        rig.window.N8->trigger(); // from now on only the menu shows it
-        QVERIFY(rig.logo.isVisible());
+        QWidget& logo = *rig.windows[2];
+        QVERIFY(rig.window->TimerLogo->isActive());
+        QCOMPARE(rig.window->TimerLogo->interval(), 1000);
+        rig.window->TimerLogoTimer(); // 1 s after start
+        QVERIFY(logo.isVisible());
+        QCOMPARE(rig.window->TimerLogo->interval(), 10000);
+        logo.close();                  // the user clicks it away...
+        rig.action("N8")->trigger();   // ...and opens it again from the menu
+        QVERIFY(logo.isVisible());
+        rig.window->TimerLogoTimer(); // 11 s after start: hidden whatever happened meanwhile
+        QVERIFY(!logo.isVisible());
+        QVERIFY(!rig.window->TimerLogo->isActive());
+        rig.action("N8")->trigger(); // from now on only the menu shows it
+        QVERIFY(logo.isVisible());
     }
 };
 
