@@ -23,6 +23,9 @@ TFHelp::TFHelp(QWidget* parent)
     MemoHelp->setPalette(palette);
 
     connect(ButtonCloseHelp, &QPushButton::clicked, this, &TFHelp::ButtonCloseHelpClick);
+    // Tab goes on to the button instead of writing a tab into the instructions.
+    MemoHelp->setTabChangesFocus(true);
+    ChainFocus({MemoHelp, ButtonCloseHelp});
 }
 
 void TFHelp::ButtonCloseHelpClick() {

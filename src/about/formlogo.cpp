@@ -1,4 +1,5 @@
 #include "formlogo.h"
+#include "toolkit/windowlook.h"
 #include "toolkit/faces.h"
 #include "toolkit/resources.h"
 #include "ui_formlogo.h"
@@ -72,6 +73,7 @@ TFLogo::TFLogo(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     styleMemo(Memo2, memoFont(16, true));
     styleMemo(Memo3, memoFont(13, false));
     styleMemo(Memo4, memoFont(13, false));
+    ChainFocus({Memo1, Memo2, Memo3, Memo4}); // top to bottom, as they are read
 
     watchClicks(PanelLogo, &TFLogo::PanelLogoClick);
     watchClicks(ImageZELT, &TFLogo::ImageZELTClick);

@@ -56,6 +56,8 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
 
     refresh_.setSingleShot(true);
     refresh_.setInterval(RefreshDelayMs);
+    ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime, ui.TimeEditFrom,
+                ui.TimeEditTo, ui.ButtonReport, ui.ButtonClose});
     connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
     if (live_)
         connect(live_, &ReadingStore::Appended, this, [this] { dataAppended(ThcData::Live); });

@@ -99,6 +99,16 @@ TFMain::TFMain(const Services& services, QWidget* parent)
     setUpMenu();
     connect(TabSet, &QTabBar::currentChanged, this, &TFMain::TabSetChange);
     connect(ui_->PageControl, &QTabWidget::currentChanged, this, &TFMain::PageControlChange);
+    // Tab: the settings button by the menu, the page tabs (the strip itself, not the page widget that
+    // would hand its focus on to it and so jump over the button), the page's controls in reading order (the
+    // charts row by row, then the table when it is shown), and the chart/table switch last.
+    ui_->PageControl->setFocusPolicy(Qt::NoFocus);
+    ui_->PageControl->setFocusProxy(nullptr);
+    ui_->PageControl->TabStrip()->setFocusPolicy(Qt::TabFocus);
+    ChainFocus({ButtonSettings, ui_->PageControl->TabStrip(), ui_->ButtonStartStop, ui_->Chart4, ui_->Chart5, ui_->Chart6,
+                ui_->Chart2, ui_->Chart1, ui_->Chart3, ui_->StringGridD, ui_->CSpinEditChas, ui_->CSpinEditMin,
+                ui_->CSpinEditDen, ui_->CSpinEditMes, ui_->CSpinEditGod, ui_->ButtonSave, ui_->ComboBoxZ,
+                ui_->ChartValue, ui_->ButtonZagruzit, ui_->StringGridL, TabSet});
     FormCreate();
 }
 
@@ -126,12 +136,12 @@ void TFMain::setUpWindow() {
     status_->setFixedHeight(StatusBarHeight);
     setStatusBar(status_);
 
-    setUpSettingsButton();
     // The client area is measured below the menu bar, so the window is taller by the bar's height.
     int menuHeight = ui_->MainMenu->heightForWidth(ClientWidth);
     if (menuHeight < 0)
         menuHeight = ui_->MainMenu->sizeHint().height();
     setFixedSize(ClientWidth, menuHeight + ClientHeight);
+    setUpSettingsButton(menuHeight);
 
     TabSet = new CompactTabBar(this, 17);
     TabSet->setObjectName(QStringLiteral("TabSet"));
@@ -142,6 +152,7 @@ void TFMain::setUpWindow() {
     TabSet->setCurrentIndex(0);
     TabSet->setGeometry(544, menuHeight + 524, 112, 17);
     TabSet->raise();
+    ButtonSettings->raise();
 
     // The first pair of each value panel is red, the second lime; the captions beside them are black,
     // whatever colours the desktop gives text.
@@ -166,14 +177,21 @@ void TFMain::setUpWindow() {
 }
 
 // The menu bar holds only the items of the program's menu; the settings window is opened from a button at
-// the bar's right end, where it is in sight without taking an item's place.
-void TFMain::setUpSettingsButton() {
-    auto* button = new QToolButton(ui_->MainMenu);
+// the bar's right end, where it is in sight without taking an item's place. The button lies over the bar
+// as a control of the window's own rather than as the bar's corner widget, which assistive technology
+// does not see: so a screen reader finds it by its name and Tab reaches it.
+void TFMain::setUpSettingsButton(int menuHeight) {
+    auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("ButtonSettings"));
     button->setText(QStringLiteral("Настройки"));
+    button->setAccessibleName(button->text());
+    button->setAccessibleDescription(QStringLiteral("Открывает и закрывает окно настроек"));
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
     connect(button, &QToolButton::clicked, this, &TFMain::N6Click);
-    ui_->MainMenu->setCornerWidget(button, Qt::TopRightCorner);
+    const int width = button->sizeHint().width();
+    button->setGeometry(ClientWidth - width, 0, width, menuHeight);
+    button->raise();
     ButtonSettings = button;
 }
 

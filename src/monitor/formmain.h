@@ -99,7 +99,7 @@ protected:
 
 private:
     void setUpWindow();
-    void setUpSettingsButton();
+    void setUpSettingsButton(int menuHeight);
     void setUpMenu();
     void FormCreate();
     void Identified(const Identification& id);

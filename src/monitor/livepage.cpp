@@ -93,6 +93,23 @@ void LivePage::setUpCharts() {
                                                return store.at(static_cast<std::size_t>(i)).value(column);
                                            }));
     };
+    // What each chart and each value shows, for assistive technology: a chart is named by the captions of
+    // its panel, a value label keeps its number as its name and is described by its caption.
+    const std::pair<WindowedChartView*, std::vector<std::pair<QLabel*, QLabel*>>> panels[] = {
+        {ui_.Chart4, {{ui_.Label12, ui_.Label25}, {ui_.Label13, ui_.Label26}}},
+        {ui_.Chart5, {{ui_.Label14, ui_.Label23}}},
+        {ui_.Chart6, {{ui_.Label15, ui_.Label21}, {ui_.Label16, ui_.Label22}}},
+        {ui_.Chart2, {{ui_.Label17, ui_.Label27}, {ui_.Label18, ui_.Label28}}},
+        {ui_.Chart1, {{ui_.Label19, ui_.Label29}}},
+        {ui_.Chart3, {{ui_.Label20, ui_.Label30}}}};
+    for (const auto& [chart, labels] : panels) {
+        QStringList captions;
+        for (const auto& [caption, value] : labels) {
+            captions << caption->text();
+            value->setAccessibleDescription(caption->text());
+        }
+        chart->setAccessibleName(QStringLiteral("График: ") + captions.join(QStringLiteral("; ")));
+    }
     add(ui_.Chart4, "Series11", Reading::WBGT, Lime);
     add(ui_.Chart4, "LineSeries3", Reading::THC, Red);
     add(ui_.Chart5, "LineSeries4", Reading::RH, Red);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int PanelMessage = 3;
@@ -70,12 +71,19 @@ void LoggerPage::ButtonZagruzitClick() {
         *cancel_ = true;
         return;
     }
+    if (asked_) {
+        asked_ = false; // pressed again before it could start: it does not start
+        return;
+    }
     if (!s_.link.IsDeviceFound()) {
         s_.messages.showRefusal(TextNotFoundYet); // the search still owns the port
         return;
     }
     // Pressed while another exchange runs: the download starts when that one has ended.
+    asked_ = true;
     s_.gate.Pass(nullptr, [this] {
+        if (!std::exchange(asked_, false))
+            return;
         ui_.ButtonZagruzit->setText(TextDownloading);
         panelBeforeDownload_ = downloadPanelText_ = s_.status.panelText(PanelMessage);
         recordsThisDownload_ = 0;
@@ -113,6 +121,7 @@ void LoggerPage::DownloadFinished(DownloadEnd end) {
     downloading_ = false;
     chartRefeed_->stop();
     ui_.ChartValue->refeed();
+    UpdateLoggerAxisLabels(); // the range may not have changed, the records under it have
     ui_.ButtonZagruzit->setText(TextDownload);
     switch (end) {
     case DownloadEnd::NoAnswer:
@@ -184,6 +193,7 @@ void LoggerPage::setUpChart() {
         });
         series->setVisible(i == 0); // THC is charted first
     }
+    view->setAccessibleName(QStringLiteral("График логгера: ") + ui_.ComboBoxZ->itemText(0));
 
     // The bottom axis is labelled with the records' time texts, a handful over the visible range.
     axis_ = new QCategoryAxis(view);
@@ -198,6 +208,7 @@ void LoggerPage::setUpChart() {
     chartRefeed_->setSingleShot(true);
     chartRefeed_->setInterval(100);
     connect(chartRefeed_, &QTimer::timeout, view, &WindowedChartView::refeed);
+    connect(chartRefeed_, &QTimer::timeout, this, &LoggerPage::UpdateLoggerAxisLabels);
 }
 
 QString LoggerPage::ChartValueGetAxisLabel(std::size_t rank) const {
@@ -236,6 +247,7 @@ void LoggerPage::UpdateLoggerAxisLabels() {
 void LoggerPage::ComboBoxZChange(int index) {
     if (index < 0 || index >= ChartedCount)
         return;
+    ui_.ChartValue->setAccessibleName(QStringLiteral("График логгера: ") + ui_.ComboBoxZ->itemText(index));
     const QList<QAbstractSeries*> series = ui_.ChartValue->chart()->series();
     for (QAbstractSeries* s : series)
         for (int i = 0; i < ChartedCount; ++i)

@@ -81,6 +81,7 @@ private:
     QTimer* chartRefeed_ = nullptr;
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool downloading_ = false;
+    bool asked_ = false; // pressed while another exchange ran: starts when that one has ended
     QString panelBeforeDownload_;
     QString downloadPanelText_; // what the download last wrote into the message panel
     int recordsThisDownload_ = 0;

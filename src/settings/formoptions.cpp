@@ -43,6 +43,10 @@ TFOptions::TFOptions(QWidget* parent)
     connect(TrackBarXKol, &QSlider::valueChanged, this, &TFOptions::TrackBarXKolChange);
     connect(TrackBarInterv, &QSlider::valueChanged, this, &TFOptions::TrackBarIntervChange);
     connect(ButtonClose, &QPushButton::clicked, this, &TFOptions::ButtonCloseClick);
+    // Tab walks the window as it is read: the critical levels row by row, the bars, the timer, the button.
+    ChainFocus({CheckBoxT, EditTmin, EditTmax, CheckBoxRH, EditRHmin, EditRHmax, CheckBoxV, EditVmin, EditVmax,
+                CheckBoxBeep, TrackBarYMax, TrackBarYMin, TrackBarXKol, TrackBarInterv, CheckBoxTimer,
+                MaskEditTimeN, MaskEditTimeK, ButtonClose});
     // A level that is no number is marked where it is typed, as soon as it is typed.
     for (QLineEdit* edit : {EditTmin, EditTmax, EditRHmin, EditRHmax, EditVmin, EditVmax}) {
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkLevel(edit); });

@@ -86,6 +86,10 @@ TFStat::TFStat(const ReadingStore* store, QWidget* parent)
 
     setUpChart();
 
+    // Tab: the quantity, "Обновить", the chart, then the duct section and "Закрыть"; the three radio
+    // buttons are one stop, the arrow keys move between them.
+    ChainFocus({ComboBoxStat, ButtonStatReload, ChartStat, RadioButtonXY, RadioButtonD, RadioButtonS, EditX, EditY,
+                EditD, EditS, ButtonClose});
     connect(ButtonStatReload, &QPushButton::clicked, this, &TFStat::ButtonStatReloadClick);
     connect(ComboBoxStat, &QComboBox::currentIndexChanged, this, &TFStat::ComboBoxStatChange);
     connect(ButtonClose, &QPushButton::clicked, this, &TFStat::ButtonCloseClick);

@@ -25,4 +25,6 @@ class CompactTabWidget : public QTabWidget {
     Q_OBJECT
 public:
     explicit CompactTabWidget(QWidget* parent = nullptr);
+    // The strip of page tabs (a place in the window's focus chain of its own).
+    QTabBar* TabStrip() const { return tabBar(); }
 };

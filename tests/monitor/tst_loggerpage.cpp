@@ -263,7 +263,6 @@ private slots:
         QList<double> shown;
         for (const QString& label : axis->categoriesLabels()) {
             const double x = axis->endValue(label);
-            QEXPECT_FAIL("as downloaded", "labels not remade when a download leaves the X range as it was", Abort);
             QCOMPARE(label, times.value(x, "(no record at " + QString::number(x) + ")"));
             QVERIFY(x >= view->axisX()->min() && x <= view->axisX()->max());
             shown << x;
