@@ -5,17 +5,16 @@
 // "floor" is the paced download by the exchange code alone on the bare descriptor: what this machine's
 // pseudo-terminal allows any program. "adapter" is the paced download behind a modelled USB adapter whose
 // latency timer ticks every 16 ms (the usual default) and every 1 ms (low latency), scaled to 3000 records.
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
 #include "emulatorprocess.h"
+#include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/serialportbackend.h"
 #include "link/unitcomport.h"
 #include "logger/download.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
-#include "link/linkowner.h"
 #include "monitor/formmain.h"
 #include "settings/formoptions.h"
-#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -1,13 +1,13 @@
 // Export of a long live run to the spreadsheet file: the automation calls of every cell, then the .xlsx
 // written by the file backend, with the progress window as the user gets it.
 //   QT_QPA_PLATFORM=offscreen bench_export [readings [folder to keep the file in]]
+#include "data/loggerstore.h"
+#include "data/quantities.h"
+#include "data/readingstore.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
 #include "monitor/livepage.h"
-#include "data/loggerstore.h"
-#include "data/quantities.h"
-#include "data/readingstore.h"
 #include "toolkit/messages.h"
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 // 1 000 and with 1 000 000 readings already held, and the memory each held reading costs.
 //   QT_QPA_PLATFORM=offscreen bench_readcycle [cycles]
 #include "data/loggerstore.h"
+#include "data/quantities.h"
 #include "data/readingstore.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
@@ -10,7 +11,6 @@
 #include "monitor/formmain.h"
 #include "monitor/livepage.h"
 #include "settings/formoptions.h"
-#include "data/quantities.h"
 #include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QElapsedTimer>

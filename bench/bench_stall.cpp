@@ -84,10 +84,11 @@ int main(int argc, char** argv) {
         double worst = 0, cycleMs = 0;
         for (int i = 0; i < rounds; ++i)
             worst = std::max(worst, stall(before, cycleMs));
-        std::printf("%s: the cycle ran %.0f ms into the silence bound; longest event-loop stall %.1f ms over %d "
-                    "rounds (target <= 250 ms)\n",
-                    before ? "exchange on the window's thread" : "exchange on the link owner's thread", cycleMs,
-                    worst, rounds);
+        std::printf(
+            "%s: the cycle ran %.0f ms into the silence bound; longest event-loop stall %.1f ms over %d "
+            "rounds (target <= 250 ms)\n",
+            before ? "exchange on the window's thread" : "exchange on the link owner's thread", cycleMs,
+            worst, rounds);
     }
     return 0;
 }

@@ -23,9 +23,10 @@ namespace {
 // The value labels' face and the GOST face: written into the user's font folder when the system lacks
 // them. A failure is told once, over the shown main window.
 void InstallFonts() {
-    installMissingFonts(QFontDatabase::families(), userFontFolder(), embeddedFonts(), [](const QString& text) {
-        Messages::show(QMessageBox::Warning, QCoreApplication::applicationName(), text);
-    });
+    installMissingFonts(QFontDatabase::families(), userFontFolder(), embeddedFonts(),
+                        [](const QString& text) {
+                            Messages::show(QMessageBox::Warning, QCoreApplication::applicationName(), text);
+                        });
 }
 } // namespace
 

@@ -19,7 +19,9 @@ struct LoggerEntry {
     // hour ":" minute " " day "." month "." year, no leading zeros: 9:5 7.4.17
     QString timeText() const;
     double value(Reading::Column c) const { return RoundTenth(held[c]); }
-    QString text(Reading::Column c, const QLocale& locale = QLocale()) const { return ValueText(held[c], locale); }
+    QString text(Reading::Column c, const QLocale& locale = QLocale()) const {
+        return ValueText(held[c], locale);
+    }
 };
 
 // hour ":" minute " " day "." month "." year, no leading zeros.

@@ -1,8 +1,8 @@
 #include "uxls.h"
-#include "exportprogress.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "data/valuetext.h"
+#include "exportprogress.h"
 #include "toolkit/messages.h"
 #include "toolkit/timesource.h"
 #include <QCoreApplication>

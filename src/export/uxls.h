@@ -36,8 +36,7 @@ public:
     void Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger);
 
 private:
-    void Steps(int pageIndex, const ReadingStore& live, const LoggerStore& logger,
-               ExportProgress& progress);
+    void Steps(int pageIndex, const ReadingStore& live, const LoggerStore& logger, ExportProgress& progress);
     // Attaches to the running application or starts one; the first box when neither works.
     void XlsConnect();
     // A new workbook and its first worksheet; false (after the second box) when that fails.

@@ -18,7 +18,8 @@ PortTable PortTable::fromSpec(const QString& spec) {
     return fromList(spec.split(QLatin1Char(':')));
 }
 
-PortTable PortTable::following(std::function<QStringList()> systemList, std::function<QString()> changeStamp) {
+PortTable PortTable::following(std::function<QStringList()> systemList,
+                               std::function<QString()> changeStamp) {
     PortTable table;
     table.systemList_ = std::move(systemList);
     table.changeStamp_ = std::move(changeStamp);

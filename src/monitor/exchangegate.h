@@ -18,8 +18,9 @@ public:
     // Connects a signal to a handler through Pass, the sender being the source.
     template <class Sender, class Signal>
     void Connect(Sender* sender, Signal signal, std::function<void()> handler, bool once = true) {
-        connect(sender, signal, this,
-                [this, sender, once, handler = std::move(handler)] { Pass(once ? sender : nullptr, handler); });
+        connect(sender, signal, this, [this, sender, once, handler = std::move(handler)] {
+            Pass(once ? sender : nullptr, handler);
+        });
     }
 
 private:

@@ -105,10 +105,27 @@ TFMain::TFMain(const Services& services, QWidget* parent)
     ui_->PageControl->setFocusPolicy(Qt::NoFocus);
     ui_->PageControl->setFocusProxy(nullptr);
     ui_->PageControl->TabStrip()->setFocusPolicy(Qt::TabFocus);
-    ChainFocus({ButtonSettings, ui_->PageControl->TabStrip(), ui_->ButtonStartStop, ui_->Chart4, ui_->Chart5, ui_->Chart6,
-                ui_->Chart2, ui_->Chart1, ui_->Chart3, ui_->StringGridD, ui_->CSpinEditChas, ui_->CSpinEditMin,
-                ui_->CSpinEditDen, ui_->CSpinEditMes, ui_->CSpinEditGod, ui_->ButtonSave, ui_->ComboBoxZ,
-                ui_->ChartValue, ui_->ButtonZagruzit, ui_->StringGridL, TabSet});
+    ChainFocus({ButtonSettings,
+                ui_->PageControl->TabStrip(),
+                ui_->ButtonStartStop,
+                ui_->Chart4,
+                ui_->Chart5,
+                ui_->Chart6,
+                ui_->Chart2,
+                ui_->Chart1,
+                ui_->Chart3,
+                ui_->StringGridD,
+                ui_->CSpinEditChas,
+                ui_->CSpinEditMin,
+                ui_->CSpinEditDen,
+                ui_->CSpinEditMes,
+                ui_->CSpinEditGod,
+                ui_->ButtonSave,
+                ui_->ComboBoxZ,
+                ui_->ChartValue,
+                ui_->ButtonZagruzit,
+                ui_->StringGridL,
+                TabSet});
     FormCreate();
 }
 
@@ -293,7 +310,8 @@ void TFMain::TimerDetektTimer() {
     status_->setPanelText(PanelPort, s_.link.PortDisplayName());
     status_->panel(PanelPort)->setToolTip(s_.link.PortSystemName());
     TimerDetekt->stop(); // identified once for the whole run
-    s_.link.Run<Identification>(this, &Identification::Run, [this](const Identification& id) { Identified(id); });
+    s_.link.Run<Identification>(this, &Identification::Run,
+                                [this](const Identification& id) { Identified(id); });
 }
 
 void TFMain::Identified(const Identification& id) {

@@ -65,7 +65,8 @@ LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
         if (TimerPeriod->isActive())
             TimerPeriodTimer();
     });
-    s_.gate.Connect(ui_.ButtonStartStop, &QPushButton::clicked, [this] { ButtonStartStopClick(); }, false);
+    s_.gate.Connect(
+        ui_.ButtonStartStop, &QPushButton::clicked, [this] { ButtonStartStopClick(); }, false);
     connect(&s_.options, &TFOptions::IntervalChange, TimerInterval, qOverload<int>(&QTimer::setInterval));
 }
 
@@ -83,7 +84,8 @@ void LivePage::setUpCharts() {
     // Each series is fed from the reading store, by the reading's number in the run, only for the
     // positions its chart shows; a reading without the value (no dew point) or with an infinite one has
     // no point there.
-    auto add = [this](WindowedChartView* chart, const char* name, Reading::Column column, const QColor& colour) {
+    auto add = [this](WindowedChartView* chart, const char* name, Reading::Column column,
+                      const QColor& colour) {
         auto* series = new QLineSeries;
         series->setObjectName(QString::fromLatin1(name));
         series->setPen(QPen(colour, 2));
@@ -135,7 +137,7 @@ void LivePage::SetStartAllowed(bool allowed) {
 void LivePage::ButtonStartStopClick() {
     // The mode is the check box's state now, whatever mode was started before.
     const bool timed = s_.options.TimedMode();
-    StatusPanels& status = s_.status;
+    StatusPanels& status = s_.status; // both outlive the page's exchanges
     QPushButton* button = ui_.ButtonStartStop;
     auto probe = [this](std::function<void(bool)> then) {
         s_.link.Run<bool>(this, &ProbePresence, std::move(then));
@@ -148,16 +150,16 @@ void LivePage::ButtonStartStopClick() {
             probe([](bool) {}); // the meter is told nothing; its answer changes nothing
             return;
         }
-        probe([this, button, &status](bool answered) {
+        probe([this, button, status = &status](bool answered) {
             if (answered) {
-                status.setPanelText(PanelMessage,
-                                    QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
+                status->setPanelText(PanelMessage,
+                                     QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
                 TimerPeriod->start();
                 button->setText(TextStop);
                 if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
                     s_.messages.showRefusal(bad);
             } else {
-                status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора..."));
+                status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора..."));
             }
         });
         return;
@@ -169,19 +171,19 @@ void LivePage::ButtonStartStopClick() {
         probe([](bool) {});
         return;
     }
-    probe([this, button, &status](bool answered) {
+    probe([this, button, status = &status](bool answered) {
         if (answered) {
-            status.setPanelText(PanelMessage, QStringLiteral("Соединение прошло успешно"));
+            status->setPanelText(PanelMessage, QStringLiteral("Соединение прошло успешно"));
             TimerInterval->start();
             button->setText(TextStop);
-            status.setPanelText(PanelMessage, QStringLiteral("Чтение каналов"));
+            status->setPanelText(PanelMessage, QStringLiteral("Чтение каналов"));
             // A ticked level that is no number would stay silent: say so now, not when it matters.
             if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
                 s_.messages.showRefusal(bad);
         } else {
             TimerInterval->stop();
             button->setText(TextStart);
-            status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+            status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
         }
     });
 }
@@ -198,7 +200,9 @@ void LivePage::ReadCycle() {
         this,
         [this, owner = &s_.link, self](LinkState& link) {
             return ReadChannels(link, [this, owner, self] {
-                owner->Post(self, [this] { s_.status.setPanelText(PanelMessage, QStringLiteral("Чтение данных ...")); });
+                owner->Post(self, [this] {
+                    s_.status.setPanelText(PanelMessage, QStringLiteral("Чтение данных ..."));
+                });
             });
         },
         [this](const ChannelRead& read) { ReadCycleDone(read); });

@@ -7,14 +7,12 @@ namespace {
 constexpr int Columns = 1 + Reading::Count;
 }
 
-template <class Store>
-void LiveTableModel::follow(const Store& store) {
+template <class Store> void LiveTableModel::follow(const Store& store) {
     for (int i = 0; i < Columns; ++i)
         headers_ << QString();
     // A row goes in above the empty last row, which stays last.
-    connect(&store, &Store::AboutToAppend, this, [this](std::size_t row) {
-        beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
-    });
+    connect(&store, &Store::AboutToAppend, this,
+            [this](std::size_t row) { beginInsertRows({}, static_cast<int>(row), static_cast<int>(row)); });
     connect(&store, &Store::Appended, this, [this] { endInsertRows(); });
 }
 

@@ -26,8 +26,7 @@ public:
     QString cell(int column, int row) const;
 
 private:
-    template <class Store>
-    void follow(const Store& store);
+    template <class Store> void follow(const Store& store);
     std::size_t size() const;
 
     const ReadingStore* live_ = nullptr;

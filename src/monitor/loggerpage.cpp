@@ -52,7 +52,8 @@ LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent
     TimerDataVremy->setInterval(60000);
     TimerDataVremy->start();
     s_.gate.Connect(TimerDataVremy, &QTimer::timeout, [this] { TimerDataVremyTimer(); });
-    s_.gate.Connect(ui_.ButtonSave, &QPushButton::clicked, [this] { ButtonSaveClick(); }, false);
+    s_.gate.Connect(
+        ui_.ButtonSave, &QPushButton::clicked, [this] { ButtonSaveClick(); }, false);
     // Pressed again during a download, the button ends it: never held back.
     connect(ui_.ButtonZagruzit, &QPushButton::clicked, this, &LoggerPage::ButtonZagruzitClick);
     connect(ui_.ComboBoxZ, &QComboBox::currentIndexChanged, this, &LoggerPage::ComboBoxZChange);
@@ -134,7 +135,8 @@ void LoggerPage::DownloadFinished(DownloadEnd end) {
         break;
     case DownloadEnd::Cancelled:
         s_.status.setPanelText(
-            PanelMessage, recordsText(QStringLiteral("Загрузка прервана, загружено записей"), recordsThisDownload_));
+            PanelMessage,
+            recordsText(QStringLiteral("Загрузка прервана, загружено записей"), recordsThisDownload_));
         break;
     default: // a download that ran to its end gives the panel back, unless another part wrote it meanwhile
         if (s_.status.panelText(PanelMessage) == downloadPanelText_)
@@ -216,8 +218,8 @@ QString LoggerPage::ChartValueGetAxisLabel(std::size_t rank) const {
         return {};
     const int address = s_.store.byRank(rank).address;
     QStringList times;
-    for (std::size_t r = s_.store.rankOf(address); r < s_.store.size() && s_.store.byRank(r).address == address;
-         ++r)
+    for (std::size_t r = s_.store.rankOf(address);
+         r < s_.store.size() && s_.store.byRank(r).address == address; ++r)
         times << s_.store.byRank(r).timeText();
     return times.join(QStringLiteral("<br>"));
 }
@@ -280,7 +282,8 @@ void LoggerPage::ButtonSaveClick() {
         return;
     }
     const int minute = ui_.CSpinEditMin->value(), hour = ui_.CSpinEditChas->value(),
-              day = ui_.CSpinEditDen->value(), month = ui_.CSpinEditMes->value(), year = ui_.CSpinEditGod->value();
+              day = ui_.CSpinEditDen->value(), month = ui_.CSpinEditMes->value(),
+              year = ui_.CSpinEditGod->value();
     const QPointer<QObject> self(this);
     s_.link.Run<ClockWriteEnd>(
         this,
@@ -298,7 +301,8 @@ void LoggerPage::ClockWritten(ClockWriteEnd end) {
     if (end == ClockWriteEnd::Done)
         s_.status.setPanelText(PanelMessage, QStringLiteral("Запись времяни и даты завершена"));
     else
-        s_.status.setPanelText(PanelMessage, end == ClockWriteEnd::NoAnswer
-                                                 ? TextNoAnswer
-                                                 : QStringLiteral("Прибор перестал отвечать, время не записано"));
+        s_.status.setPanelText(PanelMessage,
+                               end == ClockWriteEnd::NoAnswer
+                                   ? TextNoAnswer
+                                   : QStringLiteral("Прибор перестал отвечать, время не записано"));
 }

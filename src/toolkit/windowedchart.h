@@ -26,8 +26,8 @@ class QRubberBand;
 // - a click, or a drag shorter than DragThreshold pixels, changes nothing.
 //
 // X axis: automatic until the first showXWindow — every refeed then asks each visible series' feed for
-// all its points (X in [-inf, +inf]) and fits the X axis to them, which is meant for short histories. An owner with a
-// long history calls showXWindow and stays in control of the window from then on.
+// all its points (X in [-inf, +inf]) and fits the X axis to them, which is meant for short histories. An
+// owner with a long history calls showXWindow and stays in control of the window from then on.
 //
 // Both axes are hidden QValueAxis objects (bottom and left), attached to every series added through
 // addFeed; show them with axisX()->setVisible(true) where a chart wants them. Do not replace the chart

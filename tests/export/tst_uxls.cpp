@@ -1,10 +1,10 @@
 // The export's automation calls, recorded: their order and shape for both pages, the cells' own failures,
 // the two "Ошибка" boxes and what happens after them, and the progress it reports.
-#include "export/exportprogress.h"
-#include "recordingautomation.h"
-#include "export/uxls.h"
 #include "data/readingstore.h"
+#include "export/exportprogress.h"
+#include "export/uxls.h"
 #include "readings.h"
+#include "recordingautomation.h"
 #include "toolkit/messages.h"
 #include <QCoreApplication>
 #include <QTest>
@@ -237,7 +237,8 @@ private slots:
         QFETCH(int, page);
         // Two records and the empty last row; with its header row the table has M = 4 rows.
         logger->append(loggerEntryOfTenths(10, {14, 5, 1, 2, 24}, {11, 12, 13, 14, 15, 16, 17, 18, 19}));
-        logger->append(loggerEntryOfTenths(20, {15, 0, 1, 2, 24}, {21, 22, 235, 24, 25, 26, NoTenths, 28, 29}));
+        logger->append(
+            loggerEntryOfTenths(20, {15, 0, 1, 2, 24}, {21, 22, 235, 24, 25, 26, NoTenths, 28, 29}));
         // The live page's readings are not what this page exports.
         live().append(reading(10, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
         run(page);
@@ -246,7 +247,11 @@ private slots:
         e.attach().workbook().layout().frame("A2:K4");
         for (int c = 0; c < 10; ++c) {
             e.cell(3, c + 1, c == 0 ? QString("14:5 1.2.24") : QString("1,%1").arg(c));
-            e.cell(4, c + 1, c == 0 ? QString("15:0 1.2.24") : c == 3 ? QString("23,5") : c == 7 ? QString("--") : QString("2,%1").arg(c));
+            e.cell(4, c + 1,
+                   c == 0   ? QString("15:0 1.2.24")
+                   : c == 3 ? QString("23,5")
+                   : c == 7 ? QString("--")
+                            : QString("2,%1").arg(c));
             e.cell(5, c + 1, "");
         }
         e.visible();

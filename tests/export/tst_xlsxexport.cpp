@@ -5,10 +5,10 @@
 #include "export/sheetmodel.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
+#include "faketimesource.h"
 #include "readings.h"
 #include "toolkit/desktopopener.h"
 #include "toolkit/messages.h"
-#include "faketimesource.h"
 #include "toolkit/timesource.h"
 #include "xlsxreadback.h"
 #include <QApplication>
@@ -193,7 +193,8 @@ private slots:
     void loggerProtocolReadBack() {
         auto excel = backend();
         LoggerStore logger;
-        logger.append(loggerEntryOfTenths(10, {14, 5, 17, 4, 7}, {235, -8, 450, 213, 220, 151, NoTenths, 254, 142}));
+        logger.append(
+            loggerEntryOfTenths(10, {14, 5, 17, 4, 7}, {235, -8, 450, 213, 220, 151, NoTenths, 254, 142}));
         logger.append(loggerEntryOfTenths(20, {15, 0, 17, 4, 7}, {10, 20, 30, 40, 50, 60, 70, 80, 90}));
         const QString path = exportOnce(*excel, 1, ReadingStore(), logger);
         const XlsxReadBack book(path);
@@ -324,7 +325,8 @@ private slots:
 
         QVERIFY(excel->WrittenFiles().isEmpty());
         QVERIFY(opened.isEmpty());
-        QVERIFY2(QDir(folder).entryList(QDir::Files).isEmpty(), qPrintable(QDir(folder).entryList().join(", ")));
+        QVERIFY2(QDir(folder).entryList(QDir::Files).isEmpty(),
+                 qPrintable(QDir(folder).entryList().join(", ")));
         QCOMPARE(boxes.size(), std::size_t(1));
         const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
         QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));

@@ -30,10 +30,7 @@ struct MainRig : EmulatedLink {
         owner.reset();
     }
 
-    template <class T>
-    T* find(const QString& name) const {
-        return window->findChild<T*>(name);
-    }
+    template <class T> T* find(const QString& name) const { return window->findChild<T*>(name); }
     // Waits until every exchange asked for has delivered its result.
     bool waitIdle(int ms = 10000) const {
         return QTest::qWaitFor([this] { return !owner->Busy(); }, ms);

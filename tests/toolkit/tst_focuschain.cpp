@@ -35,14 +35,16 @@ class TestFocusChain : public QObject {
     static QString names(const QList<QWidget*>& widgets) {
         QStringList n;
         for (const QWidget* w : widgets)
-            n << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+            n << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                            : w->objectName());
         return n.join(QStringLiteral(", "));
     }
 
 private slots:
     void tabReachesEveryControl_data() {
         QTest::addColumn<QString>("window");
-        for (const char* w : {"main", "main logger page", "settings", "statistics", "about", "help", "assessment"})
+        for (const char* w :
+             {"main", "main logger page", "settings", "statistics", "about", "help", "assessment"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void tabReachesEveryControl() {
@@ -93,7 +95,8 @@ private slots:
         for (QWidget* c : expected)
             if (!reached(c))
                 missed << c;
-        QVERIFY2(missed.isEmpty(), qPrintable("not reached: " + names(missed) + "; order: " + names(visited)));
+        QVERIFY2(missed.isEmpty(),
+                 qPrintable("not reached: " + names(missed) + "; order: " + names(visited)));
     }
 
     void assistiveTechnologySeesWhatEachControlIs() {
@@ -134,9 +137,11 @@ private slots:
         QCOMPARE(label->text(QAccessible::Description), QStringLiteral("ТНС, *С"));
         QStringList charts;
         for (QAccessibleInterface* node : tree)
-            if (node->text(QAccessible::Name).contains(QRegularExpression(QStringLiteral("^График( логгера)?: "))))
+            if (node->text(QAccessible::Name)
+                    .contains(QRegularExpression(QStringLiteral("^График( логгера)?: "))))
                 charts << node->text(QAccessible::Name);
-        QVERIFY2(charts.contains(QStringLiteral("График: ТНС, *С; WBGT, *C")), qPrintable(charts.join(" | ")));
+        QVERIFY2(charts.contains(QStringLiteral("График: ТНС, *С; WBGT, *C")),
+                 qPrintable(charts.join(" | ")));
         charts.removeDuplicates();
         QCOMPARE(charts.size(), 6 + 1); // the six live charts and the logger chart
     }

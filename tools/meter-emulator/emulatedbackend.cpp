@@ -1,6 +1,6 @@
 #include "emulatedbackend.h"
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 void EmulatedPortBackend::addPort(const QString& name, std::shared_ptr<MeterModel> meter) {
     std::lock_guard lock(mutex_);
