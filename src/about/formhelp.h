@@ -1,8 +1,10 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
-class QPlainTextEdit;
-class QPushButton;
+namespace Ui {
+class TFHelp;
+}
 
 // Window TFHelp, the user instructions; created hidden at start-up and shown or hidden for the rest of the
 // run. The user may edit the text; the edit lasts until the program ends, as hiding keeps it.
@@ -10,10 +12,11 @@ class TFHelp : public QWidget {
     Q_OBJECT
 public:
     explicit TFHelp(QWidget* parent = nullptr);
-
-    QPlainTextEdit* MemoHelp = nullptr;
-    QPushButton* ButtonCloseHelp = nullptr;
+    ~TFHelp() override;
 
 public slots:
     void ButtonCloseHelpClick();
+
+private:
+    std::unique_ptr<Ui::TFHelp> ui_;
 };

@@ -43,60 +43,45 @@ CountScale countScale(double highest) {
 TFStat::TFStat(const ReadingStore* store, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      store_(store) {
-    Ui::TFStat ui;
-    ui.setupUi(this);
+      ui_(std::make_unique<Ui::TFStat>()), store_(store) {
+    ui_->setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
 
-    ComboBoxStat = ui.ComboBoxStat;
-    ButtonStatReload = ui.ButtonStatReload;
-    PanelMinMax = ui.PanelMinMax;
-    StaticTextMin = ui.StaticTextMin;
-    StaticTextMax = ui.StaticTextMax;
-    ChartStat = ui.ChartStat;
-    ButtonClose = ui.ButtonClose;
-    m3c = ui.m3c;
-    RadioButtonXY = ui.RadioButtonXY;
-    RadioButtonD = ui.RadioButtonD;
-    RadioButtonS = ui.RadioButtonS;
-    EditX = ui.EditX;
-    EditY = ui.EditY;
-    EditD = ui.EditD;
-    EditS = ui.EditS;
-    StaticTextP = ui.StaticTextP;
-
     // A pick list: typed text would leave no quantity chosen, and there is nothing to count for it.
-    ComboBoxStat->setEditable(false);
-    ComboBoxStat->setCurrentIndex(-1);
+    ui_->ComboBoxStat->setEditable(false);
+    ui_->ComboBoxStat->setCurrentIndex(-1);
 
     QFont small = font();
     small.setPointSize(6);
-    ui.LabelPloshad2->setFont(small);
-    ui.LabelM3Power->setFont(small);
+    ui_->LabelPloshad2->setFont(small);
+    ui_->LabelM3Power->setFont(small);
     QFont result = font();
     result.setBold(true);
     result.setPixelSize(21);
-    StaticTextP->setFont(result);
-    StaticTextP->setAutoFillBackground(true);
-    QPalette white = StaticTextP->palette();
+    ui_->StaticTextP->setFont(result);
+    ui_->StaticTextP->setAutoFillBackground(true);
+    QPalette white = ui_->StaticTextP->palette();
     white.setColor(QPalette::Window, Qt::white);
-    StaticTextP->setPalette(white);
+    ui_->StaticTextP->setPalette(white);
     enableEdits(true, false, false);
 
     setUpChart();
 
     // Tab: the quantity, "Обновить", the chart, then the duct section and "Закрыть"; the three radio
     // buttons are one stop, the arrow keys move between them.
-    ChainFocus({ComboBoxStat, ButtonStatReload, ChartStat, RadioButtonXY, RadioButtonD, RadioButtonS, EditX, EditY,
-                EditD, EditS, ButtonClose});
-    connect(ButtonStatReload, &QPushButton::clicked, this, &TFStat::ButtonStatReloadClick);
-    connect(ComboBoxStat, &QComboBox::currentIndexChanged, this, &TFStat::ComboBoxStatChange);
-    connect(ButtonClose, &QPushButton::clicked, this, &TFStat::ButtonCloseClick);
-    connect(RadioButtonXY, &QRadioButton::clicked, this, &TFStat::RadioButtonXYClick);
-    connect(RadioButtonD, &QRadioButton::clicked, this, &TFStat::RadioButtonDClick);
-    connect(RadioButtonS, &QRadioButton::clicked, this, &TFStat::RadioButtonSClick);
+    ChainFocus({ui_->ComboBoxStat, ui_->ButtonStatReload, ui_->ChartStat, ui_->RadioButtonXY,
+                ui_->RadioButtonD, ui_->RadioButtonS, ui_->EditX, ui_->EditY, ui_->EditD, ui_->EditS,
+                ui_->ButtonClose});
+    connect(ui_->ButtonStatReload, &QPushButton::clicked, this, &TFStat::ButtonStatReloadClick);
+    connect(ui_->ComboBoxStat, &QComboBox::currentIndexChanged, this, &TFStat::ComboBoxStatChange);
+    connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFStat::ButtonCloseClick);
+    connect(ui_->RadioButtonXY, &QRadioButton::clicked, this, &TFStat::RadioButtonXYClick);
+    connect(ui_->RadioButtonD, &QRadioButton::clicked, this, &TFStat::RadioButtonDClick);
+    connect(ui_->RadioButtonS, &QRadioButton::clicked, this, &TFStat::RadioButtonSClick);
 }
+
+TFStat::~TFStat() = default;
 
 // Silver around a white plot, thin margins, no legend or title; the bars and their marks are red on it.
 void TFStat::setUpChart() {
@@ -134,17 +119,17 @@ void TFStat::setUpChart() {
     BarSeriesStat->attachAxis(AxisCounts);
 
     // The view lets go of the chart it was made with, and nothing else would free it.
-    const std::unique_ptr<QChart> madeWith(ChartStat->chart());
-    ChartStat->setChart(chart);
-    ChartStat->setRenderHint(QPainter::Antialiasing);
+    const std::unique_ptr<QChart> madeWith(ui_->ChartStat->chart());
+    ui_->ChartStat->setChart(chart);
+    ui_->ChartStat->setRenderHint(QPainter::Antialiasing);
     MarksStat = new BarMarks(chart, BarSeriesStat, BarSetStat);
 }
 
 void TFStat::enableEdits(bool xy, bool d, bool s) {
-    EditX->setEnabled(xy);
-    EditY->setEnabled(xy);
-    EditD->setEnabled(d);
-    EditS->setEnabled(s);
+    ui_->EditX->setEnabled(xy);
+    ui_->EditY->setEnabled(xy);
+    ui_->EditD->setEnabled(d);
+    ui_->EditS->setEnabled(s);
 }
 
 void TFStat::showEvent(QShowEvent* event) {
@@ -178,7 +163,7 @@ void TFStat::RadioButtonSClick() {
 void TFStat::StatisticsRefresh() {
     BarSetStat->remove(0, BarSetStat->count());
     AxisClasses->clear();
-    const StatQuantity* quantity = StatQuantityAt(ComboBoxStat->currentIndex());
+    const StatQuantity* quantity = StatQuantityAt(ui_->ComboBoxStat->currentIndex());
     if (!quantity) {
         MarksStat->setTexts({});
         return;
@@ -200,6 +185,6 @@ void TFStat::StatisticsRefresh() {
         marks << StatPercentText(c, h.total(), locale);
     MarksStat->setTexts(marks);
 
-    StaticTextMax->setText(StatValueText(h.maxTenths, locale));
-    StaticTextMin->setText(StatValueText(h.minTenths, locale));
+    ui_->StaticTextMax->setText(StatValueText(h.maxTenths, locale));
+    ui_->StaticTextMin->setText(StatValueText(h.minTenths, locale));
 }

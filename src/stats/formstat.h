@@ -1,18 +1,14 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
+namespace Ui {
+class TFStat;
+}
 class BarMarks;
 class QBarCategoryAxis;
 class QBarSeries;
 class QBarSet;
-class QChartView;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QValueAxis;
 class ReadingStore;
 
@@ -24,30 +20,7 @@ class TFStat : public QWidget {
 public:
     // store: the live readings (not owned); without one the window counts no readings.
     explicit TFStat(const ReadingStore* store = nullptr, QWidget* parent = nullptr);
-
-    QComboBox* ComboBoxStat = nullptr;
-    QPushButton* ButtonStatReload = nullptr;
-    QFrame* PanelMinMax = nullptr;
-    QLabel* StaticTextMin = nullptr;
-    QLabel* StaticTextMax = nullptr;
-    QChartView* ChartStat = nullptr;
-    QBarSeries* BarSeriesStat = nullptr;
-    QBarSet* BarSetStat = nullptr;           // the bars: one value per class
-    QBarCategoryAxis* AxisClasses = nullptr; // the bars' labels
-    QValueAxis* AxisCounts = nullptr;
-    BarMarks* MarksStat = nullptr; // each bar's share of all bars
-    QPushButton* ButtonClose = nullptr;
-
-    // Duct section ("Расход"), below the client area: the radio buttons only switch the edits.
-    QGroupBox* m3c = nullptr;
-    QRadioButton* RadioButtonXY = nullptr;
-    QRadioButton* RadioButtonD = nullptr;
-    QRadioButton* RadioButtonS = nullptr;
-    QLineEdit* EditX = nullptr;
-    QLineEdit* EditY = nullptr;
-    QLineEdit* EditD = nullptr;
-    QLineEdit* EditS = nullptr;
-    QLabel* StaticTextP = nullptr;
+    ~TFStat() override;
 
 public slots:
     void FormShow();
@@ -67,5 +40,13 @@ private:
     void setUpChart();
     void enableEdits(bool xy, bool d, bool s);
 
+    std::unique_ptr<Ui::TFStat> ui_;
     const ReadingStore* store_;
+    // The histogram, built here rather than in the form: the bars, their labels, the count axis and each
+    // bar's share of all bars.
+    QBarSeries* BarSeriesStat = nullptr;
+    QBarSet* BarSetStat = nullptr;
+    QBarCategoryAxis* AxisClasses = nullptr;
+    QValueAxis* AxisCounts = nullptr;
+    BarMarks* MarksStat = nullptr;
 };

@@ -53,6 +53,20 @@ int trailingBlanks(const QString& s) {
         ++n;
     return n;
 }
+
+// A control of a window, found as code outside the window finds it: by its name in the form.
+template <class T> T* named(const QObject* window, const char* name) {
+    T* control = window->findChild<T*>(QLatin1String(name));
+    if (!control)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return control;
+}
+
+// The window with its memo and its button.
+struct Help : TFHelp {
+    QPlainTextEdit* MemoHelp = named<QPlainTextEdit>(this, "MemoHelp");
+    QPushButton* ButtonCloseHelp = named<QPushButton>(this, "ButtonCloseHelp");
+};
 } // namespace
 
 class TestFormHelp : public QObject {
@@ -66,7 +80,7 @@ private slots:
     }
 
     void textLineByLine() {
-        TFHelp f;
+        Help f;
         const QList<Row> rows = tableRows();
         QCOMPARE(f.MemoHelp->document()->blockCount(), 39);
         QTextBlock block = f.MemoHelp->document()->firstBlock();
@@ -85,7 +99,7 @@ private slots:
 
     // The places the table's notes point out.
     void notedDetails() {
-        TFHelp f;
+        Help f;
         const QStringList lines = f.MemoHelp->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 39);
         QVERIFY(lines[19].contains(QStringLiteral("доступна  только")));
@@ -95,7 +109,7 @@ private slots:
     }
 
     void layout() {
-        TFHelp f;
+        Help f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Помощь"));
         QCOMPARE(f.size(), QSize(462, 477));
         QCOMPARE(f.minimumSize(), f.maximumSize());
@@ -112,7 +126,7 @@ private slots:
     }
 
     void closeHidesAndKeepsTheEdit() {
-        TFHelp f;
+        Help f;
         f.show();
         QVERIFY(f.isVisible());
         f.MemoHelp->moveCursor(QTextCursor::Start);

@@ -19,7 +19,41 @@
 #include <QTest>
 
 namespace {
-QList<qreal> bars(const TFStat& f) {
+// A part of a window, found as code outside the window finds it: a control by its name in the form, a
+// chart's piece by what it is.
+template <class T> T* named(const QObject* window, const char* name = "") {
+    T* part = window->findChild<T*>(QLatin1String(name));
+    if (!part)
+        qFatal("no %s named \"%s\"", T::staticMetaObject.className(), name);
+    return part;
+}
+
+// The window with the controls and the histogram's pieces the tests look at.
+struct Stat : TFStat {
+    using TFStat::TFStat;
+    QComboBox* ComboBoxStat = named<QComboBox>(this, "ComboBoxStat");
+    QPushButton* ButtonStatReload = named<QPushButton>(this, "ButtonStatReload");
+    QFrame* PanelMinMax = named<QFrame>(this, "PanelMinMax");
+    QLabel* StaticTextMin = named<QLabel>(this, "StaticTextMin");
+    QLabel* StaticTextMax = named<QLabel>(this, "StaticTextMax");
+    QChartView* ChartStat = named<QChartView>(this, "ChartStat");
+    QPushButton* ButtonClose = named<QPushButton>(this, "ButtonClose");
+    QGroupBox* m3c = named<QGroupBox>(this, "m3c");
+    QRadioButton* RadioButtonXY = named<QRadioButton>(this, "RadioButtonXY");
+    QRadioButton* RadioButtonD = named<QRadioButton>(this, "RadioButtonD");
+    QRadioButton* RadioButtonS = named<QRadioButton>(this, "RadioButtonS");
+    QLineEdit* EditX = named<QLineEdit>(this, "EditX");
+    QLineEdit* EditY = named<QLineEdit>(this, "EditY");
+    QLineEdit* EditD = named<QLineEdit>(this, "EditD");
+    QLineEdit* EditS = named<QLineEdit>(this, "EditS");
+    QLabel* StaticTextP = named<QLabel>(this, "StaticTextP");
+    QBarSeries* BarSeriesStat = named<QBarSeries>(ChartStat->chart(), "BarSeriesStat");
+    QBarSet* BarSetStat = named<QBarSet>(BarSeriesStat);
+    QBarCategoryAxis* AxisClasses = named<QBarCategoryAxis>(ChartStat->chart());
+    BarMarks* MarksStat = named<BarMarks>(ChartStat->chart());
+};
+
+QList<qreal> bars(const Stat& f) {
     QList<qreal> values;
     for (int i = 0; i < f.BarSetStat->count(); ++i)
         values << f.BarSetStat->at(i);
@@ -36,7 +70,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian)); }
 
     void layout() {
-        TFStat f;
+        Stat f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Статистика"));
         QCOMPARE(f.size(), QSize(603, 456));
         QCOMPARE(f.minimumSize(), f.maximumSize());
@@ -65,7 +99,7 @@ private slots:
     }
 
     void chartStyle() {
-        TFStat f;
+        Stat f;
         QChart* chart = f.ChartStat->chart();
         QCOMPARE(chart->backgroundBrush().color(), QColor(192, 192, 192));
         QCOMPARE(chart->plotAreaBackgroundBrush().color(), QColor(Qt::white));
@@ -79,7 +113,7 @@ private slots:
     }
 
     void quantityList() {
-        TFStat f;
+        Stat f;
         QCOMPARE(f.ComboBoxStat->count(), 3);
         QCOMPARE(f.ComboBoxStat->itemText(0), QStringLiteral("Температура tв, *С"));
         QCOMPARE(f.ComboBoxStat->itemText(1), QStringLiteral("Влажность RH, %"));
@@ -91,7 +125,7 @@ private slots:
     void firstShowingIsEmpty() {
         ReadingStore store;
         store.append(reading(250, 500, 250));
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         QCOMPARE(f.BarSetStat->count(), 0);
         QCOMPARE(f.AxisClasses->count(), 0);
@@ -127,7 +161,7 @@ private slots:
         store.append(reading(250, 99, -50));
         store.append(reading(299, 100, 0));
         store.append(reading(0, 550, 123));
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         f.ComboBoxStat->setCurrentIndex(index);
         QCOMPARE(bars(f), expected);
@@ -138,7 +172,7 @@ private slots:
 
     void emptyStoreGivesTenZeroBars() {
         ReadingStore store;
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         f.ComboBoxStat->setCurrentIndex(1);
         QCOMPARE(bars(f), QList<qreal>(10, 0.0));
@@ -152,7 +186,7 @@ private slots:
         ReadingStore store;
         for (const std::int32_t tv : {-250, 10, 20, 150, 160, 170, 180, 190, 650, 800, -400})
             store.append(reading(tv, 500, 0));
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         f.ComboBoxStat->setCurrentIndex(0);
         // 9 readings in the classes: 1 at -30, 2 at 0, 5 at 10, 1 at 60; 80.0 and -40.0 count in none.
@@ -164,7 +198,7 @@ private slots:
     void snapshotFollowsTheStoreOnlyWhenAsked() {
         ReadingStore store;
         store.append(reading(215, 500, 0));
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         f.ComboBoxStat->setCurrentIndex(0);
         QCOMPARE(f.BarSetStat->at(5), 1.0);
@@ -193,7 +227,7 @@ private slots:
     void noQuantityLeavesTheReadOuts() {
         ReadingStore store;
         store.append(reading(215, 815, -215));
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         f.ComboBoxStat->setCurrentIndex(0);
         f.ComboBoxStat->setCurrentIndex(-1);
@@ -208,7 +242,7 @@ private slots:
         ReadingStore store;
         for (const std::int32_t tv : {15, 115, 125, 215, 225, 235})
             store.append(reading(tv, 500, 0));
-        TFStat f(&store);
+        Stat f(&store);
         f.show();
         f.ComboBoxStat->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -234,7 +268,7 @@ private slots:
     }
 
     void radioButtonsSwitchTheEdits() {
-        TFStat f;
+        Stat f;
         QCOMPARE(f.RadioButtonXY->text(), QStringLiteral("Прямоугольная"));
         QCOMPARE(f.RadioButtonD->text(), QStringLiteral("Круглая"));
         QCOMPARE(f.RadioButtonS->text(), QStringLiteral("Произвольная"));
