@@ -8,51 +8,32 @@
 
 TFOptions::TFOptions(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
-    Ui::TFOptions ui;
-    ui.setupUi(this);
+                          Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TFOptions>()) {
+    ui_->setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
 
-    CheckBoxT = ui.CheckBoxT;
-    EditTmin = ui.EditTmin;
-    EditTmax = ui.EditTmax;
-    CheckBoxRH = ui.CheckBoxRH;
-    EditRHmin = ui.EditRHmin;
-    EditRHmax = ui.EditRHmax;
-    CheckBoxV = ui.CheckBoxV;
-    EditVmin = ui.EditVmin;
-    EditVmax = ui.EditVmax;
-    CheckBoxBeep = ui.CheckBoxBeep;
-    TrackBarYMax = ui.TrackBarYMax;
-    TrackBarYMin = ui.TrackBarYMin;
-    TrackBarXKol = ui.TrackBarXKol;
-    StaticTextYMax = ui.StaticTextYMax;
-    StaticTextYMin = ui.StaticTextYMin;
-    StaticTextXKol = ui.StaticTextXKol;
-    TrackBarInterv = ui.TrackBarInterv;
-    LabelInterv = ui.LabelInterv;
-    CheckBoxTimer = ui.CheckBoxTimer;
-    MaskEditTimeN = ui.MaskEditTimeN;
-    MaskEditTimeK = ui.MaskEditTimeK;
-    ButtonClose = ui.ButtonClose;
-
     // Connected only now: the positions drawn in the form are not changes and touch nothing outside.
-    connect(TrackBarYMax, &QSlider::valueChanged, this, &TFOptions::TrackBarYMaxChange);
-    connect(TrackBarYMin, &QSlider::valueChanged, this, &TFOptions::TrackBarYMinChange);
-    connect(TrackBarXKol, &QSlider::valueChanged, this, &TFOptions::TrackBarXKolChange);
-    connect(TrackBarInterv, &QSlider::valueChanged, this, &TFOptions::TrackBarIntervChange);
-    connect(ButtonClose, &QPushButton::clicked, this, &TFOptions::ButtonCloseClick);
+    connect(ui_->TrackBarYMax, &QSlider::valueChanged, this, &TFOptions::TrackBarYMaxChange);
+    connect(ui_->TrackBarYMin, &QSlider::valueChanged, this, &TFOptions::TrackBarYMinChange);
+    connect(ui_->TrackBarXKol, &QSlider::valueChanged, this, &TFOptions::TrackBarXKolChange);
+    connect(ui_->TrackBarInterv, &QSlider::valueChanged, this, &TFOptions::TrackBarIntervChange);
+    connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFOptions::ButtonCloseClick);
     // Tab walks the window as it is read: the critical levels row by row, the bars, the timer, the button.
-    ChainFocus({CheckBoxT, EditTmin, EditTmax, CheckBoxRH, EditRHmin, EditRHmax, CheckBoxV, EditVmin, EditVmax,
-                CheckBoxBeep, TrackBarYMax, TrackBarYMin, TrackBarXKol, TrackBarInterv, CheckBoxTimer,
-                MaskEditTimeN, MaskEditTimeK, ButtonClose});
+    ChainFocus({ui_->CheckBoxT, ui_->EditTmin, ui_->EditTmax, ui_->CheckBoxRH, ui_->EditRHmin, ui_->EditRHmax,
+                ui_->CheckBoxV, ui_->EditVmin, ui_->EditVmax, ui_->CheckBoxBeep, ui_->TrackBarYMax,
+                ui_->TrackBarYMin, ui_->TrackBarXKol, ui_->TrackBarInterv, ui_->CheckBoxTimer,
+                ui_->MaskEditTimeN, ui_->MaskEditTimeK, ui_->ButtonClose});
     // A level that is no number is marked where it is typed, as soon as it is typed.
-    for (QLineEdit* edit : {EditTmin, EditTmax, EditRHmin, EditRHmax, EditVmin, EditVmax}) {
+    for (QLineEdit* edit :
+         {ui_->EditTmin, ui_->EditTmax, ui_->EditRHmin, ui_->EditRHmax, ui_->EditVmin, ui_->EditVmax}) {
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkLevel(edit); });
         MarkLevel(edit);
     }
 }
+
+TFOptions::~TFOptions() = default;
 
 void TFOptions::MarkLevel(QLineEdit* edit) {
     const bool number = ParseLevel(edit->text()).has_value();
@@ -70,9 +51,9 @@ CriticalLevel TFOptions::Critical(Level level) const {
         const QLineEdit* lower;
         const QLineEdit* upper;
     };
-    const Controls c[] = {{"tв.", CheckBoxT, EditTmin, EditTmax},
-                          {"RH", CheckBoxRH, EditRHmin, EditRHmax},
-                          {"tш.", CheckBoxV, EditVmin, EditVmax}};
+    const Controls c[] = {{"tв.", ui_->CheckBoxT, ui_->EditTmin, ui_->EditTmax},
+                          {"RH", ui_->CheckBoxRH, ui_->EditRHmin, ui_->EditRHmax},
+                          {"tш.", ui_->CheckBoxV, ui_->EditVmin, ui_->EditVmax}};
     const Controls& x = c[level];
     return {QString::fromUtf8(x.name), x.box->isChecked(), ParseLevel(x.lower->text()),
             ParseLevel(x.upper->text())};
@@ -85,62 +66,63 @@ QString TFOptions::BrokenLevelsText() const {
             names << c.name;
     if (names.isEmpty())
         return {};
-    return QStringLiteral("Критический уровень не число (%1): сигнал не подаётся").arg(names.join(QStringLiteral(", ")));
+    return QStringLiteral("Критический уровень не число (%1): сигнал не подаётся")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 bool TFOptions::BeepOn() const {
-    return CheckBoxBeep->isChecked();
+    return ui_->CheckBoxBeep->isChecked();
 }
 
 bool TFOptions::TimedMode() const {
-    return CheckBoxTimer->isChecked();
+    return ui_->CheckBoxTimer->isChecked();
 }
 
 QString TFOptions::TimeN() const {
-    return MaskEditTimeN->text();
+    return ui_->MaskEditTimeN->text();
 }
 
 QString TFOptions::TimeK() const {
-    return MaskEditTimeK->text();
+    return ui_->MaskEditTimeK->text();
 }
 
 void TFOptions::EnableCriticalLevels() {
-    CheckBoxT->setEnabled(true);
-    CheckBoxRH->setEnabled(true);
-    CheckBoxV->setEnabled(true);
+    ui_->CheckBoxT->setEnabled(true);
+    ui_->CheckBoxRH->setEnabled(true);
+    ui_->CheckBoxV->setEnabled(true);
 }
 
 // Moving a bar re-enters its handler, so a bar pushed onto or past the other one walks back a step at a
 // time until the two are one apart; only the call that finds them apart touches the chart.
 void TFOptions::TrackBarYMaxChange() {
-    if (TrackBarYMax->value() <= TrackBarYMin->value()) {
-        TrackBarYMax->setValue(TrackBarYMax->value() + 1);
+    if (ui_->TrackBarYMax->value() <= ui_->TrackBarYMin->value()) {
+        ui_->TrackBarYMax->setValue(ui_->TrackBarYMax->value() + 1);
         return;
     }
-    emit ChartValueMaximumChange(TrackBarYMax->value());
-    StaticTextYMax->setText(QStringLiteral("Max ") + QString::number(TrackBarYMax->value()));
+    emit ChartValueMaximumChange(ui_->TrackBarYMax->value());
+    ui_->StaticTextYMax->setText(QStringLiteral("Max ") + QString::number(ui_->TrackBarYMax->value()));
 }
 
 void TFOptions::TrackBarYMinChange() {
-    if (TrackBarYMax->value() <= TrackBarYMin->value()) {
-        TrackBarYMin->setValue(TrackBarYMin->value() - 1);
+    if (ui_->TrackBarYMax->value() <= ui_->TrackBarYMin->value()) {
+        ui_->TrackBarYMin->setValue(ui_->TrackBarYMin->value() - 1);
         return;
     }
-    emit ChartValueMinimumChange(TrackBarYMin->value());
-    StaticTextYMin->setText(QStringLiteral("Min ") + QString::number(TrackBarYMin->value()));
+    emit ChartValueMinimumChange(ui_->TrackBarYMin->value());
+    ui_->StaticTextYMin->setText(QStringLiteral("Min ") + QString::number(ui_->TrackBarYMin->value()));
 }
 
 void TFOptions::TrackBarXKolChange() {
-    ChartPoints = TrackBarXKol->value();
-    StaticTextXKol->setText(QString::number(TrackBarXKol->value()));
+    ChartPoints = ui_->TrackBarXKol->value();
+    ui_->StaticTextXKol->setText(QString::number(ui_->TrackBarXKol->value()));
 }
 
 void TFOptions::TrackBarIntervChange() {
     // Applies at once: an active timer restarts with the new interval.
-    emit IntervalChange(TrackBarInterv->value() * 1000);
+    emit IntervalChange(ui_->TrackBarInterv->value() * 1000);
     // " cek." in Latin letters, unlike the Cyrillic "сек." drawn in the form.
-    LabelInterv->setText(QStringLiteral("Интервал измерений, ") + QString::number(TrackBarInterv->value()) +
-                         QStringLiteral(" cek."));
+    ui_->LabelInterv->setText(QStringLiteral("Интервал измерений, ") +
+                              QString::number(ui_->TrackBarInterv->value()) + QStringLiteral(" cek."));
 }
 
 void TFOptions::ButtonCloseClick() {

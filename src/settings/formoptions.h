@@ -1,18 +1,16 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 #include <optional>
 
-class MaskEdit;
-class QCheckBox;
-class QLabel;
+namespace Ui {
+class TFOptions;
+}
 class QLineEdit;
-class QPushButton;
-class QSlider;
-class QTimer;
 
 // One critical level as the settings window holds it at the moment it is asked.
 struct CriticalLevel {
-    QString name;     // the quantity as the window labels it: "tв.", "RH", "tш."
+    QString name; // the quantity as the window labels it: "tв.", "RH", "tш."
     bool enabled = false;
     std::optional<double> lower, upper; // empty: the edit holds no number
     // Ticked, but a level is no number: the alarm could not sound for it.
@@ -26,6 +24,7 @@ class TFOptions : public QWidget {
     Q_OBJECT
 public:
     explicit TFOptions(QWidget* parent = nullptr);
+    ~TFOptions() override;
 
     enum Level { LevelT, LevelRH, LevelV };
     CriticalLevel Critical(Level level) const;
@@ -38,37 +37,6 @@ public:
     void EnableCriticalLevels();
     // The text that tells the user which ticked levels are no number; empty when all are.
     QString BrokenLevelsText() const;
-
-    // Critical levels; the edits hold decimal numbers written with a point.
-    QCheckBox* CheckBoxT = nullptr;
-    QLineEdit* EditTmin = nullptr;
-    QLineEdit* EditTmax = nullptr;
-    QCheckBox* CheckBoxRH = nullptr;
-    QLineEdit* EditRHmin = nullptr;
-    QLineEdit* EditRHmax = nullptr;
-    QCheckBox* CheckBoxV = nullptr;
-    QLineEdit* EditVmin = nullptr;
-    QLineEdit* EditVmax = nullptr;
-    QCheckBox* CheckBoxBeep = nullptr;
-
-    // Vertical scale of the logger chart and the point count of the live charts.
-    QSlider* TrackBarYMax = nullptr;
-    QSlider* TrackBarYMin = nullptr;
-    QSlider* TrackBarXKol = nullptr;
-    QLabel* StaticTextYMax = nullptr;
-    QLabel* StaticTextYMin = nullptr;
-    QLabel* StaticTextXKol = nullptr;
-
-    // Measurement interval in seconds.
-    QSlider* TrackBarInterv = nullptr;
-    QLabel* LabelInterv = nullptr;
-
-    // Timed window: the switch and the start and end times, "hh:mm".
-    QCheckBox* CheckBoxTimer = nullptr;
-    MaskEdit* MaskEditTimeN = nullptr;
-    MaskEdit* MaskEditTimeK = nullptr;
-
-    QPushButton* ButtonClose = nullptr;
 
 public slots:
     void TrackBarYMaxChange();
@@ -86,4 +54,6 @@ signals:
 
 private:
     void MarkLevel(QLineEdit* edit);
+
+    std::unique_ptr<Ui::TFOptions> ui_;
 };

@@ -10,13 +10,37 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QSignalSpy>
 
 namespace {
 // Restores the global point count, which the window writes.
 struct ChartPointsGuard {
     int saved = ChartPoints;
     ~ChartPointsGuard() { ChartPoints = saved; }
+};
+
+// A control of a window, found as code outside the window finds it: by its name in the form.
+template <class T> T* named(const QObject* window, const char* name) {
+    T* control = window->findChild<T*>(QLatin1String(name));
+    if (!control)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return control;
+}
+
+// The window with the controls the tests work.
+struct Options : TFOptions {
+    QCheckBox* CheckBoxRH = named<QCheckBox>(this, "CheckBoxRH");
+    QLineEdit* EditRHmin = named<QLineEdit>(this, "EditRHmin");
+    QLineEdit* EditRHmax = named<QLineEdit>(this, "EditRHmax");
+    QSlider* TrackBarYMax = named<QSlider>(this, "TrackBarYMax");
+    QSlider* TrackBarYMin = named<QSlider>(this, "TrackBarYMin");
+    QSlider* TrackBarXKol = named<QSlider>(this, "TrackBarXKol");
+    QSlider* TrackBarInterv = named<QSlider>(this, "TrackBarInterv");
+    QLabel* StaticTextYMax = named<QLabel>(this, "StaticTextYMax");
+    QLabel* StaticTextYMin = named<QLabel>(this, "StaticTextYMin");
+    QLabel* StaticTextXKol = named<QLabel>(this, "StaticTextXKol");
+    QLabel* LabelInterv = named<QLabel>(this, "LabelInterv");
+    MaskEdit* MaskEditTimeN = named<MaskEdit>(this, "MaskEditTimeN");
+    MaskEdit* MaskEditTimeK = named<MaskEdit>(this, "MaskEditTimeK");
 };
 
 // Every value the window holds, in the order of its controls.
@@ -63,7 +87,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(int, upperAfter);
         QFETCH(int, lowerAfter);
-        TFOptions f;
+        Options f;
         f.TrackBarYMax->setValue(upperFirst);
         f.TrackBarYMin->setValue(lowerFirst);
         QSignalSpy maxSpy(&f, &TFOptions::ChartValueMaximumChange);
@@ -82,7 +106,7 @@ private slots:
     }
 
     void lowerBarWalksDownToZero() {
-        TFOptions f;
+        Options f;
         f.TrackBarYMax->setValue(1);
         QCOMPARE(f.StaticTextYMax->text(), QStringLiteral("Max 1"));
         f.TrackBarYMin->setValue(5);
@@ -93,7 +117,7 @@ private slots:
     void drawnPositionsTouchNothing() {
         ChartPointsGuard guard;
         ChartPoints = 123;
-        TFOptions f;
+        Options f;
         QCOMPARE(ChartPoints, 123);
         QCOMPARE(f.StaticTextYMax->text(), QStringLiteral("Max 100"));
         QCOMPARE(f.StaticTextYMin->text(), QStringLiteral("Min 0"));
@@ -109,7 +133,7 @@ private slots:
 
     void pointCountFollowsTrackBar() {
         ChartPointsGuard guard;
-        TFOptions f;
+        Options f;
         for (int position : {250, 500, 100}) {
             f.TrackBarXKol->setValue(position);
             QCOMPARE(ChartPoints, position);
@@ -118,7 +142,7 @@ private slots:
     }
 
     void intervalIsAnnounced() {
-        TFOptions f;
+        Options f;
         QSignalSpy intervals(&f, &TFOptions::IntervalChange);
         f.TrackBarInterv->setValue(10);
         // The last word in Latin letters, unlike the drawn caption's.
@@ -148,7 +172,7 @@ private slots:
         QFETCH(QString, upper);
         QFETCH(bool, ticked);
         QFETCH(bool, broken);
-        TFOptions f;
+        Options f;
         f.CheckBoxRH->setChecked(ticked);
         f.EditRHmin->setText(lower);
         f.EditRHmax->setText(upper);
@@ -163,12 +187,13 @@ private slots:
         // The field that holds no number is marked whether or not its box is ticked.
         const bool lowerNumber = level.lower.has_value();
         QCOMPARE(f.EditRHmin->toolTip().isEmpty(), lowerNumber);
-        QCOMPARE(f.EditRHmin->palette().color(QPalette::Base) == f.palette().color(QPalette::Base), lowerNumber);
+        QCOMPARE(f.EditRHmin->palette().color(QPalette::Base) == f.palette().color(QPalette::Base),
+                 lowerNumber);
         QVERIFY(!f.Critical(TFOptions::LevelT).broken()); // the others are untouched
     }
 
     void timeEditsStartBlank() {
-        TFOptions f;
+        Options f;
         for (const MaskEdit* e : {f.MaskEditTimeN, f.MaskEditTimeK}) {
             QCOMPARE(e->text(), QStringLiteral("  :  "));
             QCOMPARE(e->displayText(), QStringLiteral("__:__"));
@@ -188,7 +213,7 @@ private slots:
         QFETCH(int, cursor);
         QFETCH(QString, keys);
         QFETCH(QString, text);
-        TFOptions f;
+        Options f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.MaskEditTimeN->setFocus();
@@ -260,13 +285,13 @@ private slots:
 
     void hideAndShowKeepEverything() {
         ChartPointsGuard guard;
-        TFOptions f;
+        Options f;
         QSignalSpy intervals(&f, &TFOptions::IntervalChange);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        for (QCheckBox* box : {f.CheckBoxT, f.CheckBoxV, f.CheckBoxBeep, f.CheckBoxTimer})
-            box->setChecked(true);
-        f.EditTmin->setText(QStringLiteral("-5.5"));
+        for (const char* box : {"CheckBoxT", "CheckBoxV", "CheckBoxBeep", "CheckBoxTimer"})
+            named<QCheckBox>(&f, box)->setChecked(true);
+        named<QLineEdit>(&f, "EditTmin")->setText(QStringLiteral("-5.5"));
         f.EditRHmax->setText(QStringLiteral("80"));
         f.TrackBarYMin->setValue(20);
         f.TrackBarYMax->setValue(70);
@@ -279,7 +304,7 @@ private slots:
         QVERIFY(before.contains(QStringLiteral("17:45")));
 
         QSignalSpy maxSpy(&f, &TFOptions::ChartValueMaximumChange);
-        QTest::mouseClick(f.ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(named<QPushButton>(&f, "ButtonClose"), Qt::LeftButton);
         QVERIFY(f.isHidden());
         f.show();
         QCOMPARE(settingsOf(f), before);
