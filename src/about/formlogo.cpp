@@ -48,46 +48,40 @@ void styleMemo(QTextEdit* memo, const QFont& font) {
 }
 } // namespace
 
-TFLogo::TFLogo(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TFLogo::TFLogo(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui_(std::make_unique<Ui::TFLogo>()) {
     initEmbeddedResources();
-    Ui::TFLogo ui;
-    ui.setupUi(this);
+    ui_->setupUi(this);
     setFixedSize(size());
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
-    PanelLogo = ui.PanelLogo;
-    ImageZELT = ui.ImageZELT;
-    PanelAtributi = ui.PanelAtributi;
-    Memo1 = ui.Memo1;
-    Memo2 = ui.Memo2;
-    Memo3 = ui.Memo3;
-    Memo4 = ui.Memo4;
-
     const QColor buttonFace = palette().color(QPalette::Button);
     paintBackground(this, QPalette::Window, buttonFace);
-    paintBackground(PanelLogo, QPalette::Window, buttonFace);
-    paintBackground(PanelAtributi, QPalette::Window, SkyBlue);
-    ImageZELT->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
-    styleMemo(Memo1, memoFont(17, false));
-    styleMemo(Memo2, memoFont(16, true));
-    styleMemo(Memo3, memoFont(13, false));
-    styleMemo(Memo4, memoFont(13, false));
-    ChainFocus({Memo1, Memo2, Memo3, Memo4}); // top to bottom, as they are read
+    paintBackground(ui_->PanelLogo, QPalette::Window, buttonFace);
+    paintBackground(ui_->PanelAtributi, QPalette::Window, SkyBlue);
+    ui_->ImageZELT->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    styleMemo(ui_->Memo1, memoFont(17, false));
+    styleMemo(ui_->Memo2, memoFont(16, true));
+    styleMemo(ui_->Memo3, memoFont(13, false));
+    styleMemo(ui_->Memo4, memoFont(13, false));
+    ChainFocus({ui_->Memo1, ui_->Memo2, ui_->Memo3, ui_->Memo4}); // top to bottom, as they are read
 
-    watchClicks(PanelLogo, &TFLogo::PanelLogoClick);
-    watchClicks(ImageZELT, &TFLogo::ImageZELTClick);
-    watchClicks(PanelAtributi, &TFLogo::PanelAtributiClick);
-    const std::pair<QTextEdit*, void (TFLogo::*)()> memos[] = {{Memo1, &TFLogo::Memo1Click},
-                                                               {Memo2, &TFLogo::Memo2Click},
-                                                               {Memo3, &TFLogo::Memo3Click},
-                                                               {Memo4, &TFLogo::Memo4Click}};
+    watchClicks(ui_->PanelLogo, &TFLogo::PanelLogoClick);
+    watchClicks(ui_->ImageZELT, &TFLogo::ImageZELTClick);
+    watchClicks(ui_->PanelAtributi, &TFLogo::PanelAtributiClick);
+    const std::pair<QTextEdit*, void (TFLogo::*)()> memos[] = {{ui_->Memo1, &TFLogo::Memo1Click},
+                                                               {ui_->Memo2, &TFLogo::Memo2Click},
+                                                               {ui_->Memo3, &TFLogo::Memo3Click},
+                                                               {ui_->Memo4, &TFLogo::Memo4Click}};
     // A memo's mouse events go to its viewport, not to the memo itself.
     for (const auto& [memo, handler] : memos) {
         watchClicks(memo, handler);
         watchClicks(memo->viewport(), handler);
     }
 }
+
+TFLogo::~TFLogo() = default;
 
 void TFLogo::watchClicks(QWidget* widget, void (TFLogo::*handler)()) {
     clickHandlers_.emplace_back(widget, handler);

@@ -1,26 +1,21 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 #include <utility>
 #include <vector>
 
-class QFrame;
-class QLabel;
-class QTextEdit;
+namespace Ui {
+class TFLogo;
+}
 
 // Window TFLogo, the about window; created hidden at start-up and shown or hidden for the rest of the run.
-// It has no title bar: a click anywhere on it hides it.
+// It has no title bar: a click anywhere on it hides it. Beside the picture its memos give, top to bottom,
+// the legal form and name, the line of business, the products, and the address and contacts.
 class TFLogo : public QWidget {
     Q_OBJECT
 public:
     explicit TFLogo(QWidget* parent = nullptr);
-
-    QFrame* PanelLogo = nullptr;
-    QLabel* ImageZELT = nullptr;
-    QFrame* PanelAtributi = nullptr;
-    QTextEdit* Memo1 = nullptr; // legal form and name
-    QTextEdit* Memo2 = nullptr; // line of business
-    QTextEdit* Memo3 = nullptr; // products
-    QTextEdit* Memo4 = nullptr; // address and contacts
+    ~TFLogo() override;
 
 public slots:
     void PanelLogoClick();
@@ -37,5 +32,6 @@ protected:
 private:
     void watchClicks(QWidget* widget, void (TFLogo::*handler)());
 
+    std::unique_ptr<Ui::TFLogo> ui_;
     std::vector<std::pair<QWidget*, void (TFLogo::*)()>> clickHandlers_;
 };

@@ -7,11 +7,32 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+namespace {
+// A control of a window, found as code outside the window finds it: by its name in the form.
+template <class T> T* named(const QObject* window, const char* name) {
+    T* control = window->findChild<T*>(QLatin1String(name));
+    if (!control)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return control;
+}
+
+// The window with its panels, its picture and its memos.
+struct Logo : TFLogo {
+    QFrame* PanelLogo = named<QFrame>(this, "PanelLogo");
+    QLabel* ImageZELT = named<QLabel>(this, "ImageZELT");
+    QFrame* PanelAtributi = named<QFrame>(this, "PanelAtributi");
+    QTextEdit* Memo1 = named<QTextEdit>(this, "Memo1");
+    QTextEdit* Memo2 = named<QTextEdit>(this, "Memo2");
+    QTextEdit* Memo3 = named<QTextEdit>(this, "Memo3");
+    QTextEdit* Memo4 = named<QTextEdit>(this, "Memo4");
+};
+} // namespace
+
 class TestFormLogo : public QObject {
     Q_OBJECT
 private slots:
     void layout() {
-        TFLogo f;
+        Logo f;
         QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(f.size(), QSize(604, 211));
         QCOMPARE(f.minimumSize(), f.maximumSize());
@@ -29,7 +50,7 @@ private slots:
     }
 
     void picture() {
-        TFLogo f;
+        Logo f;
         const QPixmap pixmap = f.ImageZELT->pixmap();
         QCOMPARE(pixmap.size(), QSize(300, 205));
         // A drawing, not a blank: many colours.
@@ -56,7 +77,7 @@ private slots:
         QFETCH(int, lines);
         QFETCH(int, pixels);
         QFETCH(bool, italic);
-        TFLogo f;
+        Logo f;
         QTextEdit* m = QList<QTextEdit*>{f.Memo1, f.Memo2, f.Memo3, f.Memo4}[memo - 1];
         QVERIFY(m->isReadOnly());
         QCOMPARE(m->frameShape(), QFrame::NoFrame);
@@ -76,7 +97,7 @@ private slots:
     }
 
     void contactsAreFictional() {
-        TFLogo f;
+        Logo f;
         const QString contacts = f.Memo4->toPlainText();
         QVERIFY(contacts.contains(QStringLiteral("example.ru")));
         QVERIFY(f.Memo1->toPlainText().contains(QStringLiteral("ЗЕЛТ")));
@@ -97,7 +118,7 @@ private slots:
     void clickHides() {
         QFETCH(QString, part);
         QFETCH(QPoint, at);
-        TFLogo f;
+        Logo f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto* target = f.findChild<QWidget*>(part);
@@ -117,7 +138,7 @@ private slots:
     }
 
     void rightClickLeavesItShown() {
-        TFLogo f;
+        Logo f;
         f.show();
         QTest::mouseClick(f.ImageZELT, Qt::RightButton, {}, QPoint(150, 100));
         QVERIFY(f.isVisible());
