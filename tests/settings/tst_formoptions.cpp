@@ -20,10 +20,9 @@ struct ChartPointsGuard {
 
 // A control of a window, found as code outside the window finds it: by its name in the form.
 template <class T> T* named(const QObject* window, const char* name) {
-    T* control = window->findChild<T*>(QLatin1String(name));
-    if (!control)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return control;
+    if (T* control = window->findChild<T*>(QLatin1String(name)))
+        return control;
+    qFatal("no %s named %s", T::staticMetaObject.className(), name);
 }
 
 // The window with the controls the tests work.

@@ -22,10 +22,9 @@ namespace {
 // A part of a window, found as code outside the window finds it: a control by its name in the form, a
 // chart's piece by what it is.
 template <class T> T* named(const QObject* window, const char* name = "") {
-    T* part = window->findChild<T*>(QLatin1String(name));
-    if (!part)
-        qFatal("no %s named \"%s\"", T::staticMetaObject.className(), name);
-    return part;
+    if (T* part = window->findChild<T*>(QLatin1String(name)))
+        return part;
+    qFatal("no %s named \"%s\"", T::staticMetaObject.className(), name);
 }
 
 // The window with the controls and the histogram's pieces the tests look at.
