@@ -119,7 +119,8 @@ private slots:
         QFETCH(QString, configLabel);
         QFETCH(bool, startEnabled);
         MainRig rig(meterOf(ident, config));
-        rig.options.CheckBoxT->setEnabled(false); // so that the handler's enabling shows
+        // so that the handler's enabling shows
+        rig.options.findChild<QCheckBox*>("CheckBoxT")->setEnabled(false);
         rig.window->TimerDetektTimer();
         QCOMPARE(rig.search.suspended, 1);
         QVERIFY(!rig.window->TimerDetekt->isActive());
@@ -130,7 +131,7 @@ private slots:
         QCOMPARE(rig.panel(TFMain::PanelConfig), configLabel);
         QCOMPARE(rig.panel(), QString("Для начала работы нажмите старт"));
         QCOMPARE(rig.find<QPushButton>("ButtonStartStop")->isEnabled(), startEnabled);
-        QCOMPARE(rig.options.CheckBoxT->isEnabled(), startEnabled);
+        QCOMPARE(rig.options.findChild<QCheckBox*>("CheckBoxT")->isEnabled(), startEnabled);
         const QStringList wire = describe(rig.ports->events()).split('\n');
         QCOMPARE(wire.mid(0, 2), (QStringList{"open /dev/ttyUSB0", "w A7"})); // no probe first
         QCOMPARE(wire.last(), QString("close"));

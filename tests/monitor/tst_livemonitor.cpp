@@ -48,13 +48,13 @@ struct Rig : MainRig {
         qFatal("no series %s", name);
     }
     void levels(const QString& boxes, const QString& lower, const QString& upper) const {
-        options.CheckBoxT->setChecked(boxes.contains('T'));
-        options.CheckBoxRH->setChecked(boxes.contains('R'));
-        options.CheckBoxV->setChecked(boxes.contains('V'));
-        for (QLineEdit* e : {options.EditTmin, options.EditRHmin, options.EditVmin})
-            e->setText(lower);
-        for (QLineEdit* e : {options.EditTmax, options.EditRHmax, options.EditVmax})
-            e->setText(upper);
+        options.findChild<QCheckBox*>("CheckBoxT")->setChecked(boxes.contains('T'));
+        options.findChild<QCheckBox*>("CheckBoxRH")->setChecked(boxes.contains('R'));
+        options.findChild<QCheckBox*>("CheckBoxV")->setChecked(boxes.contains('V'));
+        for (const char* e : {"EditTmin", "EditRHmin", "EditVmin"})
+            options.findChild<QLineEdit*>(e)->setText(lower);
+        for (const char* e : {"EditTmax", "EditRHmax", "EditVmax"})
+            options.findChild<QLineEdit*>(e)->setText(upper);
     }
 };
 
@@ -118,7 +118,7 @@ private slots:
         MeterConfig config;
         config.silent = !meterAnswers;
         Rig rig(config);
-        rig.options.CheckBoxTimer->setChecked(timedBox);
+        rig.options.findChild<QCheckBox*>("CheckBoxTimer")->setChecked(timedBox);
         if (intervalOn)
             rig.page().TimerInterval->start();
         if (periodOn)
@@ -320,8 +320,10 @@ private slots:
         Rig rig(channels(452, 231, 254));
         const QStringList levels = level.split(';');
         rig.levels(boxes, levels[0], levels[1]);
-        rig.options.CheckBoxBeep->setChecked(beepBox);
-        QCOMPARE(rig.options.EditTmin->toolTip().isEmpty() && rig.options.EditTmax->toolTip().isEmpty(), !marked);
+        rig.options.findChild<QCheckBox*>("CheckBoxBeep")->setChecked(beepBox);
+        QCOMPARE(rig.options.findChild<QLineEdit*>("EditTmin")->toolTip().isEmpty() &&
+                     rig.options.findChild<QLineEdit*>("EditTmax")->toolTip().isEmpty(),
+                 !marked);
         QVERIFY(rig.press());
         QCOMPARE(rig.panel(), panel);
         QVERIFY(rig.page().TimerInterval->isActive());
@@ -354,9 +356,9 @@ private slots:
         QFETCH(bool, intervalAfter);
         QFETCH(bool, periodAfter);
         Rig rig;
-        rig.options.MaskEditTimeN->setText(start);
-        rig.options.MaskEditTimeK->setText(end);
-        rig.options.CheckBoxTimer->setChecked(true);
+        rig.options.findChild<MaskEdit*>("MaskEditTimeN")->setText(start);
+        rig.options.findChild<MaskEdit*>("MaskEditTimeK")->setText(end);
+        rig.options.findChild<QCheckBox*>("CheckBoxTimer")->setChecked(true);
         QVERIFY(rig.press());
         QVERIFY(rig.page().TimerPeriod->isActive());
         QCOMPARE(rig.page().TimerPeriod->interval(), 20000);
@@ -369,10 +371,10 @@ private slots:
 
     void firstReadingOfAWindowComesOneIntervalAfterItsStart() {
         Rig rig;
-        rig.options.TrackBarInterv->setValue(600);
+        rig.options.findChild<QSlider*>("TrackBarInterv")->setValue(600);
         QCOMPARE(rig.page().TimerInterval->interval(), 600'000);
-        rig.options.MaskEditTimeN->setText("08:30");
-        rig.options.CheckBoxTimer->setChecked(true);
+        rig.options.findChild<MaskEdit*>("MaskEditTimeN")->setText("08:30");
+        rig.options.findChild<QCheckBox*>("CheckBoxTimer")->setChecked(true);
         QVERIFY(rig.press());
         rig.clock.Set(QDateTime(QDate(2026, 12, 8), QTime(8, 30, 5)));
         rig.page().TimerPeriodTimer();

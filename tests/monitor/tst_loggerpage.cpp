@@ -329,9 +329,9 @@ private slots:
         Rig rig;
         QCOMPARE(rig.chart()->axisY()->min(), -30.0);
         QCOMPARE(rig.chart()->axisY()->max(), 100.0);
-        rig.options.TrackBarYMax->setValue(60);
+        rig.options.findChild<QSlider*>("TrackBarYMax")->setValue(60);
         QCOMPARE(rig.chart()->axisY()->max(), 60.0);
-        rig.options.TrackBarYMin->setValue(10);
+        rig.options.findChild<QSlider*>("TrackBarYMin")->setValue(10);
         QCOMPARE(rig.chart()->axisY()->min(), 10.0);
     }
 };
