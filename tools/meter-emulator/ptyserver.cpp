@@ -101,5 +101,16 @@ int PtyServer::serve(int transcriptFd) {
                 meter_.receive(buffer[i], at);
         }
     }
+    // Told to stop: what the computer wrote last is still taken and logged, so that a transcript read
+    // right after the stop holds every byte that was sent.
+    std::uint8_t buffer[256];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+        for (ssize_t i = 0; i < n; ++i)
+            meter_.receive(buffer[i], monoUs() - start);
+    if (transcriptFd >= 0 && !meter_.transcript().empty()) {
+        const std::string text = formatTranscript(meter_.transcript());
+        if (::write(transcriptFd, text.data(), text.size()) < 0)
+            return 1;
+    }
     return 0;
 }
