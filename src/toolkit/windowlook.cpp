@@ -1,9 +1,19 @@
 #include "windowlook.h"
+#include <QApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QToolTip>
 #include <QWidget>
 
 void FixAndCentre(QWidget* window) {
     window->setFixedSize(window->size());
     if (const QScreen* screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void UseOwnColours() {
+    const QPalette own = QApplication::style()->standardPalette();
+    QApplication::setPalette(own);
+    // Tooltips keep a palette of their own, taken from the platform theme at start.
+    QToolTip::setPalette(own);
 }

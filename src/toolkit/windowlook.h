@@ -5,3 +5,10 @@ class QWidget;
 
 // A window of fixed size, as its form laid it out, in the middle of the screen.
 void FixAndCentre(QWidget* window);
+
+// The windows draw with the colours their layout describes: light faces and panels, black texts. A dark
+// desktop theme hands the application a palette of light texts on dark faces, and half of it would show
+// through (black captions on dark panels, white memo texts on the about window's sky blue), so the
+// application and its tooltips take the style's own standard palette instead. Call once, right after
+// the application object is made and before any window.
+void UseOwnColours();

@@ -13,6 +13,7 @@
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
 #include "toolkit/timesource.h"
+#include "toolkit/windowlook.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", fontHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     Faces::Install();
+    UseOwnColours();
     if (argc != 2) {
         QTextStream(stderr) << "usage: zevadav-screenshots OUTDIR\n";
         return 2;
