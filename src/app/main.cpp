@@ -10,11 +10,15 @@
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
+#include "toolkit/qttranslations.h"
+#include "toolkit/windowlook.h"
 #include <exception>
 
 int main(int argc, char** argv) {
     ZevadavApplication app(argc, argv);
     Faces::Install();
+    UseOwnColours();
+    InstallQtTranslations();
     try {
         LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it
