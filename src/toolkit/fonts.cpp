@@ -20,7 +20,13 @@ QString userFontFolder() {
 #ifdef Q_OS_WIN
     return qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Microsoft/Windows/Fonts");
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fonts");
+    // Without a home folder the system answers with the root of the file system, and the data folder
+    // would be /.local/share: the faces go to the temporary folder for the run instead, as the protocols do.
+    const QString home = QDir::homePath();
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (home.isEmpty() || QDir(home).isRoot() || data.isEmpty())
+        return QDir(QDir::tempPath()).filePath(QStringLiteral("zevadav-fonts"));
+    return data + QStringLiteral("/fonts");
 #endif
 }
 
