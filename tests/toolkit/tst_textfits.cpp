@@ -1,6 +1,7 @@
 // Every text that a window shows fits the room its control gives it at the fixed sizes, drawn in one of
 // the program's own faces that holds every character of it. The windows are laid out in pixels: a face
 // wider than the one they were drawn for clips a caption, hides a tab or pushes a memo line out of sight.
+// And they draw in their own colours: a dark desktop theme's palette changes no pixel of them.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "link/nullport.h"
@@ -12,6 +13,8 @@
 #include "toolkit/faces.h"
 #include "toolkit/fonts.h"
 #include "toolkit/statuspanels.h"
+#include "toolkit/timesource.h"
+#include "toolkit/windowlook.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +30,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QtEndian>
 
 namespace {
@@ -238,6 +242,44 @@ private slots:
         Fits fits(w);
         fits.face(w, QApplication::font(), QStringLiteral("Ошибка")); // what message boxes are drawn in
         QVERIFY2(fits.misfits.isEmpty(), qPrintable(fits.misfits.join(QLatin1Char('\n'))));
+    }
+    void everyWindowDrawsTheSameOnADarkDesktop_data() { everyTextFits_data(); }
+    void everyWindowDrawsTheSameOnADarkDesktop() {
+        QFETCH(int, window);
+        const QPalette platform = QApplication::palette(), platformTips = QToolTip::palette();
+        UseOwnColours();
+        const QImage own = picture(window);
+        // What a dark theme hands the application: light texts on dark faces, tooltips included.
+        QPalette dark(QColor(0x53, 0x53, 0x55), QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::ToolTipBase, QColor(0x3f, 0x3f, 0x36));
+        dark.setColor(QPalette::ToolTipText, Qt::white);
+        QApplication::setPalette(dark);
+        QToolTip::setPalette(dark);
+        UseOwnColours();
+        const QImage onDark = picture(window);
+        QApplication::setPalette(platform);
+        QToolTip::setPalette(platformTips);
+        QVERIFY(!own.isNull());
+        QVERIFY(onDark == own);
+    }
+
+private:
+    static QImage picture(int window) {
+        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
+        NullSearch search;
+        TFMain main(link, search);
+        const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        main.SetTimeSource(&clock);
+        TFOptions options(main.TimerInterval);
+        TFStat stat(&main.GridD->store());
+        TFLogo logo;
+        TFHelp help;
+        QWidget* w = QList<QWidget*>{&main, &options, &stat, &logo, &help}[window];
+        w->show();
+        QApplication::processEvents();
+        if (QWidget* focus = w->focusWidget())
+            focus->clearFocus(); // the text cursor blinks
+        return w->grab().toImage();
     }
 };
 
