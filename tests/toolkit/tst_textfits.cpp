@@ -243,6 +243,15 @@ private slots:
         fits.face(w, QApplication::font(), QStringLiteral("Ошибка")); // what message boxes are drawn in
         QVERIFY2(fits.misfits.isEmpty(), qPrintable(fits.misfits.join(QLatin1Char('\n'))));
     }
+    // What a desktop theme hands the application once the event loop runs gives way to the window face,
+    // so that message boxes and context menus made later are drawn in it too.
+    void aThemesFaceGivesWayToTheWindowFace() {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        QTRY_COMPARE(QApplication::font().family(), Faces::WindowFace);
+        QCOMPARE(QApplication::font().pixelSize(), Faces::WindowPixels);
+        QCOMPARE(QFontInfo(QApplication::font()).family(), Faces::WindowStandIn);
+    }
+
     void everyWindowDrawsTheSameOnADarkDesktop_data() { everyTextFits_data(); }
     void everyWindowDrawsTheSameOnADarkDesktop() {
         QFETCH(int, window);
