@@ -4,7 +4,9 @@
 #   1. the README's test command and its run command, exactly as a user types them;
 #   2. the package build, and every window drawn twice, before and after more font packages: the same picture;
 # then installs the built package into a second fresh root that has nothing else, and starts the installed
-# program against the meter emulator (it must find and identify the meter).
+# program against the installed meter emulator (it must find and identify the meter): as root, then as an
+# ordinary user on a port of root:dialout 660, who must be told that the port is refused, and once in the
+# group dialout must find the meter.
 # Usage, as root: scripts/fresh-check.sh
 # ZEVADAV_FRESH_DIR chooses the parent folder of the roots (default /var/tmp); ZEVADAV_FRESH_KEEP=1 keeps
 # the roots after a failure for a look inside.
@@ -128,19 +130,54 @@ unmount_all
 stamp "install $deb into a second fresh root and start it"
 mount_into "$package_root"
 cp "$build_root/root/zevadav/build-run/$deb" "$package_root/tmp/"
-cp "$build_root/root/zevadav/build-run/tools/meter-emulator/meter-emulator" "$package_root/tmp/"
 in_root "$package_root" "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     --no-install-recommends /tmp/$deb xvfb xauth > /dev/null"
 in_root "$package_root" 'set -e
-    command -v zevadav
-    test -f /usr/share/applications/zevadav.desktop
-    test -f /usr/share/icons/hicolor/64x64/apps/zevadav.png
+    command -v zevadav zevadav-meter-emulator
+    for f in applications/zevadav.desktop metainfo/org.zevadav.zevadav.metainfo.xml \
+        icons/hicolor/scalable/apps/zevadav.svg icons/hicolor/64x64/apps/zevadav.png \
+        man/man1/zevadav.1.gz man/man1/zevadav-meter-emulator.1.gz doc/zevadav/copyright \
+        doc/zevadav/changelog.Debian.gz fonts/truetype/zevadav/GOST_type_A.ttf \
+        fonts/truetype/zevadav/Digirtu_.ttf; do test -f /usr/share/$f || { echo "missing /usr/share/$f"; exit 1; }; done
     test -f /usr/lib/udev/rules.d/60-zevadav-usb-serial-latency.rules
-    /tmp/meter-emulator --link /tmp/ttyEMU0 --transcript /tmp/wire.txt > /tmp/emulator.out & emulator=$!
+    zevadav-meter-emulator --link /tmp/ttyEMU0 --transcript /tmp/wire.txt > /tmp/emulator.out & emulator=$!
     for _ in $(seq 50); do [ -e /tmp/ttyEMU0 ] && break; sleep 0.1; done
     ZEVADAV_PORTS=/tmp/ttyEMU0 timeout 8 xvfb-run -a zevadav || [ $? -eq 124 ]
     kill $emulator
     grep -q "PC->meter 0xA7" /tmp/wire.txt'
 stamp "the installed program found and identified the meter"
+
+# A newcomer: an ordinary user, not in dialout, and the meter on a port of root:dialout 660, as udev
+# makes a USB adapter's port. The program must say that the port is refused; once the user is in the
+# group (a new login), it must find the meter. Every run writes its error output to a file of its own.
+stamp "as an ordinary user outside dialout, then inside it"
+logged 10 "$package_root" 'set -e
+    useradd --create-home --shell /bin/bash newcomer
+    zevadav-meter-emulator --link /tmp/ttyEMU1 --transcript /tmp/wire-user.txt > /tmp/emulator-user.out &
+    emulator=$!
+    for _ in $(seq 50); do [ -e /tmp/ttyEMU1 ] && break; sleep 0.1; done
+    pts=$(readlink -f /tmp/ttyEMU1)
+    chown root:dialout "$pts" && chmod 660 "$pts"
+    ls -l "$pts"
+    as_newcomer() { # log: a fresh login of the user runs the installed program on the port for 8 s
+        runuser -l newcomer -c "LANG=C.UTF-8 ZEVADAV_PORTS=/tmp/ttyEMU1 timeout 8 xvfb-run -a zevadav" \
+            > "$1" 2>&1 || [ $? -eq 124 ]
+    }
+    as_newcomer /tmp/refused.out
+    if grep -q "PC->meter 0xA7" /tmp/wire-user.txt; then echo "a refused user reached the meter"; exit 1; fi
+    usermod -aG dialout newcomer
+    as_newcomer /tmp/admitted.out
+    kill $emulator
+    grep -q "PC->meter 0xA7" /tmp/wire-user.txt || { echo "in dialout, the user did not reach the meter"; exit 1; }
+    echo "in dialout, the user identified the meter"
+    if [ -e /home/newcomer/.local/share/fonts ]; then echo "the program wrote faces into the home folder"; exit 1; fi
+    refusals=$(grep -cE "^zevadav: Нет доступа к порту (/tmp/ttyEMU1|$pts)" /tmp/refused.out || true)
+    if [ "$refusals" -ne 1 ]; then
+        echo "outside dialout, the program said $refusals times that the port is refused; its error output:"
+        cat /tmp/refused.out
+        exit 1
+    fi
+    grep -E "^zevadav: Нет доступа к порту " /tmp/refused.out'
+stamp "refused outside dialout, the meter found inside it"
 ok=1
 stamp "passed"

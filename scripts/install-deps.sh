@@ -4,11 +4,15 @@
 set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
+    # dpkg-buildflags: the run build and the package are built with Debian's hardening flags
+    dpkg-dev
     # qt6-charts-dev needs Qt6OpenGL's CMake files without depending on the package that has them
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev libgl-dev
     libxlsxwriter-dev libasound2-dev unzip xdg-utils
     # pdftotext and pdftoppm: the assessment report's test reads the PDF back
     poppler-utils
+    # Qt's own texts (context menus, standard buttons) in Russian
+    qt6-translations-l10n
     # the faces the windows draw with: Liberation Sans for "MS Sans Serif", Liberation Serif for
     # "Times New Roman" (metric-compatible; the program maps the names itself)
     fontconfig fonts-dejavu-core fonts-liberation2

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 headless=0
 [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && headless=1
 if ((headless)); then scripts/install-deps.sh xvfb xauth imagemagick; else scripts/install-deps.sh; fi
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVADAV_TESTS=OFF
+scripts/configure-run.sh
 cmake --build build-run -j2 --target zevadav meter-emulator
 
 link=/tmp/ttyEMU0

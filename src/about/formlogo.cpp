@@ -34,10 +34,14 @@ int timesLinePitch(int pixelSize) {
     return static_cast<int>(std::ceil(pixelSize * 1.107));
 }
 
-// Read-only, borderless, every line centred, on the panel's sky blue.
+// Read-only, borderless, every line centred, black on the panel's sky blue (a desktop theme's text colour
+// could be white, which cannot be read there).
 void styleMemo(QTextEdit* memo, const QFont& font) {
     memo->setFont(font);
     paintBackground(memo, QPalette::Base, SkyBlue);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    memo->setPalette(palette);
     memo->document()->setDocumentMargin(0);
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);

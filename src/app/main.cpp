@@ -15,6 +15,8 @@
 #include "toolkit/faces.h"
 #include "toolkit/fonts.h"
 #include "toolkit/messages.h"
+#include "toolkit/qttranslations.h"
+#include "toolkit/windowlook.h"
 #include <QFontDatabase>
 #include <QTimer>
 #include <exception>
@@ -33,6 +35,8 @@ void InstallFonts() {
 int main(int argc, char** argv) {
     ZevadavApplication app(argc, argv);
     Faces::Install();
+    UseOwnColours();
+    InstallQtTranslations();
     try {
         // Declared in the order in which each needs the ones before it, so that every object goes before
         // what it points at: the windows first, then the link owner and the search, then the stores.

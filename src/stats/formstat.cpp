@@ -115,6 +115,9 @@ void TFStat::setUpChart() {
     AxisCounts->setTickInterval(1);
     chart->addAxis(AxisClasses, Qt::AlignBottom);
     chart->addAxis(AxisCounts, Qt::AlignLeft);
+    // In the window's face even where a desktop theme hands the application a face of its own after start.
+    for (QAbstractAxis* axis : chart->axes())
+        axis->setLabelsFont(font());
     BarSeriesStat->attachAxis(AxisClasses);
     BarSeriesStat->attachAxis(AxisCounts);
 

@@ -43,6 +43,31 @@ void admitOnlyLiberation2() {
         qputenv("FONTCONFIG_FILE", previous);
 #endif
 }
+
+bool isWindowFace(const QFont& font) {
+    return font.family() == Faces::WindowFace && font.pixelSize() == Faces::WindowPixels && !font.bold() &&
+           !font.italic();
+}
+
+// A desktop theme (qt6ct, for one) hands the application a face of its own once the event loop runs,
+// after the windows took theirs: whatever is made later (message boxes, context menus) would be drawn in
+// it. The window face is put back as soon as the change is through.
+class FaceKeeper final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationFontChange &&
+            !isWindowFace(QApplication::font()))
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    if (!isWindowFace(QApplication::font()))
+                        QApplication::setFont(WindowFont());
+                },
+                Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 namespace Faces {
@@ -56,6 +81,7 @@ void Install() {
     for (const char* family : {"Times", "Serif"})
         QFont::insertSubstitution(QString::fromLatin1(family), SerifStandIn);
     QApplication::setFont(WindowFont());
+    QCoreApplication::instance()->installEventFilter(new FaceKeeper(QCoreApplication::instance()));
 }
 } // namespace Faces
 

@@ -1,4 +1,5 @@
 #include "fonts.h"
+#include "protocolfolder.h"
 #include "resources.h"
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,12 @@ QString userFontFolder() {
 #ifdef Q_OS_WIN
     return qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Microsoft/Windows/Fonts");
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fonts");
+    // Without a home folder the system answers with the root of the file system, and the data folder
+    // would be /.local/share: the faces go to the temporary folder for the run instead, as the protocols do.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (HomeFolderUnknown() || data.isEmpty())
+        return QDir(QDir::tempPath()).filePath(QStringLiteral("zevadav-fonts"));
+    return data + QStringLiteral("/fonts");
 #endif
 }
 

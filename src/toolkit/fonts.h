@@ -7,9 +7,9 @@
 inline const QString DigitalReadoutFamily = QStringLiteral("Digital Readout Thick Upright");
 inline const QString GostFamily = QStringLiteral("GOST type A");
 
-// The two faces the windows use, carried as resources. At start a face that the system lacks is written
-// into the user's own font folder (no administrator rights needed, and it stays for the next run) and
-// registered for this run.
+// The two faces the windows use, carried as resources. The package installs them for every user; where
+// the system lacks one (a build run from its folder), it is written into the user's own font folder at
+// start (no administrator rights needed, and it stays for the next run) and registered for this run.
 struct EmbeddedFont {
     QString face;     // the family name looked for among the installed ones
     QString resource; // Qt resource path of the TrueType file
@@ -19,6 +19,7 @@ struct EmbeddedFont {
 const QList<EmbeddedFont>& embeddedFonts();
 
 // The user's font folder: ~/.local/share/fonts on Linux, %LOCALAPPDATA%\Microsoft\Windows\Fonts on Windows.
+// Without a home folder (HOME unset, or the root of the file system), zevadav-fonts in the temporary folder.
 QString userFontFolder();
 
 // For every font whose face does not occur in installedFamilies (a plain substring search over all the

@@ -1,5 +1,8 @@
 #include "windowlook.h"
+#include <QApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QToolTip>
 #include <QWidget>
 
 void FixAndCentre(QWidget* window) {
@@ -15,4 +18,11 @@ void ChainFocus(std::initializer_list<QWidget*> widgets) {
             QWidget::setTabOrder(const_cast<QWidget*>(previous), w);
         previous = w;
     }
+}
+
+void UseOwnColours() {
+    const QPalette own = QApplication::style()->standardPalette();
+    QApplication::setPalette(own);
+    // Tooltips keep a palette of their own, taken from the platform theme at start.
+    QToolTip::setPalette(own);
 }

@@ -10,3 +10,9 @@ void FixAndCentre(QWidget* window);
 
 // The order in which Tab walks a window's controls: each after the one before it.
 void ChainFocus(std::initializer_list<QWidget*> widgets);
+// The windows draw with the colours their layout describes: light faces and panels, black texts. A dark
+// desktop theme hands the application a palette of light texts on dark faces, and half of it would show
+// through (black captions on dark panels, white memo texts on the about window's sky blue), so the
+// application and its tooltips take the style's own standard palette instead. Call once, right after
+// the application object is made and before any window.
+void UseOwnColours();

@@ -1,16 +1,21 @@
-// The clock and the beeper behind their interfaces, and the windowed chart view with its mouse zoom and
-// pan. No sound card is needed: the beeper plays into devices defined in ALSA configuration text.
+// The clock and the beeper behind their interfaces, the windowed chart view with its mouse zoom and pan,
+// and Qt's own texts in Russian. No sound card is needed: the beeper plays into devices defined in ALSA
+// configuration text.
 #include "faketimesource.h"
 #include "recordingbeeper.h"
 #include "toolkit/beeper.h"
 #include "toolkit/lastrowfollower.h"
+#include "toolkit/qttranslations.h"
 #include "toolkit/timesource.h"
 #include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsLayout>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -495,15 +500,36 @@ private slots:
     }
 };
 
-// Four classes in one program; functions named on the command line pick the class that has them.
+class TestQtTexts : public QObject {
+    Q_OBJECT
+private slots:
+    // An edit field's context menu, Qt's own words, is in the windows' language whatever the system's.
+    void contextMenuOfAnEditFieldIsRussian() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(InstallQtTranslations());
+        QLineEdit edit(QStringLiteral("text"));
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList words;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                words << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        QCOMPARE(words.size(), 7); // undo, redo, cut, copy, paste, delete, select all
+        for (const QString& word : words)
+            QVERIFY2(word.contains(QRegularExpression(QStringLiteral("^[А-Яа-яЁё .]+$"))), qPrintable(word));
+        QLocale::setDefault(QLocale::system());
+    }
+};
+
+// Five classes in one program; functions named on the command line pick the class that has them.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TestTimeSource clock;
     TestBeeper beeper;
     TestWindowedChart chart;
     TestLastRowFollower follower;
+    TestQtTexts qtTexts; // last: its catalogue stays installed
     int failed = 0, ran = 0;
-    for (QObject* tests : std::initializer_list<QObject*>{&clock, &beeper, &chart, &follower}) {
+    for (QObject* tests : std::initializer_list<QObject*>{&clock, &beeper, &chart, &follower, &qtTexts}) {
         bool has = true;
         for (int i = 1; i < argc; ++i) {
             const QByteArray arg(argv[i]);

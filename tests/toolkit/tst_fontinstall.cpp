@@ -83,11 +83,38 @@ private slots:
         }
     }
 
-    void userFolderIsTheUsersOwn() {
+    void userFolderIsTheUsersOwnAndNeverUnderTheRoot_data() {
+        QTest::addColumn<QString>("home"); // "-": HOME unset
+        QTest::addColumn<bool>("dataHomeSet");
+        QTest::addColumn<bool>("inTemporaryFolder");
+        QTest::newRow("data home") << QDir::homePath() << true << false;
+        QTest::newRow("home only") << QDir::homePath() << false << false;
+        QTest::newRow("no HOME") << "-" << false << true;
+        QTest::newRow("HOME is the root") << "/" << false << true;
+        QTest::newRow("no HOME, data home set") << "-" << true << true;
+    }
+    void userFolderIsTheUsersOwnAndNeverUnderTheRoot() {
+        QFETCH(QString, home);
+        QFETCH(bool, dataHomeSet);
+        QFETCH(bool, inTemporaryFolder);
+        const QByteArray savedHome = qgetenv("HOME"), savedDataHome = qgetenv("XDG_DATA_HOME");
         QTemporaryDir dir;
-        qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
-        QCOMPARE(userFontFolder(), dir.path() + "/fonts");
-        qunsetenv("XDG_DATA_HOME");
+        if (home == "-")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home.toLocal8Bit());
+        if (dataHomeSet)
+            qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+        else
+            qunsetenv("XDG_DATA_HOME");
+        const QString folder = userFontFolder();
+        qputenv("HOME", savedHome);
+        qputenv("XDG_DATA_HOME", savedDataHome);
+
+        if (inTemporaryFolder)
+            QCOMPARE(folder, QDir::tempPath() + "/zevadav-fonts");
+        else
+            QCOMPARE(folder, (dataHomeSet ? dir.path() : home + "/.local/share") + "/fonts");
     }
 };
 

@@ -1,11 +1,13 @@
 // Every text that a window shows fits the room its control gives it at the fixed sizes, drawn in one of
 // the program's own faces that holds every character of it. The windows are laid out in pixels: a face
 // wider than the one they were drawn for clips a caption, hides a tab or pushes a memo line out of sight.
+// And they draw in their own colours: a dark desktop theme's palette changes no pixel of them.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "link/nullport.h"
 #include "link/unitcomport.h"
 #include "data/loggerstore.h"
+#include "faketimesource.h"
 #include "data/readingstore.h"
 #include "link/linkowner.h"
 #include "monitor/formmain.h"
@@ -15,6 +17,8 @@
 #include "toolkit/faces.h"
 #include "toolkit/fonts.h"
 #include "toolkit/statuspanels.h"
+#include "toolkit/timesource.h"
+#include "toolkit/windowlook.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +34,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QtEndian>
 
 namespace {
@@ -244,6 +249,56 @@ private slots:
         Fits fits(w);
         fits.face(w, QApplication::font(), QStringLiteral("Ошибка")); // what message boxes are drawn in
         QVERIFY2(fits.misfits.isEmpty(), qPrintable(fits.misfits.join(QLatin1Char('\n'))));
+    }
+    // What a desktop theme hands the application once the event loop runs gives way to the window face,
+    // so that message boxes and context menus made later are drawn in it too.
+    void aThemesFaceGivesWayToTheWindowFace() {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        QTRY_COMPARE(QApplication::font().family(), Faces::WindowFace);
+        QCOMPARE(QApplication::font().pixelSize(), Faces::WindowPixels);
+        QCOMPARE(QFontInfo(QApplication::font()).family(), Faces::WindowStandIn);
+    }
+
+    void everyWindowDrawsTheSameOnADarkDesktop_data() { everyTextFits_data(); }
+    void everyWindowDrawsTheSameOnADarkDesktop() {
+        QFETCH(int, window);
+        const QPalette platform = QApplication::palette(), platformTips = QToolTip::palette();
+        UseOwnColours();
+        const QImage own = picture(window);
+        // What a dark theme hands the application: light texts on dark faces, tooltips included.
+        QPalette dark(QColor(0x53, 0x53, 0x55), QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::ToolTipBase, QColor(0x3f, 0x3f, 0x36));
+        dark.setColor(QPalette::ToolTipText, Qt::white);
+        QApplication::setPalette(dark);
+        QToolTip::setPalette(dark);
+        UseOwnColours();
+        const QImage onDark = picture(window);
+        QApplication::setPalette(platform);
+        QToolTip::setPalette(platformTips);
+        QVERIFY(!own.isNull());
+        QVERIFY(onDark == own);
+    }
+
+private:
+    static QImage picture(int window) {
+        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
+        LinkOwner owner(link);
+        NullSearch search;
+        ReadingStore live;
+        LoggerStore logger;
+        TFOptions options;
+        TFMain main({owner, search, live, logger, options});
+        const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        main.SetTimeSource(&clock);
+        TFStat stat(&live);
+        TFLogo logo;
+        TFHelp help;
+        QWidget* w = QList<QWidget*>{&main, &options, &stat, &logo, &help}[window];
+        w->show();
+        QApplication::processEvents();
+        if (QWidget* focus = w->focusWidget())
+            focus->clearFocus(); // the text cursor blinks
+        return w->grab().toImage();
     }
 };
 

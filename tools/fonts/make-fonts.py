@@ -208,6 +208,9 @@ def make_digital(out_dir):
     set_name(font, 19, "-23,5 12:34")
 
     os2 = font["OS/2"]
+    # Installable embedding (fsType 0), as the OFL allows: the original's "editable embedding only" told
+    # font installers and document programs that the face could not be installed for good.
+    os2.fsType = 0
     os2.usWeightClass = 700
     os2.fsSelection = (os2.fsSelection | OS2_FS_BOLD) & ~(OS2_FS_REGULAR | OS2_FS_ITALIC)
     font["head"].macStyle = MAC_STYLE_BOLD

@@ -1,5 +1,6 @@
-// meter-emulator: the meter on a pseudo-terminal. Prints the terminal's path on the first line of its
-// output and serves until it is killed.
+// meter-emulator (zevadav-meter-emulator when installed): the meter on a pseudo-terminal. Prints the
+// terminal's path on the first line of its output (at a terminal, then the line that starts the program
+// on it) and serves until it is killed.
 #include "metermodel.h"
 #include "ptyserver.h"
 #include <cmath>
@@ -13,8 +14,9 @@
 #include <unistd.h>
 
 namespace {
-void usage() {
-    std::puts("usage: meter-emulator [options]\n"
+void usage(const char* program) {
+    std::printf("usage: %s [options]\n", program);
+    std::puts(
               "  --link PATH          also place a symlink to the terminal at PATH\n"
               "  --transcript FILE    log every byte on the wire (time, direction, byte)\n"
               "  --probe-answer N     byte sent back to the presence probe (default 0x37; 0 allowed)\n"
@@ -147,10 +149,10 @@ int main(int argc, char** argv) {
             config.adapterTickUs = std::int64_t{number(optarg)} * 1000;
             break;
         case Help:
-            usage();
+            usage(::basename(argv[0]));
             return 0;
         default:
-            usage();
+            usage(::basename(argv[0]));
             return 2;
         }
     }
@@ -189,6 +191,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
+    // For a person at a terminal, the one line that starts the program on this meter.
+    if (::isatty(STDOUT_FILENO)) {
+        std::printf("ZEVADAV_PORTS=%s zevadav\n", (link.empty() ? path : link).c_str());
+        std::fflush(stdout);
+    }
 
     const int rc = server.serve(transcriptFd);
     if (!link.empty())

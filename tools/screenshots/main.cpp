@@ -17,6 +17,7 @@
 #include "toolkit/faces.h"
 #include "toolkit/fonts.h"
 #include "toolkit/timesource.h"
+#include "toolkit/windowlook.h"
 #include <QFontDatabase>
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", fontHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     Faces::Install();
+    UseOwnColours();
     if (argc != 2) {
         QTextStream(stderr) << "usage: zevadav-screenshots OUTDIR\n";
         return 2;
