@@ -1,17 +1,7 @@
 // Every control of every window within reach: Tab walks the whole focus chain of a window and must come
 // upon every enabled, visible control that takes focus from Tab; and assistive technology finds the
 // settings button, the charts and the value labels by what they are.
-#include "about/formhelp.h"
-#include "about/formlogo.h"
-#include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
-#include "link/linkowner.h"
-#include "link/nullport.h"
-#include "link/unitcomport.h"
-#include "monitor/formmain.h"
-#include "settings/formoptions.h"
-#include "stats/formstat.h"
+#include "allwindows.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -49,26 +39,10 @@ private slots:
     }
     void tabReachesEveryControl() {
         QFETCH(QString, window);
-        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
-        LinkOwner owner(link);
-        NullSearch search;
-        ReadingStore live;
-        LoggerStore logger;
-        TFOptions options;
-        TFStat stat(&live);
-        TFLogo logo;
-        TFHelp help;
-        TFAssess assess(&live, &logger);
-        TFMain main({owner, search, live, logger, options, &stat, &logo, &help, &assess});
-        main.TimerLogo->stop();
+        AllWindows all;
         if (window == "main logger page")
-            main.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
-        QWidget* w = window.startsWith("main") ? static_cast<QWidget*>(&main)
-                     : window == "settings"    ? static_cast<QWidget*>(&options)
-                     : window == "statistics"  ? static_cast<QWidget*>(&stat)
-                     : window == "about"       ? static_cast<QWidget*>(&logo)
-                     : window == "help"        ? static_cast<QWidget*>(&help)
-                                               : static_cast<QWidget*>(&assess);
+            all.main.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+        QWidget* w = all.byName(window.startsWith("main") ? QStringLiteral("main") : window);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -100,14 +74,9 @@ private slots:
     }
 
     void assistiveTechnologySeesWhatEachControlIs() {
-        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
-        LinkOwner owner(link);
-        NullSearch search;
-        ReadingStore live;
-        LoggerStore logger;
-        TFOptions options;
-        TFMain main({owner, search, live, logger, options});
-        main.TimerLogo->stop();
+        AllWindows all;
+        TFMain& main = all.main;
+        TFOptions& options = all.options;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         // Everything the accessibility tree holds under the main window, by role.

@@ -2,18 +2,8 @@
 // the program's own faces that holds every character of it. The windows are laid out in pixels: a face
 // wider than the one they were drawn for clips a caption, hides a tab or pushes a memo line out of sight.
 // And they draw in their own colours: a dark desktop theme's palette changes no pixel of them.
-#include "about/formhelp.h"
-#include "about/formlogo.h"
-#include "link/nullport.h"
-#include "link/unitcomport.h"
-#include "data/loggerstore.h"
+#include "allwindows.h"
 #include "faketimesource.h"
-#include "data/readingstore.h"
-#include "link/linkowner.h"
-#include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
-#include "settings/formoptions.h"
-#include "stats/formstat.h"
 #include "toolkit/faces.h"
 #include "toolkit/fonts.h"
 #include "toolkit/statuspanels.h"
@@ -221,29 +211,19 @@ class TestTextFits : public QObject {
     Q_OBJECT
 private slots:
     void everyTextFits_data() {
-        QTest::addColumn<int>("window");
-        int i = 0;
+        QTest::addColumn<QString>("window");
         for (const char* window : {"main", "settings", "statistics", "about", "help"})
-            QTest::newRow(window) << i++;
+            QTest::newRow(window) << QString::fromLatin1(window);
     }
     void everyTextFits() {
-        QFETCH(int, window);
-        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
-        LinkOwner owner(link);
-        NullSearch search;
-        ReadingStore live;
-        LoggerStore logger;
-        TFOptions options;
-        TFMain main({owner, search, live, logger, options});
+        QFETCH(QString, window);
+        AllWindows all;
         // The widest texts the status panels show: a port's name, the model, a configuration, a message.
         const QStringList panels{QStringLiteral("ttyUSB0"), QStringLiteral("ЛРГ/24"), QStringLiteral("гол.2"),
                                  TFMain::TextIdentificationLost};
         for (int i = 0; i < panels.size(); ++i)
-            main.StatusBar().setPanelText(i, panels[i]);
-        TFStat stat(&live);
-        TFLogo logo;
-        TFHelp help;
-        QWidget* w = QList<QWidget*>{&main, &options, &stat, &logo, &help}[window];
+            all.main.StatusBar().setPanelText(i, panels[i]);
+        QWidget* w = all.byName(window);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         Fits fits(w);
@@ -261,7 +241,7 @@ private slots:
 
     void everyWindowDrawsTheSameOnADarkDesktop_data() { everyTextFits_data(); }
     void everyWindowDrawsTheSameOnADarkDesktop() {
-        QFETCH(int, window);
+        QFETCH(QString, window);
         const QPalette platform = QApplication::palette(), platformTips = QToolTip::palette();
         UseOwnColours();
         const QImage own = picture(window);
@@ -280,20 +260,11 @@ private slots:
     }
 
 private:
-    static QImage picture(int window) {
-        LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
-        LinkOwner owner(link);
-        NullSearch search;
-        ReadingStore live;
-        LoggerStore logger;
-        TFOptions options;
-        TFMain main({owner, search, live, logger, options});
+    static QImage picture(const QString& window) {
+        AllWindows all;
         const FakeTimeSource clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
-        main.SetTimeSource(&clock);
-        TFStat stat(&live);
-        TFLogo logo;
-        TFHelp help;
-        QWidget* w = QList<QWidget*>{&main, &options, &stat, &logo, &help}[window];
+        all.main.SetTimeSource(&clock);
+        QWidget* w = all.byName(window);
         w->show();
         QApplication::processEvents();
         if (QWidget* focus = w->focusWidget())

@@ -1,0 +1,42 @@
+#pragma once
+#include "about/formhelp.h"
+#include "about/formlogo.h"
+#include "assess/formassess.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "link/linkowner.h"
+#include "link/nullport.h"
+#include "link/unitcomport.h"
+#include "monitor/formmain.h"
+#include "settings/formoptions.h"
+#include "stats/formstat.h"
+
+// Every window of the program as main.cpp makes them, over a link without any port: for drawing the
+// windows and walking through them. Members go in the reverse order of what they point at.
+struct AllWindows {
+    AllWindows() : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
+        main.TimerLogo->stop(); // the about window stays where the test puts it
+    }
+    // "main", "settings", "statistics", "about", "help", "assessment"
+    QWidget* byName(const QString& name) {
+        const std::pair<const char*, QWidget*> windows[] = {{"main", &main},   {"settings", &options},
+                                                            {"statistics", &stat}, {"about", &logo},
+                                                            {"help", &help},   {"assessment", &assess}};
+        for (const auto& [n, w] : windows)
+            if (name == QLatin1String(n))
+                return w;
+        return nullptr;
+    }
+
+    LinkState link;
+    LinkOwner owner;
+    NullSearch search;
+    ReadingStore live;
+    LoggerStore logger;
+    TFOptions options;
+    TFStat stat{&live};
+    TFLogo logo;
+    TFHelp help;
+    TFAssess assess{&live, &logger};
+    TFMain main{{owner, search, live, logger, options, &stat, &logo, &help, &assess}};
+};
