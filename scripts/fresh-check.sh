@@ -108,6 +108,13 @@ stamp "package: bash scripts/package.sh"
 logged 5 "$build_root" 'cd /root/zevadav && bash scripts/package.sh'
 deb=$(cd "$build_root/root/zevadav/build-run" && ls zevadav_*_amd64.deb)
 
+stamp "Debian's own tools judge the package: lintian, appstreamcli, desktop-file-validate"
+logged 3 "$build_root" "cd /root/zevadav && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends lintian appstream desktop-file-utils > /dev/null &&
+    lintian --fail-on error,warning build-run/$deb &&
+    appstreamcli validate --no-net packaging/org.zevadav.zevadav.metainfo.xml &&
+    desktop-file-validate packaging/zevadav.desktop && echo 'lintian: no errors, no warnings'"
+
 stamp "every window before and after more font packages"
 in_root "$build_root" 'cd /root/zevadav && cmake --build build-run -j2 --target zevadav-screenshots > /dev/null &&
     QT_QPA_PLATFORM=offscreen build-run/tools/screenshots/zevadav-screenshots /tmp/shots-fresh > /dev/null &&
