@@ -1,5 +1,6 @@
 #include "thcreport.h"
 #include "assess/thcchart.h"
+#include "toolkit/protocolfolder.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -71,13 +72,7 @@ QList<std::pair<QString, QString>> ThcReportRows(const ThcReport& r, const QLoca
 }
 
 QString NewReportPath(const QString& folder, const QDateTime& made) {
-    const QString stem =
-        QStringLiteral("Оценка ТНС-индекса %1").arg(made.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
-    return path;
+    return NewFilePath(folder, QStringLiteral("Оценка ТНС-индекса"), made, QStringLiteral("pdf"));
 }
 
 bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {

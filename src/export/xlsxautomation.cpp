@@ -215,13 +215,7 @@ std::int32_t intValue(const QString& member, const AutoArg& value) {
 } // namespace
 
 QString XlsxAutomation::Instance::newFilePath(const QDateTime& created) const {
-    const QString stem =
-        QStringLiteral("Протокол %1").arg(created.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(stem).arg(n));
-    return path;
+    return NewFilePath(folder, QStringLiteral("Протокол"), created, QStringLiteral("xlsx"));
 }
 
 void XlsxAutomation::Instance::show() {

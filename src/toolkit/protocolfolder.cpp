@@ -1,5 +1,6 @@
 #include "protocolfolder.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 bool HomeFolderUnknown() {
@@ -15,4 +16,14 @@ QString ProtocolFolder() {
     else if (documents.isEmpty())
         documents = QDir::homePath();
     return QDir(documents).absoluteFilePath(QStringLiteral("Протоколы"));
+}
+
+QString NewFilePath(const QString& folder, const QString& stem, const QDateTime& made,
+                    const QString& suffix) {
+    const QString name = stem + QLatin1Char(' ') + made.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QDir dir(folder);
+    QString path = dir.filePath(name + QLatin1Char('.') + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).%3").arg(name).arg(n).arg(suffix));
+    return path;
 }

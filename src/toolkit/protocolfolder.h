@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 // Where the program puts what it writes for the user (spreadsheet protocols, assessment reports):
@@ -7,3 +8,6 @@
 QString ProtocolFolder();
 // The system knows no home folder for the user.
 bool HomeFolderUnknown();
+// A new file's path in folder: "stem yyyy-MM-dd HH-mm-ss.suffix", numbered " (2)", " (3)", ... when a file
+// of that name is there already, so that nothing written before is overwritten.
+QString NewFilePath(const QString& folder, const QString& stem, const QDateTime& made, const QString& suffix);

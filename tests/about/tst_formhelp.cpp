@@ -1,6 +1,7 @@
 // The help window: its text line by line against the instruction table (helptext.table), its layout, and
 // that closing hides it and keeps whatever the user typed.
 #include "about/formhelp.h"
+#include "named.h"
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,13 +53,6 @@ int trailingBlanks(const QString& s) {
     while (n < s.size() && s[s.size() - 1 - n] == QLatin1Char(' '))
         ++n;
     return n;
-}
-
-// A control of a window, found as code outside the window finds it: by its name in the form.
-template <class T> T* named(const QObject* window, const char* name) {
-    if (T* control = window->findChild<T*>(QLatin1String(name)))
-        return control;
-    qFatal("no %s named %s", T::staticMetaObject.className(), name);
 }
 
 // The window with its memo and its button.

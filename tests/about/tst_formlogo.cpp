@@ -1,6 +1,7 @@
 // The about window: its layout, the memos' looks and texts, the picture, and that a click on any part
 // of it hides it.
 #include "about/formlogo.h"
+#include "named.h"
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -8,13 +9,6 @@
 #include <QTextEdit>
 
 namespace {
-// A control of a window, found as code outside the window finds it: by its name in the form.
-template <class T> T* named(const QObject* window, const char* name) {
-    if (T* control = window->findChild<T*>(QLatin1String(name)))
-        return control;
-    qFatal("no %s named %s", T::staticMetaObject.className(), name);
-}
-
 // The window with its panels, its picture and its memos.
 struct Logo : TFLogo {
     QFrame* PanelLogo = named<QFrame>(this, "PanelLogo");

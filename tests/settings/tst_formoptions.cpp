@@ -1,5 +1,6 @@
 // The settings window: the scale bars' spring-back, the point count, the interval, the timed window's
 // edits, the layout, and closing that keeps everything.
+#include "named.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
 #include "settings/maskedit.h"
@@ -17,13 +18,6 @@ struct ChartPointsGuard {
     int saved = ChartPoints;
     ~ChartPointsGuard() { ChartPoints = saved; }
 };
-
-// A control of a window, found as code outside the window finds it: by its name in the form.
-template <class T> T* named(const QObject* window, const char* name) {
-    if (T* control = window->findChild<T*>(QLatin1String(name)))
-        return control;
-    qFatal("no %s named %s", T::staticMetaObject.className(), name);
-}
 
 // The window with the controls the tests work.
 struct Options : TFOptions {
@@ -159,12 +153,18 @@ private slots:
         QTest::addColumn<QString>("upper");
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<bool>("broken");
-        QTest::newRow("numbers") << "-5.5" << "45,2" << true << false;
-        QTest::newRow("letters") << "abc" << "45" << true << true;
-        QTest::newRow("empty") << "0" << "" << true << true;
-        QTest::newRow("nan") << "nan" << "1" << true << true;
-        QTest::newRow("too large") << "0" << "1e309" << true << true;
-        QTest::newRow("not ticked") << "abc" << "" << false << false;
+        QTest::newRow("numbers") << "-5.5"
+                                 << "45,2" << true << false;
+        QTest::newRow("letters") << "abc"
+                                 << "45" << true << true;
+        QTest::newRow("empty") << "0"
+                               << "" << true << true;
+        QTest::newRow("nan") << "nan"
+                             << "1" << true << true;
+        QTest::newRow("too large") << "0"
+                                   << "1e309" << true << true;
+        QTest::newRow("not ticked") << "abc"
+                                    << "" << false << false;
     }
     void criticalLevelsAsValues() {
         QFETCH(QString, lower);
