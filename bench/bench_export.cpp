@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
             i % 97 == 0 ? 0.0f : 20.0f + static_cast<float>(i % 600) * 0.1f; // some without dew point
         const LiveQuantities q = ComputeLive(
             {rh, -10.0f + static_cast<float>(i % 400) * 0.1f, 5.0f + static_cast<float>(i % 700) * 0.1f});
-        live.append(LivePage::MakeReading(q, QTime::fromMSecsSinceStartOfDay((i * 3 % 86400) * 1000)));
+        live.append(LivePage::MakeReading(
+            q, QDateTime(QDate(2026, 12, 13), QTime::fromMSecsSinceStartOfDay((i * 3 % 86400) * 1000))));
     }
 
     QTemporaryDir dir;

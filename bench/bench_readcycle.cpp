@@ -65,7 +65,7 @@ Result measure(std::size_t held, int cycles, bool tableShown = false) {
         window.findChild<QTabBar*>(QStringLiteral("TabSet"))->setCurrentIndex(1);
     QApplication::processEvents();
     const long before = residentBytes();
-    const QTime t(12, 0, 0);
+    const QDateTime t(QDate(2026, 12, 13), QTime(12, 0, 0));
     for (std::size_t i = 0; i < held; ++i)
         live.append(LivePage::MakeReading(sample(static_cast<int>(i)), t));
     QApplication::processEvents();

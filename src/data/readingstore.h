@@ -7,10 +7,10 @@
 #include <deque>
 #include <limits>
 
-// One live reading as the program keeps it: the time of day and the nine quantities in single precision,
+// One live reading as the program keeps it: the date, the time of day and the nine quantities in single precision,
 // as the cycle computed them. What the user sees of a value (label, cell, chart point, statistics,
 // export) is made from the held value when it is shown, so every value a float can hold, however large,
-// infinite or not a number, keeps its own text. A reading costs 40 bytes; the table and the charts are
+// infinite or not a number, keeps its own text. A reading costs 44 bytes; the table and the charts are
 // views.
 struct Reading {
     // Columns of the quantity set after the time: THC, WBGT, RH, tв, tш, tвт, tтр, tрад, W.
@@ -19,6 +19,7 @@ struct Reading {
     static constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();
 
     std::int32_t secondOfDay = 0;
+    std::int32_t julianDay = 0; // the date of the reading (QDate::toJulianDay); 0 where it is not known
     std::array<float, Count> held{};
 
     bool has(Column c) const { return !std::isnan(held[c]); }

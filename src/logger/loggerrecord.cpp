@@ -13,6 +13,7 @@ float tenths(int raw) {
 LoggerRecord LoggerRecord::Decode(int address, const std::array<std::uint8_t, Bytes>& b) {
     LoggerRecord r;
     r.address = address;
+    r.bytes = b;
     // Bytes 0-1, 8 and 14-15 are read and acknowledged but carry nothing the program uses.
     r.rhRaw = static_cast<std::uint16_t>(word(b, 2));
     r.tvRaw = static_cast<std::int16_t>(static_cast<std::uint16_t>(word(b, 4)));

@@ -12,6 +12,7 @@ struct LoggerRecord {
     static constexpr int LastAddress = 30000; // 3000 records at most
 
     int address = 0;
+    std::array<std::uint8_t, Bytes> bytes{}; // the record as it came
     std::uint16_t rhRaw = 0; // tenths of %, unsigned
     std::int16_t tvRaw = 0;  // tenths of °C, signed
     std::int16_t tshRaw = 0; // tenths of °C, signed

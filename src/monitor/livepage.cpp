@@ -217,12 +217,13 @@ void LivePage::ReadCycleDone(const ChannelRead& read) {
         TimerInterval->stop();
         return;
     }
-    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now().time());
+    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now());
 }
 
-Reading LivePage::MakeReading(const LiveQuantities& q, const QTime& time) {
+Reading LivePage::MakeReading(const LiveQuantities& q, const QDateTime& time) {
     Reading r;
-    r.secondOfDay = time.msecsSinceStartOfDay() / 1000;
+    r.secondOfDay = time.time().msecsSinceStartOfDay() / 1000;
+    r.julianDay = static_cast<std::int32_t>(time.date().toJulianDay());
     r.held[Reading::THC] = q.THC;
     r.held[Reading::WBGT] = q.WBGT;
     r.held[Reading::RH] = q.RH;
@@ -235,7 +236,7 @@ Reading LivePage::MakeReading(const LiveQuantities& q, const QTime& time) {
     return r;
 }
 
-void LivePage::PublishReading(const LiveQuantities& q, const QTime& time) {
+void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time) {
     const Reading reading = MakeReading(q, time);
     const std::pair<QLabel*, Reading::Column> labels[] = {
         {ui_.Label21, Reading::Tv},   {ui_.Label23, Reading::RH},   {ui_.Label27, Reading::Tvt},

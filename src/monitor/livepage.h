@@ -12,7 +12,7 @@ class HeldMessage;
 class LinkOwner;
 class LiveTableModel;
 class LastRowFollower;
-class QTime;
+class QDateTime;
 class QTimer;
 class ReadingStore;
 class StatusPanels;
@@ -57,10 +57,10 @@ public:
     void SetTimeSource(const TimeSource* time) { time_ = time; }
     void SetBeeper(Beeper* beeper) { beeper_ = beeper; }
 
-    static Reading MakeReading(const LiveQuantities& q, const QTime& time);
+    static Reading MakeReading(const LiveQuantities& q, const QDateTime& time);
     // Everything a cycle shows once the meter has answered: labels, store (table row, chart points),
     // alarms, chart windows.
-    void PublishReading(const LiveQuantities& q, const QTime& time);
+    void PublishReading(const LiveQuantities& q, const QDateTime& time);
 
 public slots:
     void ButtonStartStopClick();

@@ -28,6 +28,7 @@ LoggerEntry entryOf(const LoggerRecord& record) {
     const LiveQuantities q = ComputeLogger({record.RH(), record.tv(), record.tsh()});
     LoggerEntry e;
     e.address = record.address;
+    e.raw = record.bytes;
     e.minute = static_cast<std::uint8_t>(record.minute);
     e.hour = static_cast<std::uint8_t>(record.hour);
     e.year = static_cast<std::uint8_t>(record.year);
