@@ -14,7 +14,13 @@ void LoggerStore::BeginDownload() {
     ++downloads_;
 }
 
-void LoggerStore::append(LoggerEntry entry) {
+bool LoggerStore::append(LoggerEntry entry) {
+    std::string key(2 + entry.raw.size(), '\0');
+    key[0] = static_cast<char>(entry.address >> 8);
+    key[1] = static_cast<char>(entry.address & 0xFF);
+    std::copy(entry.raw.begin(), entry.raw.end(), key.begin() + 2);
+    if (!held_.insert(std::move(key)).second)
+        return false;
     entry.download = std::max(0, downloads_ - 1);
     emit AboutToAppend(rows_.size());
     rows_.push_back(entry);
@@ -23,6 +29,7 @@ void LoggerStore::append(LoggerEntry entry) {
                                      [this](int a, std::uint32_t r) { return a < rows_[r].address; });
     order_.insert(at, row);
     emit Appended(row);
+    return true;
 }
 
 std::size_t LoggerStore::rankOf(double x) const {

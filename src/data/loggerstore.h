@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 // One downloaded record as the program keeps it: its address, the stamp bytes as the meter sent them and
@@ -38,8 +40,10 @@ public:
 
     // The records appended from now on belong to a new download.
     void BeginDownload();
-    // Appends a record to the current download (its download number is set here).
-    void append(LoggerEntry entry);
+    // Appends a record to the current download (its download number is set here), unless a record with
+    // the same address and the same 16 bytes is already held: that one is the same record read again, and
+    // is skipped. Returns whether the record went in.
+    bool append(LoggerEntry entry);
 
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
@@ -61,5 +65,6 @@ signals:
 private:
     std::deque<LoggerEntry> rows_;
     std::vector<std::uint32_t> order_; // rows by address, stable
+    std::unordered_set<std::string> held_; // address and bytes of every record held
     int downloads_ = 0;
 };

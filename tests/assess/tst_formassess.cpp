@@ -190,7 +190,9 @@ private slots:
             logger.BeginDownload();
             for (int i = 0; i < 50; ++i) {
                 LoggerEntry e;
-                e.year = 26, e.month = 3, e.day = std::uint8_t(14 + download), e.hour = 10;
+                e.address = 10 * (i + 1);
+                e.raw[13] = e.day = std::uint8_t(14 + download); // another day: another record
+                e.year = 26, e.month = 3, e.hour = 10;
                 e.minute = std::uint8_t(i);
                 e.held[Reading::THC] = i == 0 ? std::numeric_limits<float>::quiet_NaN() : 20.0f;
                 e.held[Reading::W] = 1300.0f;

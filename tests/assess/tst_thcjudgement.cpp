@@ -264,8 +264,10 @@ private slots:
     // Every record of every download counts; they are put in stamp order whatever order they came in.
     void loggerRecordsOfSeveralDownloads() {
         LoggerStore store;
+        int address = 0;
         const auto record = [&](int day, int hour, int minute, float thc) {
             LoggerEntry e;
+            e.address = address += 10;
             e.year = 26, e.month = 3, e.day = std::uint8_t(day), e.hour = std::uint8_t(hour);
             e.minute = std::uint8_t(minute);
             e.held[Reading::THC] = thc;

@@ -41,6 +41,7 @@ inline LoggerEntry loggerEntryOfTenths(int address, std::array<int, 5> stamp,
     e.day = static_cast<std::uint8_t>(stamp[2]);
     e.month = static_cast<std::uint8_t>(stamp[3]);
     e.year = static_cast<std::uint8_t>(stamp[4]);
+    e.raw[9] = e.minute, e.raw[10] = e.hour, e.raw[11] = e.year, e.raw[12] = e.month, e.raw[13] = e.day;
     for (std::size_t c = 0; c < tenths.size(); ++c)
         e.held[c] = heldTenths(tenths[c]);
     return e;
