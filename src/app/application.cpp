@@ -1,5 +1,6 @@
 #include "application.h"
 #include <QMessageBox>
+#include <QThread>
 #include <exception>
 
 ZevadavApplication::ZevadavApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -19,5 +20,12 @@ bool ZevadavApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void ZevadavApplication::showException(const QString& message) {
+    // A box belongs to the window's thread; from any other it is shown there, without waiting for it.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [message] { QMessageBox::critical(nullptr, Title, message); },
+            Qt::QueuedConnection);
+        return;
+    }
     QMessageBox::critical(nullptr, Title, message);
 }

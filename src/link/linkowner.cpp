@@ -21,10 +21,17 @@ void LinkOwner::enqueue(std::function<void(LinkState&)> job) {
     QMetaObject::invokeMethod(
         worker_,
         [this, job = std::move(job)] {
-            if (!stopping_)
-                job(link_);
-            else
+            if (stopping_) {
                 deliver({});
+                return;
+            }
+            try {
+                job(link_);
+            } catch (...) {
+                // Nothing may be shown from this thread: the failure goes to the window's thread, where
+                // it leaves the delivery as any failing handler would, and the exchange counts as ended.
+                deliver([failure = std::current_exception()] { std::rethrow_exception(failure); });
+            }
         },
         Qt::QueuedConnection);
 }
@@ -35,12 +42,23 @@ void LinkOwner::deliver(std::function<void()> f) {
         [this, f = std::move(f)] {
             if (stopping_)
                 return;
-            if (f)
-                f();
-            if (--pending_ == 0)
-                emit Idle();
+            // The exchange has ended whether or not its result's handler throws; counted on, it would
+            // hold every later tick for good.
+            try {
+                if (f)
+                    f();
+            } catch (...) {
+                finished();
+                throw;
+            }
+            finished();
         },
         Qt::QueuedConnection);
+}
+
+void LinkOwner::finished() {
+    if (--pending_ == 0)
+        emit Idle();
 }
 
 void LinkOwner::Post(QPointer<QObject> guard, std::function<void()> f) {

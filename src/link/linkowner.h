@@ -57,6 +57,7 @@ signals:
 private:
     void enqueue(std::function<void(LinkState&)> job);
     void deliver(std::function<void()> f);
+    void finished();
 
     LinkState& link_;
     QThread thread_;

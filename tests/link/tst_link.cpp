@@ -1,8 +1,13 @@
 // The byte primitives against the in-process emulated meter on a virtual clock.
 #include "emulatedbackend.h"
+#include "link/exchanges.h"
+#include "link/linkowner.h"
 #include "link/unitcomport.h"
 #include "meterexchanges.h"
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <stdexcept>
 
 namespace {
 const QStringList Slots{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"};
@@ -34,6 +39,21 @@ QString hex(int byte) {
 }
 
 } // namespace
+
+// An application that keeps going when a handler throws, as the program's own does, and counts it.
+class CatchingApplication final : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QCoreApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            caught << QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    QStringList caught;
+};
 
 class TestLink : public QObject {
     Q_OBJECT
@@ -215,6 +235,45 @@ private slots:
         QVERIFY(std::equal(second.begin(), second.end(), expected.begin(), expected.end()));
     }
 
+    // A failure in an exchange (on the owner's thread) or in its result's handler (on the window's) ends
+    // that exchange: the owner is idle again, the next exchange runs, and the failure reaches the window's
+    // thread, where the application shows it.
+    void failingExchangeOrHandlerDoesNotHoldTheNext_data() {
+        QTest::addColumn<bool>("inExchange");
+        QTest::newRow("exchange throws") << true;
+        QTest::newRow("handler throws") << false;
+    }
+    void failingExchangeOrHandlerDoesNotHoldTheNext() {
+        QFETCH(bool, inExchange);
+        auto* app = static_cast<CatchingApplication*>(QCoreApplication::instance());
+        app->caught.clear();
+        Rig rig;
+        rig.link->PublishFound(1);
+        LinkOwner owner(*rig.link);
+        QObject window;
+        const Qt::HANDLE windowThread = QThread::currentThreadId();
+        std::atomic<Qt::HANDLE> thrownOn{};
+        owner.Run<bool>(
+            &window,
+            [&](LinkState&) {
+                if (inExchange) {
+                    thrownOn = QThread::currentThreadId();
+                    throw std::runtime_error("exchange failed");
+                }
+                return true;
+            },
+            [&](bool) {
+                thrownOn = QThread::currentThreadId();
+                throw std::runtime_error("handler failed");
+            });
+        bool nextRan = false;
+        owner.Run<bool>(&window, [](LinkState& link) { return ProbePresence(link); }, [&](bool) { nextRan = true; });
+        QVERIFY(QTest::qWaitFor([&] { return nextRan; }, 5000));
+        QTRY_VERIFY(!owner.Busy());
+        QCOMPARE(app->caught, QStringList{inExchange ? "exchange failed" : "handler failed"});
+        QCOMPARE(thrownOn.load() == windowThread, !inExchange);
+    }
+
     void handOverPublishesPortNumberAndName() {
         Rig rig;
         QVERIFY(!rig.link->IsDeviceFound());
@@ -257,5 +316,9 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLink)
+int main(int argc, char** argv) {
+    CatchingApplication app(argc, argv);
+    TestLink test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_link.moc"
