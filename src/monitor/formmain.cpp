@@ -18,6 +18,7 @@
 #include "toolkit/resources.h"
 #include "toolkit/statuspanels.h"
 #include "toolkit/timesource.h"
+#include "toolkit/toneplayer.h"
 #include "toolkit/windowlook.h"
 #include "ui_formmain.h"
 #include <QHeaderView>
@@ -248,7 +249,10 @@ void TFMain::SetTimeSource(const TimeSource* time) {
 }
 
 void TFMain::SetBeeper(Beeper* beeper) {
-    live_->SetBeeper(beeper ? beeper : systemBeeper_.get());
+    live_->SetTonePlayer(nullptr);
+    tones_.reset();
+    tones_ = std::make_unique<TonePlayer>(beeper ? *beeper : *systemBeeper_);
+    live_->SetTonePlayer(tones_.get());
 }
 
 void TFMain::DownloadRunning(bool running) {

@@ -23,6 +23,7 @@ class SearchControl;
 class StatusPanels;
 class TFOptions;
 class TimeSource;
+class TonePlayer;
 struct Identification;
 
 // The main window: a hub over the live page and the logger page. It holds the menu, the status bar, the
@@ -70,7 +71,8 @@ public:
     // The identified meter as the status bar names it: model ("ЛРГ/24") and configuration label.
     QString MeterModel() const;
     QString MeterConfig() const;
-    // The clock and the beeper the window uses (the system's unless set; not owned).
+    // The clock and the tone device the window uses (the system's unless set; not owned). The tones
+    // play on a thread of their own: the window never waits for them.
     void SetTimeSource(const TimeSource* time);
     void SetBeeper(Beeper* beeper);
 
@@ -116,6 +118,7 @@ private:
     LoggerPage* logger_ = nullptr;
     std::unique_ptr<TimeSource> systemTime_;
     std::unique_ptr<Beeper> systemBeeper_;
+    std::unique_ptr<TonePlayer> tones_; // plays on the beeper in use; goes before it
     int loggerScaleMin_ = -30, loggerScaleMax_ = 100;
     std::int8_t IdentByte = 0;  // what the meter answered to 0xA7
     std::int8_t ConfigByte = 0; // what it answered to 0xAB, asked only when IdentByte is 65

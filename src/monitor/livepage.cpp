@@ -8,11 +8,12 @@
 #include "settings/alarms.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
-#include "toolkit/beeper.h"
+#include "alarmmark.h"
 #include "toolkit/heldmessage.h"
 #include "toolkit/lastrowfollower.h"
 #include "toolkit/statuspanels.h"
 #include "toolkit/timesource.h"
+#include "toolkit/toneplayer.h"
 #include "toolkit/windowedchart.h"
 #include "ui_formmain.h"
 #include <QChart>
@@ -20,9 +21,26 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int PanelMessage = 3;
+
+// Whether a check at now sees the minute typed as "hh:mm" (two digits each, as the clock writes it; any
+// other text is never seen): the minute now, and every minute after that of the check before, so that a
+// minute that passed while the check was held behind an exchange still counts, also across midnight.
+bool MinuteSeen(const QString& typed, const QDateTime& last, const QDateTime& now) {
+    auto text = [](const QDateTime& t) { return LongTimeText(t.time()).left(5); };
+    if (text(now) == typed)
+        return true;
+    if (!last.isValid() || last >= now)
+        return false;
+    QDateTime minute = last.addSecs(60 - last.time().second());
+    for (int i = 0; i < 24 * 60 && minute <= now; ++i, minute = minute.addSecs(60))
+        if (text(minute) == typed)
+            return true;
+    return false;
+}
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
 
@@ -47,6 +65,9 @@ LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
     ui_.StringGridD->setModel(table_);
     follower_ = new LastRowFollower(ui_.StringGridD);
     setUpCharts();
+    marks_[0] = new AlarmMark(ui_.Label21, ui_.Label15->text());
+    marks_[1] = new AlarmMark(ui_.Label23, ui_.Label14->text());
+    marks_[2] = new AlarmMark(ui_.Label22, ui_.Label16->text());
 
     auto timer = [this](int intervalMs, const char* name) {
         auto* t = new QTimer(this);
@@ -154,6 +175,7 @@ void LivePage::ButtonStartStopClick() {
             if (answered) {
                 status->setPanelText(PanelMessage,
                                      QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
+                lastPeriodCheck_ = time_->Now();
                 TimerPeriod->start();
                 button->setText(TextStop);
                 if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
@@ -255,23 +277,31 @@ void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time) {
 }
 
 void LivePage::TestCriticalLevels(const LiveQuantities& q) {
-    // In the order tв, RH, tш, each on the unrounded value of this cycle.
+    // In the order tв, RH, tш, each on the unrounded value of this cycle. The tones of the cycle play
+    // one after another while the window goes on; the marks stand until a cycle finds the value back.
     const std::pair<TFOptions::Level, float> tests[] = {
         {TFOptions::LevelT, q.tv}, {TFOptions::LevelRH, q.RH}, {TFOptions::LevelV, q.tsh}};
-    for (const auto& [level, value] : tests) {
-        const CriticalLevel c = s_.options.Critical(level);
-        if (c.enabled && CrossesLevel(value, c.lower, c.upper) && s_.options.BeepOn())
-            beeper_->Beep(1000, 500);
+    const bool sound = s_.options.BeepOn();
+    std::vector<Tone> tones;
+    for (std::size_t i = 0; i < std::size(tests); ++i) {
+        const CriticalLevel c = s_.options.Critical(tests[i].first);
+        const Crossing crossing = c.enabled ? LevelCrossing(tests[i].second, c.lower, c.upper) : Crossing::None;
+        marks_[i]->Set(crossing);
+        if (crossing != Crossing::None && sound)
+            tones.push_back({1000, 500});
     }
+    if (tones_)
+        tones_->PlayCycle(tones);
 }
 
 // --- the timed window
 
 void LivePage::TimerPeriodTimer() {
-    const QString clock = LongTimeText(time_->Now().time()).left(5);
-    if (clock == s_.options.TimeN() && !TimerInterval->isActive())
+    const QDateTime now = time_->Now();
+    const QDateTime last = std::exchange(lastPeriodCheck_, now);
+    if (MinuteSeen(s_.options.TimeN(), last, now) && !TimerInterval->isActive())
         TimerInterval->start();
-    if (clock == s_.options.TimeK()) {
+    if (MinuteSeen(s_.options.TimeK(), last, now)) {
         TimerInterval->stop();
         TimerPeriod->stop();
         ui_.ButtonStartStop->setText(TextStart);

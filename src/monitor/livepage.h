@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -6,18 +7,18 @@
 namespace Ui {
 class TFMain;
 }
-class Beeper;
+class AlarmMark;
 class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
 class LiveTableModel;
 class LastRowFollower;
-class QDateTime;
 class QTimer;
 class ReadingStore;
 class StatusPanels;
 class TFOptions;
 class TimeSource;
+class TonePlayer;
 class WindowedChartView;
 struct ChannelRead;
 struct LiveQuantities;
@@ -55,7 +56,7 @@ public:
     void SetStartAllowed(bool allowed);
 
     void SetTimeSource(const TimeSource* time) { time_ = time; }
-    void SetBeeper(Beeper* beeper) { beeper_ = beeper; }
+    void SetTonePlayer(TonePlayer* tones) { tones_ = tones; }
 
     static Reading MakeReading(const LiveQuantities& q, const QDateTime& time);
     // Everything a cycle shows once the meter has answered: labels, store (table row, chart points),
@@ -79,6 +80,8 @@ private:
     LiveTableModel* table_ = nullptr;
     LastRowFollower* follower_ = nullptr;
     const TimeSource* time_ = nullptr;
-    Beeper* beeper_ = nullptr;
+    TonePlayer* tones_ = nullptr;
+    AlarmMark* marks_[3] = {}; // tв, RH, tш
     bool startEnabled_ = false;
+    QDateTime lastPeriodCheck_; // the timed window's last check, or its start
 };

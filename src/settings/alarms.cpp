@@ -12,8 +12,14 @@ std::optional<double> ParseLevel(const QString& text) {
     return v;
 }
 
-bool CrossesLevel(float value, std::optional<double> lower, std::optional<double> upper) {
+Crossing LevelCrossing(float value, std::optional<double> lower, std::optional<double> upper) {
     if (upper && value >= static_cast<float>(*upper))
-        return true;
-    return lower && value <= static_cast<float>(*lower);
+        return Crossing::Upper;
+    if (lower && value <= static_cast<float>(*lower))
+        return Crossing::Lower;
+    return Crossing::None;
+}
+
+bool CrossesLevel(float value, std::optional<double> lower, std::optional<double> upper) {
+    return LevelCrossing(value, lower, upper) != Crossing::None;
 }

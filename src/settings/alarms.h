@@ -11,3 +11,6 @@ std::optional<double> ParseLevel(const QString& text);
 // precision the value is held in (single), so that a reading equal to its level counts: 45.2 typed as a
 // level must meet the 45.2 the meter sent, which single precision holds as 45.2000008.
 bool CrossesLevel(float value, std::optional<double> lower, std::optional<double> upper);
+// Which level a value crosses, by the same rule.
+enum class Crossing { None, Upper, Lower };
+Crossing LevelCrossing(float value, std::optional<double> lower, std::optional<double> upper);

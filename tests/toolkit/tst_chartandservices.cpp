@@ -4,6 +4,7 @@
 #include "faketimesource.h"
 #include "recordingbeeper.h"
 #include "toolkit/beeper.h"
+#include "toolkit/toneplayer.h"
 #include "toolkit/lastrowfollower.h"
 #include "toolkit/qttranslations.h"
 #include "toolkit/timesource.h"
@@ -22,6 +23,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <mutex>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,11 +83,55 @@ qint64 beepTime(Beeper& beeper, int hz, int ms) {
 class TestBeeper : public QObject {
     Q_OBJECT
 private slots:
-    void recordingBeeperKeepsTheCalls() {
-        RecordingBeeper beeper;
-        static_cast<Beeper&>(beeper).Beep(1000, 500);
-        beeper.Beep(440, 20);
-        QCOMPARE(beeper.calls, (std::vector<std::pair<int, int>>{{1000, 500}, {440, 20}}));
+    // The window hands a cycle's tones over and goes on; they play in their order, one after another;
+    // cycles that come faster than their tones play leave only the latest cycle's tones waiting.
+    void tonesPlayInOrderWithoutWaitingOrPilingUp_data() {
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<std::vector<int>>("heard"); // tones by their frequency: cycle * 10 + number
+        QTest::newRow("one cycle of three") << 1 << std::vector<int>{1011, 1012, 1013};
+        QTest::newRow("five cycles at once") << 5 << std::vector<int>{1011, 1051, 1052, 1053};
+    }
+    void tonesPlayInOrderWithoutWaitingOrPilingUp() {
+        QFETCH(int, cycles);
+        QFETCH(std::vector<int>, heard);
+        struct Played {
+            int hz;
+            qint64 from, to;
+        };
+        // A device that takes each tone's whole duration, as a loudspeaker does.
+        struct Loudspeaker final : Beeper {
+            QElapsedTimer clock;
+            std::mutex mutex;
+            std::vector<Played> played;
+            void Beep(int hz, int ms) override {
+                const qint64 from = clock.nsecsElapsed();
+                QThread::msleep(static_cast<unsigned long>(ms));
+                std::lock_guard lock(mutex);
+                played.push_back({hz, from, clock.nsecsElapsed()});
+            }
+        } device;
+        device.clock.start();
+        TonePlayer player(device);
+        qint64 handingNs = 0;
+        for (int c = 1; c <= cycles; ++c) {
+            QElapsedTimer handing;
+            handing.start();
+            player.PlayCycle({{1000 + c * 10 + 1, 100}, {1000 + c * 10 + 2, 100}, {1000 + c * 10 + 3, 100}});
+            handingNs = std::max(handingNs, handing.nsecsElapsed());
+            QVERIFY(player.Waiting() <= 3);
+            if (c == 1) // the first tone is in hand
+                QVERIFY(QTest::qWaitFor([&] { return player.Waiting() == 2; }, 1000));
+        }
+        QVERIFY2(handingNs < 20'000'000, "handing the tones over waited for them");
+        QTRY_VERIFY_WITH_TIMEOUT(player.Idle(), 5000);
+        std::lock_guard lock(device.mutex);
+        std::vector<int> got;
+        for (std::size_t i = 0; i < device.played.size(); ++i) {
+            got.push_back(device.played[i].hz);
+            if (i > 0)
+                QVERIFY2(device.played[i].from >= device.played[i - 1].to, "two tones overlapped");
+        }
+        QCOMPARE(got, heard);
     }
 
     void systemBeeperReturnsSoon() {

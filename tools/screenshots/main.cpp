@@ -6,12 +6,14 @@
 #include "about/formlogo.h"
 #include "assess/formassess.h"
 #include "data/loggerstore.h"
+#include "data/quantities.h"
 #include "data/readingstore.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/searchcontrol.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
+#include "monitor/livepage.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
@@ -20,6 +22,8 @@
 #include "toolkit/windowlook.h"
 #include <QFontDatabase>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
@@ -124,5 +128,16 @@ int main(int argc, char** argv) {
     logo.hide();
     TFHelp help;
     ok = save(help, out.filePath(QStringLiteral("formhelp.png"))) && ok;
+    help.hide();
+
+    // A reading that crosses the upper level of tв and the lower one of tш, with the sound off.
+    options.findChild<QCheckBox*>(QStringLiteral("CheckBoxT"))->setChecked(true);
+    options.findChild<QLineEdit*>(QStringLiteral("EditTmax"))->setText(QStringLiteral("20"));
+    options.findChild<QCheckBox*>(QStringLiteral("CheckBoxV"))->setChecked(true);
+    options.findChild<QLineEdit*>(QStringLiteral("EditVmin"))->setText(QStringLiteral("30"));
+    options.findChild<QLineEdit*>(QStringLiteral("EditVmax"))->setText(QStringLiteral("60"));
+    pages->setCurrentIndex(0);
+    main.Live().PublishReading(ComputeLive({45.2f, 23.1f, 25.4f}), clock.Now());
+    ok = save(main, out.filePath(QStringLiteral("formmain-alarm.png"))) && ok;
     return ok ? 0 : 1;
 }
