@@ -1,7 +1,7 @@
 // The longest stall of the window's event loop during 20 read cycles that cross all three critical
 // levels with the sound on, over an emulated meter, with a tone device that takes each tone's whole
 // duration (500 ms), as a loudspeaker does.
-//   QT_QPA_PLATFORM=offscreen bench_tones [cycles]
+//   QT_QPA_PLATFORM=offscreen bench_tones [cycles] [ms between cycles]
 // The same source builds against a tree in which the window played the tones itself, which gives the
 // figure before the tones had a player of their own.
 #include "mainrig.h"
@@ -26,6 +26,7 @@ struct Loudspeaker final : Beeper {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int pauseMs = argc > 2 ? std::max(0, std::atoi(argv[2])) : 500;
     Loudspeaker speaker; // outlives the window that plays on it
     MainRig rig;
     rig.window->SetBeeper(&speaker);
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cycle %d did not end\n", i);
             return 1;
         }
-        QTest::qWait(20);
+        QTest::qWait(pauseMs);
     }
     const double ms = static_cast<double>(total.nsecsElapsed()) / 1e6;
     std::printf("%d read cycles, 3 levels crossed each, tones of 500 ms: %.0f ms in all, %d tones played "

@@ -1,8 +1,8 @@
 #include "download.h"
 #include "link/unitcomport.h"
 
-DownloadEnd DownloadRecords(LinkState& link, const std::function<bool(const LoggerRecord&)>& onRecord) {
-    DownloadEnd end = DownloadEnd::LastAddress;
+DownloadResult DownloadRecords(LinkState& link, const std::function<bool(const LoggerRecord&)>& onRecord) {
+    DownloadResult outcome;
     const ExchangeResult result = RunExchange(link, Probe::First, [&] {
         int previousHour = -1;
         for (int address = LoggerRecord::FirstAddress; address <= LoggerRecord::LastAddress;
@@ -20,25 +20,27 @@ DownloadEnd DownloadRecords(LinkState& link, const std::function<bool(const Logg
                 byte = *b;
             }
             const LoggerRecord record = LoggerRecord::Decode(address, bytes);
-            // The first record is always taken, whatever its stamp holds; from the second on only the
-            // hour byte decides, and the other stamp bytes are shown as they came.
-            if (address > LoggerRecord::FirstAddress && !HourContinues(previousHour, record.hour)) {
-                end = DownloadEnd::HourBreak;
+            // A stamp that is no time is memory without a record; from the second record on the hour
+            // byte decides, and the other stamp bytes are shown as they came.
+            const bool noRecord = !record.StampIsTime();
+            if (noRecord || (address > LoggerRecord::FirstAddress && !HourContinues(previousHour, record.hour))) {
+                outcome.end = noRecord ? DownloadEnd::NoMoreRecords : DownloadEnd::HourBreak;
+                outcome.stoppedAt = record;
                 return true;
             }
             previousHour = record.hour;
             if (!onRecord(record)) {
-                end = DownloadEnd::Cancelled;
+                outcome.end = DownloadEnd::Cancelled;
                 return true;
             }
         }
         return true;
     });
     if (result == ExchangeResult::NoAnswer)
-        return DownloadEnd::NoAnswer;
-    if (result == ExchangeResult::Lost)
-        return DownloadEnd::Lost;
-    return end;
+        outcome.end = DownloadEnd::NoAnswer;
+    else if (result == ExchangeResult::Lost)
+        outcome.end = DownloadEnd::Lost;
+    return outcome;
 }
 
 std::uint8_t YearByte(int year) {

@@ -6,19 +6,26 @@ class LinkState;
 
 // How a download ended.
 enum class DownloadEnd {
-    NoAnswer,    // the probe got no answer: nothing was read
-    Lost,        // the meter fell silent in the middle of a record; the records before it stand
-    HourBreak,   // a record's hour broke the continuity: that record and the rest are not taken
-    LastAddress, // all 3000 addresses were read
-    Cancelled,   // the user ended it; the records read stand
+    NoAnswer,      // the probe got no answer: nothing was read
+    Lost,          // the meter fell silent in the middle of a record; the records before it stand
+    HourBreak,     // a record's hour broke the continuity: that record and the rest are not taken
+    NoMoreRecords, // a record's stamp is no time (erased memory reads 0xFF): it and the rest are not taken
+    LastAddress,   // all 3000 addresses were read
+    Cancelled,     // the user ended it; the records read stand
+};
+
+struct DownloadResult {
+    DownloadEnd end = DownloadEnd::LastAddress;
+    LoggerRecord stoppedAt; // the record that ended it (HourBreak, NoMoreRecords), not taken
 };
 
 // Reads the meter's records one request at a time (probe first; per record 0xAD, the address high and
-// low byte, then 16 echoed bytes), from address 10 in steps of 10 up to 30000, ending at the first record
-// whose hour does not continue the previous one. The meter marks no end of its memory: erased memory reads
-// as records like any other, and only the hour byte ends the download. onRecord gets every record taken and
-// returns false to end the download after it. Opens and closes the port itself. Needs no window.
-DownloadEnd DownloadRecords(LinkState& link, const std::function<bool(const LoggerRecord&)>& onRecord);
+// low byte, then 16 echoed bytes), from address 10 in steps of 10 up to 30000. It ends at the first record
+// whose stamp cannot be a time (the meter marks no end of its memory, but memory that holds no record
+// reads 0xFF, hour 255), and from the second record on at the first whose hour does not continue the
+// previous one. onRecord gets every record taken and returns false to end the download after it. Opens
+// and closes the port itself. Needs no window.
+DownloadResult DownloadRecords(LinkState& link, const std::function<bool(const LoggerRecord&)>& onRecord);
 
 // Sets the meter's clock after the probe: 0xAF, minute, hour, day, month, and the year's low byte plus 48.
 // Values go out as plain bytes, truncated to 8 bits.

@@ -40,6 +40,14 @@ QString LoggerRecord::TimeText() const {
     return StampText(hour, minute, day, month, year);
 }
 
+QString LoggerRecord::ClockText() const {
+    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+bool LoggerRecord::StampIsTime() const {
+    return hour <= 23 && minute <= 59 && day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
 bool HourContinues(int previousHour, int hour) {
     return hour == previousHour || hour == previousHour + 1 || (previousHour == 23 && hour == 0);
 }

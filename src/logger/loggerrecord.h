@@ -25,6 +25,10 @@ struct LoggerRecord {
     float tsh() const;
     // hour ":" minute " " day "." month "." year, no leading zeros: 9:5 7.4.17
     QString TimeText() const;
+    // hour ":" minute with two digits each: 09:05
+    QString ClockText() const;
+    // The stamp can be a time: hour 0-23, minute 0-59, day 1-31, month 1-12.
+    bool StampIsTime() const;
 };
 
 // The download goes on while each record's hour equals the previous one's, is one more, or wraps 23 -> 0.

@@ -62,7 +62,7 @@ TFMain::TFMain(const Services& services, QWidget* parent)
     systemTime_ = std::make_unique<SystemTimeSource>();
     systemBeeper_ = MakeSystemBeeper();
 
-    messages_ = new HeldMessage(status_, PanelMessage, RefusalHoldMs, this);
+    messages_ = new HeldMessage(status_, PanelMessage, MessageHoldMs, this);
     gate_ = new ExchangeGate(s_.link, this);
     live_ = new LivePage(*ui_, {s_.link, *gate_, s_.live, s_.options, *status_, *messages_}, this);
     logger_ = new LoggerPage(*ui_, {s_.link, *gate_, s_.logger, *status_, *messages_}, this);
@@ -237,7 +237,7 @@ void TFMain::FormCreate() {
         },
         [messages](const QString& text) {
             if (messages)
-                messages->showRefusal(text);
+                messages->showHeld(text);
         });
 }
 
@@ -256,10 +256,14 @@ void TFMain::SetBeeper(Beeper* beeper) {
 }
 
 void TFMain::DownloadRunning(bool running) {
-    // While the download runs nothing else may start an exchange or export half of it.
-    live_->SetStartAllowed(!running);
+    // While the download runs nothing else may start an exchange or export half of it; "Выход" stays
+    // within reach (a download of a full memory takes up to 15 minutes) and ends it at its next byte,
+    // keeping what was read.
+    live_->SetDownloadRunning(running);
     ui_->PanelDataTime->setEnabled(!running);
-    ui_->MainMenu->setEnabled(!running);
+    for (QAction* item : ui_->MainMenu->actions())
+        if (item != ui_->N9)
+            item->setEnabled(!running);
 }
 
 // --- menu
@@ -304,7 +308,7 @@ void TFMain::TimerLogoTimer() {
 
 void TFMain::TimerDetektTimer() {
     if (!s_.link.IsDeviceFound()) {
-        if (!messages_->refusalShown())
+        if (!messages_->heldShown())
             status_->setPanelText(PanelMessage, TextNotFound);
         return;
     }
@@ -326,8 +330,10 @@ void TFMain::Identified(const Identification& id) {
             status_->setPanelText(PanelConfig, *label);
     }
     if (id.result != ExchangeResult::Done) {
-        // The meter answered the search and then fell silent: monitoring stays off, the rest still works.
+        // The meter answered the search and then fell silent (switched off, cable pulled): the next tick
+        // asks again, as before the first attempt. Meanwhile monitoring stays off; the rest works.
         status_->setPanelText(PanelMessage, TextIdentificationLost);
+        TimerDetekt->start();
         return;
     }
     if (IdentByte == Identification::SupportedMeter) {
@@ -366,6 +372,7 @@ void TFMain::PageControlChange(int page) {
     const QTableView* table = page == 0 ? ui_->StringGridD : ui_->StringGridL;
     const QSignalBlocker block(TabSet);
     TabSet->setCurrentIndex(table->isVisible() ? 1 : 0);
-    if (page == 1)
+    // A download in progress keeps its count in the panel.
+    if (page == 1 && !logger_->Downloading())
         status_->setPanelText(PanelMessage, QStringLiteral(" "));
 }

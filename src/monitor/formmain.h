@@ -46,8 +46,8 @@ public:
     inline static const QString TextNotFound = QStringLiteral("Прибор не найден");
     inline static const QString TextIdentificationLost =
         QStringLiteral("Прибор не ответил при определении конфигурации");
-    // How long a refusal stays in the message panel before the search's texts may take it again.
-    static constexpr int RefusalHoldMs = 5000;
+    // How long a refusal or a result stays in the message panel before background texts may take it.
+    static constexpr int MessageHoldMs = 5000;
 
     // What the window works with; none of it is owned. The secondary windows may be missing (tests).
     struct Services {

@@ -149,8 +149,11 @@ void LivePage::EnableStart() {
     ui_.ButtonStartStop->setEnabled(true);
 }
 
-void LivePage::SetStartAllowed(bool allowed) {
-    ui_.ButtonStartStop->setEnabled(allowed && startEnabled_);
+void LivePage::SetDownloadRunning(bool running) {
+    ui_.ButtonStartStop->setEnabled(!running && startEnabled_);
+    // Ticks that come meanwhile wait for the download; the page says so where the user looks.
+    const bool monitoring = TimerInterval->isActive() || TimerPeriod->isActive();
+    ui_.ButtonStartStop->setText(monitoring ? (running ? TextPaused : TextStop) : TextStart);
 }
 
 // --- start and stop
@@ -179,7 +182,7 @@ void LivePage::ButtonStartStopClick() {
                 TimerPeriod->start();
                 button->setText(TextStop);
                 if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
-                    s_.messages.showRefusal(bad);
+                    s_.messages.showHeld(bad);
             } else {
                 status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора..."));
             }
@@ -201,7 +204,7 @@ void LivePage::ButtonStartStopClick() {
             status->setPanelText(PanelMessage, QStringLiteral("Чтение каналов"));
             // A ticked level that is no number would stay silent: say so now, not when it matters.
             if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
-                s_.messages.showRefusal(bad);
+                s_.messages.showHeld(bad);
         } else {
             TimerInterval->stop();
             button->setText(TextStart);
@@ -223,7 +226,7 @@ void LivePage::ReadCycle() {
         [this, owner = &s_.link, self](LinkState& link) {
             return ReadChannels(link, [this, owner, self] {
                 owner->Post(self, [this] {
-                    s_.status.setPanelText(PanelMessage, QStringLiteral("Чтение данных ..."));
+                    s_.messages.showBackground(QStringLiteral("Чтение данных ..."));
                 });
             });
         },

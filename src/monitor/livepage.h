@@ -32,6 +32,7 @@ class LivePage : public QObject {
 public:
     inline static const QString TextStart = QStringLiteral("Старт");
     inline static const QString TextStop = QStringLiteral("Стоп");
+    inline static const QString TextPaused = QStringLiteral("Мониторинг приостановлен на время загрузки данных");
 
     struct Services {
         LinkOwner& link;
@@ -52,8 +53,9 @@ public:
     LiveTableModel& Table() const { return *table_; }
     // Makes the start button usable: the supported meter was identified.
     void EnableStart();
-    // Whether a start or stop press would be taken now (identified meter, no download running).
-    void SetStartAllowed(bool allowed);
+    // A download runs (or has ended): monitoring pauses meanwhile, and the button, which takes no press
+    // then, says so.
+    void SetDownloadRunning(bool running);
 
     void SetTimeSource(const TimeSource* time) { time_ = time; }
     void SetTonePlayer(TonePlayer* tones) { tones_ = tones; }

@@ -20,10 +20,6 @@ namespace {
 constexpr int PanelMessage = 3;
 const QString TextNoAnswer = QStringLiteral("Нет отклика от прибора");
 
-QString recordsText(const QString& what, int count) {
-    return QStringLiteral("%1: %2").arg(what).arg(count);
-}
-
 LoggerEntry entryOf(const LoggerRecord& record) {
     const LiveQuantities q = ComputeLogger({record.RH(), record.tv(), record.tsh()});
     LoggerEntry e;
@@ -53,11 +49,20 @@ LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent
     TimerDataVremy->setInterval(60000);
     TimerDataVremy->start();
     s_.gate.Connect(TimerDataVremy, &QTimer::timeout, [this] { TimerDataVremyTimer(); });
-    s_.gate.Connect(
-        ui_.ButtonSave, &QPushButton::clicked, [this] { ButtonSaveClick(); }, false);
+    // One clock write at a time: a press while one waits (behind another exchange) or runs adds none.
+    connect(ui_.ButtonSave, &QPushButton::clicked, this, [this] {
+        if (std::exchange(clockAsked_, true))
+            return;
+        s_.gate.Pass(nullptr, [this] { ButtonSaveClick(); });
+    });
     // Pressed again during a download, the button ends it: never held back.
     connect(ui_.ButtonZagruzit, &QPushButton::clicked, this, &LoggerPage::ButtonZagruzitClick);
     connect(ui_.ComboBoxZ, &QComboBox::currentIndexChanged, this, &LoggerPage::ComboBoxZChange);
+    for (int i = 0; i < ClockFields; ++i)
+        connect(clockField(i), &QSpinBox::valueChanged, this, [this, i] {
+            if (!refilling_)
+                changed_ |= 1u << i;
+        });
 }
 
 LoggerPage::~LoggerPage() {
@@ -78,7 +83,7 @@ void LoggerPage::ButtonZagruzitClick() {
         return;
     }
     if (!s_.link.IsDeviceFound()) {
-        s_.messages.showRefusal(TextNotFoundYet); // the search still owns the port
+        s_.messages.showHeld(TextNotFoundYet); // the search still owns the port
         return;
     }
     // Pressed while another exchange runs: the download starts when that one has ended.
@@ -87,14 +92,13 @@ void LoggerPage::ButtonZagruzitClick() {
         if (!std::exchange(asked_, false))
             return;
         ui_.ButtonZagruzit->setText(TextDownloading);
-        panelBeforeDownload_ = downloadPanelText_ = s_.status.panelText(PanelMessage);
-        recordsThisDownload_ = 0;
+        recordsRead_ = recordsNew_ = 0;
         downloading_ = true;
         emit DownloadRunning(true);
         s_.store.BeginDownload();
         cancel_ = std::make_shared<std::atomic<bool>>(false);
         const QPointer<QObject> self(this);
-        s_.link.Run<DownloadEnd>(
+        s_.link.Run<DownloadResult>(
             this,
             [this, owner = &s_.link, self, cancel = cancel_](LinkState& link) {
                 return DownloadRecords(link, [this, owner, self, cancel](const LoggerRecord& record) {
@@ -102,48 +106,60 @@ void LoggerPage::ButtonZagruzitClick() {
                     return !cancel->load();
                 });
             },
-            [this](DownloadEnd end) { DownloadFinished(end); });
+            [this](const DownloadResult& result) { DownloadFinished(result); });
     });
 }
 
+QString LoggerPage::DownloadCountText(const QString& read) const {
+    return QStringLiteral("%1: %2, новых: %3").arg(read).arg(recordsRead_).arg(recordsNew_);
+}
+
 void LoggerPage::ShowLoggerRecord(const LoggerRecord& record) {
-    s_.store.append(entryOf(record));
-    ++recordsThisDownload_;
-    // The count goes on only while the panel is the download's: what another part wrote there stands.
-    if (s_.status.panelText(PanelMessage) == downloadPanelText_) {
-        downloadPanelText_ = recordsText(QStringLiteral("Загружено записей"), recordsThisDownload_);
-        s_.status.setPanelText(PanelMessage, downloadPanelText_);
-    }
+    ++recordsRead_;
+    // A record already held (the same memory read again) is not added a second time.
+    if (s_.store.append(entryOf(record)))
+        ++recordsNew_;
+    lastRecord_ = record;
+    // The download has the panel while it runs; a refusal shown meanwhile stays readable its time.
+    s_.messages.showBackground(DownloadCountText());
     // The chart grows with the download, redrawn at most every 100 ms.
     if (!chartRefeed_->isActive())
         chartRefeed_->start();
 }
 
-void LoggerPage::DownloadFinished(DownloadEnd end) {
+void LoggerPage::DownloadFinished(const DownloadResult& result) {
     downloading_ = false;
     chartRefeed_->stop();
     ui_.ChartValue->refeed();
     UpdateLoggerAxisLabels(); // the range may not have changed, the records under it have
     ui_.ButtonZagruzit->setText(TextDownload);
-    switch (end) {
+    // Every download ends with its own outcome and count, whatever stood in the panel before.
+    QString text;
+    switch (result.end) {
     case DownloadEnd::NoAnswer:
-        s_.status.setPanelText(PanelMessage, TextNoAnswer);
+        text = TextNoAnswer;
         break;
     case DownloadEnd::Lost:
-        s_.status.setPanelText(
-            PanelMessage,
-            recordsText(QStringLiteral("Прибор перестал отвечать, загружено записей"), recordsThisDownload_));
+        text = DownloadCountText(QStringLiteral("Прибор перестал отвечать, загружено записей"));
         break;
     case DownloadEnd::Cancelled:
-        s_.status.setPanelText(
-            PanelMessage,
-            recordsText(QStringLiteral("Загрузка прервана, загружено записей"), recordsThisDownload_));
+        text = DownloadCountText(QStringLiteral("Загрузка прервана, загружено записей"));
         break;
-    default: // a download that ran to its end gives the panel back, unless another part wrote it meanwhile
-        if (s_.status.panelText(PanelMessage) == downloadPanelText_)
-            s_.status.setPanelText(PanelMessage, panelBeforeDownload_);
+    case DownloadEnd::HourBreak:
+        text = DownloadCountText() +
+               QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
+                   .arg(result.stoppedAt.address / LoggerRecord::AddressStep)
+                   .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
+        break;
+    case DownloadEnd::NoMoreRecords:
+        text = recordsRead_ == 0 ? QStringLiteral("В памяти прибора нет записей")
+                                 : DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
+        break;
+    case DownloadEnd::LastAddress:
+        text = DownloadCountText();
         break;
     }
+    s_.messages.showHeld(text);
     emit DownloadRunning(false);
 }
 
@@ -265,26 +281,50 @@ void LoggerPage::SetLoggerScale(int minimum, int maximum) {
 // --- the meter's clock
 
 void LoggerPage::TimerDataVremyTimer() {
-    RefillClock();
+    RefillClock(false);
 }
 
-void LoggerPage::RefillClock() {
+void LoggerPage::RefillClock(bool all) {
     const QDateTime now = time_->Now();
-    ui_.CSpinEditChas->setValue(now.time().hour());
-    ui_.CSpinEditMin->setValue(now.time().minute());
-    ui_.CSpinEditDen->setValue(now.date().day());
-    ui_.CSpinEditMes->setValue(now.date().month());
-    ui_.CSpinEditGod->setValue(now.date().year());
+    const int values[] = {now.time().hour(), now.time().minute(), now.date().day(), now.date().month(),
+                          now.date().year()};
+    if (all)
+        changed_ = 0;
+    refilling_ = true;
+    // A field the user has set since the last refill keeps its value until it is written or the page is
+    // left.
+    for (int i = 0; i < ClockFields; ++i)
+        if (!(changed_ & (1u << i)))
+            clockField(i)->setValue(values[i]);
+    refilling_ = false;
+}
+
+QSpinBox* LoggerPage::clockField(int i) const {
+    QSpinBox* const fields[ClockFields] = {ui_.CSpinEditChas, ui_.CSpinEditMin, ui_.CSpinEditDen,
+                                           ui_.CSpinEditMes, ui_.CSpinEditGod};
+    return fields[i];
 }
 
 void LoggerPage::ButtonSaveClick() {
+    clockAsked_ = true;
     if (!s_.link.IsDeviceFound()) {
-        s_.messages.showRefusal(TextNotFoundYet);
+        clockAsked_ = false;
+        s_.messages.showHeld(TextNotFoundYet);
         return;
     }
     const int minute = ui_.CSpinEditMin->value(), hour = ui_.CSpinEditChas->value(),
               day = ui_.CSpinEditDen->value(), month = ui_.CSpinEditMes->value(),
               year = ui_.CSpinEditGod->value();
+    if (!QDate(year, month, day).isValid()) {
+        clockAsked_ = false;
+        // The meter would take 31.02 and stamp its records with a day that never was.
+        s_.messages.showHeld(QStringLiteral("Нет такой даты: %1.%2.%3, время в прибор не записано")
+                                 .arg(day, 2, 10, QLatin1Char('0'))
+                                 .arg(month, 2, 10, QLatin1Char('0'))
+                                 .arg(year));
+        return;
+    }
+    changed_ = 0; // written as they stand: the next refill follows the computer's clock again
     const QPointer<QObject> self(this);
     s_.link.Run<ClockWriteEnd>(
         this,
@@ -299,11 +339,12 @@ void LoggerPage::ButtonSaveClick() {
 }
 
 void LoggerPage::ClockWritten(ClockWriteEnd end) {
+    clockAsked_ = false;
+    // Held: the read cycle's "reading" waits until the result has been readable for a while.
     if (end == ClockWriteEnd::Done)
-        s_.status.setPanelText(PanelMessage, QStringLiteral("Запись времяни и даты завершена"));
+        s_.messages.showHeld(QStringLiteral("Запись времяни и даты завершена"));
     else
-        s_.status.setPanelText(PanelMessage,
-                               end == ClockWriteEnd::NoAnswer
-                                   ? TextNoAnswer
-                                   : QStringLiteral("Прибор перестал отвечать, время не записано"));
+        s_.messages.showHeld(end == ClockWriteEnd::NoAnswer
+                                 ? TextNoAnswer
+                                 : QStringLiteral("Прибор перестал отвечать, время не записано"));
 }

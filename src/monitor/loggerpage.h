@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include "logger/loggerrecord.h"
 #include <atomic>
 #include <memory>
 
@@ -13,11 +14,11 @@ class LinkOwner;
 class LiveTableModel;
 class LoggerStore;
 class QCategoryAxis;
+class QSpinBox;
 class QTimer;
 class StatusPanels;
 class TimeSource;
-struct LoggerRecord;
-enum class DownloadEnd;
+struct DownloadResult;
 enum class ClockWriteEnd;
 
 // The page "Дата логгер": the download of the meter's records into the logger store, their chart (one
@@ -53,8 +54,9 @@ public:
     QString ChartValueGetAxisLabel(std::size_t rank) const;
     // The logger chart's vertical range, from the settings window.
     void SetLoggerScale(int minimum, int maximum);
-    // Refills the clock panel from the computer's clock.
-    void RefillClock();
+    // Refills the clock panel from the computer's clock: every field when the page changes (all), else
+    // only the fields the user has not set since.
+    void RefillClock(bool all = true);
 
 signals:
     // A download started (true) or ended (false).
@@ -68,10 +70,12 @@ public slots:
 
 private:
     void ShowLoggerRecord(const LoggerRecord& record);
-    void DownloadFinished(DownloadEnd end);
+    void DownloadFinished(const DownloadResult& result);
+    QString DownloadCountText(const QString& read = QStringLiteral("Загружено записей")) const;
     void ClockWritten(ClockWriteEnd end);
     void UpdateLoggerAxisLabels();
     void setUpChart();
+    QSpinBox* clockField(int i) const; // hour, minute, day, month, year
 
     Ui::TFMain& ui_;
     Services s_;
@@ -82,7 +86,11 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool downloading_ = false;
     bool asked_ = false; // pressed while another exchange ran: starts when that one has ended
-    QString panelBeforeDownload_;
-    QString downloadPanelText_; // what the download last wrote into the message panel
-    int recordsThisDownload_ = 0;
+    static constexpr int ClockFields = 5;
+    unsigned changed_ = 0; // clock fields set by the user since the last refill, one bit each
+    bool refilling_ = false;
+    bool clockAsked_ = false; // a clock write waits or runs
+    int recordsRead_ = 0; // this download's records taken, and those of them not held before
+    int recordsNew_ = 0;
+    LoggerRecord lastRecord_; // the last record this download took
 };

@@ -5,24 +5,25 @@
 class QTimer;
 class StatusPanels;
 
-// A message panel in which a refusal stays readable: for holdMs after it is shown, the background
-// texts (a search's progress, a periodic "not found") wait; the last of them lands when the hold ends,
+// A message panel in which a message that must be read (a refusal, the result of an exchange the user
+// asked for) stays readable: for holdMs after it is shown, the background texts (a search's progress, a
+// periodic "not found", the read cycle's "reading") wait; the last of them lands when the hold ends,
 // unless something else has taken the panel meanwhile.
 class HeldMessage : public QObject {
 public:
     HeldMessage(StatusPanels* panels, int panel, int holdMs, QObject* parent);
-    void showRefusal(const QString& text);
-    // The refusal is still held and still the panel's text.
-    bool refusalShown() const;
-    // A background text: shown now, or held back until the refusal's time is up.
+    void showHeld(const QString& text);
+    // The held message is still held and still the panel's text.
+    bool heldShown() const;
+    // A background text: shown now, or held back until the held message's time is up.
     void showBackground(const QString& text);
-    // Ends the hold at once; a held-back text lands if the refusal is still shown.
+    // Ends the hold at once; a held-back text lands if the held message is still shown.
     void endHold();
 
 private:
     StatusPanels* panels_;
     int panel_;
     QTimer* hold_;
-    QString refusal_;
+    QString shown_;
     QString held_;
 };

@@ -11,7 +11,7 @@ struct Rig : EmulatedLink {
         end = DownloadRecords(*link, [&](const LoggerRecord& r) {
             taken.push_back(r);
             return static_cast<int>(taken.size()) != cancelAfter;
-        });
+        }).end;
         return taken;
     }
     DownloadEnd end{};
@@ -53,23 +53,28 @@ private slots:
         QTest::newRow("full memory ends at address 30000")
             << memory(3000, 0, {0, 8, 1, 12, 26}, 7) << 3000 << int(DownloadEnd::LastAddress);
         QTest::newRow("hour gap before record 40") << memory(100, 40) << 39 << int(DownloadEnd::HourBreak);
-        // Past the last record the memory reads 0xFF: hour 255 does not continue the last record's hour.
+        // Past the last record the memory reads 0xFF: hour 255 is no time.
         QTest::newRow("23 to 0 goes on")
-            << memory(30, 0, {50, 23, 31, 12, 26}) << 30 << int(DownloadEnd::HourBreak);
+            << memory(30, 0, {50, 23, 31, 12, 26}) << 30 << int(DownloadEnd::NoMoreRecords);
         QTest::newRow("same hour goes on")
-            << memory(50, 0, {0, 5, 1, 1, 27}, 0) << 50 << int(DownloadEnd::HourBreak);
-        // Erased memory is one long run of hour 255: it is read to the last address.
-        QTest::newRow("erased memory") << memory(0) << 3000 << int(DownloadEnd::LastAddress);
-        QTest::newRow("first record with hour 30 is shown")
-            << custom({stamped(30, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 1
-            << int(DownloadEnd::HourBreak);
-        QTest::newRow("same hour, minute 255 and month 0 go on")
-            << custom({stamped(5, 10, 3, 4, 26), stamped(5, 255, 3, 4, 26), stamped(5, 11, 3, 0, 26),
-                       stamped(6, 0, 0, 0, 0), stamped(9, 0, 3, 4, 26)})
-            << 4 << int(DownloadEnd::HourBreak);
-        QTest::newRow("never-set clock: every record")
-            << custom(std::vector<std::array<std::uint8_t, 16>>(3000, stamped(0, 0, 0, 0, 0))) << 3000
-            << int(DownloadEnd::LastAddress);
+            << memory(50, 0, {0, 5, 1, 1, 27}, 0) << 50 << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("erased memory: one request") << memory(0) << 0 << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("first record: any real hour is taken")
+            << custom({stamped(13, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 1 << int(DownloadEnd::HourBreak);
+        QTest::newRow("first record with hour 30 is no record")
+            << custom({stamped(30, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 0 << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("same hour goes on whatever the minute and day")
+            << custom({stamped(5, 10, 3, 4, 26), stamped(5, 59, 31, 4, 26), stamped(5, 0, 1, 12, 99),
+                       stamped(9, 0, 3, 4, 26)})
+            << 3 << int(DownloadEnd::HourBreak);
+        QTest::newRow("minute 60 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 60, 3, 4, 26)}) << 1
+                                           << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("month 0 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 3, 0, 26)}) << 1
+                                         << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("day 32 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 32, 4, 26)}) << 1
+                                        << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("month 13 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 3, 13, 26)}) << 1
+                                          << int(DownloadEnd::NoMoreRecords);
     }
     void stopRule() {
         QFETCH(MeterConfig, config);
@@ -78,11 +83,13 @@ private slots:
         Rig rig(config);
         const auto records = rig.download();
         QCOMPARE(int(records.size()), taken);
-        QCOMPARE(int(rig.end), end);
+        QCOMPARE(int(rig.end), int(end));
+        // The record that ended it was asked for and read; none after it.
+        QCOMPARE(int(describe(rig.ports->events()).count("w AD")), taken + (end == int(DownloadEnd::LastAddress) ? 0 : 1));
         for (std::size_t i = 0; i < records.size(); ++i) {
             const int address = int(10 * (i + 1));
             QCOMPARE(records[i].address, address);
-            // The stamp is shown as it came, however impossible.
+            // The stamp is shown as it came.
             const auto bytes = rig.meter->recordBytes(address);
             QCOMPARE(records[i].TimeText(), QStringLiteral("%1:%2 %3.%4.%5")
                                                 .arg(bytes[10])

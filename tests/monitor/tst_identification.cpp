@@ -137,16 +137,24 @@ private slots:
         QCOMPARE(wire.last(), QString("close"));
     }
 
-    void meterFallingSilentLeavesTheWindowUsable() {
-        MainRig rig(meterOf(65, 0, 2));
+    // Silent during the identification: the window stays usable and the next tick asks again, which
+    // finds the meter once it answers.
+    void meterFallingSilentIsIdentifiedAgainWhenItAnswers() {
+        MainRig rig(meterOf(24, 0, 1));
         rig.window->TimerDetektTimer();
         QVERIFY(rig.waitIdle());
         QCOMPARE(rig.panel(), TFMain::TextIdentificationLost);
         QCOMPARE(rig.panel(TFMain::PanelPort), QString("ttyUSB0"));
         QVERIFY(!rig.find<QPushButton>("ButtonStartStop")->isEnabled());
-        QVERIFY(!rig.window->TimerDetekt->isActive());
+        QVERIFY(rig.window->TimerDetekt->isActive());
         QVERIFY(rig.find<QTimer>("TimerDataVremy")->isActive());
         QCOMPARE(rig.lastEvent(), EmulatedPortBackend::Event::Kind::Close);
+        rig.meter->config().silentAfter = -1;
+        rig.window->TimerDetektTimer();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.panel(TFMain::PanelModel), QString("ЛРГ/24"));
+        QVERIFY(rig.find<QPushButton>("ButtonStartStop")->isEnabled());
+        QVERIFY(!rig.window->TimerDetekt->isActive());
     }
 };
 

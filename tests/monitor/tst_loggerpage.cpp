@@ -111,27 +111,28 @@ private slots:
         QCOMPARE(rig.series(2)->at(3).y(), 6533.6);
         rig.window->Logger().ComboBoxZChange(-1); // nothing selected: nothing changes
         QVERIFY(rig.series(2)->isVisible());
-        QCOMPARE(rig.panel(), QString()); // a download that ran to its end leaves no status text
+        QCOMPARE(rig.panel(), QString("Загружено записей: 4, новых: 4. Других записей в памяти прибора нет"));
         // Every record's download: the probe, then 0xAD with its address and 16 echoed bytes.
         QCOMPARE(rig.exchanges(), QString("D"));
         QCOMPARE(rig.sent(Cmd::CmdReadRecord), 4 + 1); // and the address after the last record
     }
 
-    // What the message panel holds after a download: its end, or what stood there before when it ran out
-    // and nothing else wrote the panel meanwhile.
+    // What the message panel holds after a download: its own outcome and count, whatever stood there
+    // before, also when the page changed while it ran.
     void downloadEnds_data() {
         QTest::addColumn<bool>("found");
         QTest::addColumn<long>("silentAfter");
-        QTest::addColumn<bool>("pageChange"); // the page change writes " ", which must stand
+        QTest::addColumn<bool>("pageChange");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("panel");
-        QTest::newRow("to the end") << true << -1L << false << 11 << "Для начала работы нажмите старт";
-        QTest::newRow("page change meanwhile") << true << -1L << true << 11 << " ";
+        const QString all = "Загружено записей: 10, новых: 10. Других записей в памяти прибора нет";
+        QTest::newRow("to the end") << true << -1L << false << 11 << all;
+        QTest::newRow("page change meanwhile") << true << -1L << true << 11 << all;
         QTest::newRow("search not done") << false << -1L << false << 1
                                          << "Прибор не найден, обмен с ним пока невозможен";
         QTest::newRow("silent meter") << true << 0L << false << 1 << "Нет отклика от прибора";
         QTest::newRow("silent mid-record") << true << long(1 + 2 * 19 + 10) << false << 3
-                                           << "Прибор перестал отвечать, загружено записей: 2";
+                                           << "Прибор перестал отвечать, загружено записей: 2, новых: 2";
     }
     void downloadEnds() {
         QFETCH(bool, found);
@@ -157,6 +158,40 @@ private slots:
             QCOMPARE(rig.lastEvent(), Kind::Close);
     }
 
+    // Downloads of one memory in a row: each says what it read and how much of it was new, a record read
+    // again is held once, and a stop at a break in the hours names both times.
+    void eachDownloadSaysWhatItReadAndWhatWasNew() {
+        MeterConfig config;
+        config.records = 10;
+        config.silentAfter = 1 + 2 * 19 + 10; // falls silent in the third record
+        Rig rig(config);
+        auto download = [&] {
+            rig.button("ButtonZagruzit")->click();
+            return rig.waitIdle();
+        };
+        QVERIFY(download());
+        QCOMPARE(rig.panel(), QString("Прибор перестал отвечать, загружено записей: 2, новых: 2"));
+        rig.meter->config().silentAfter = -1;
+        QVERIFY(download());
+        QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 8. Других записей в памяти прибора нет"));
+        QVERIFY(download());
+        QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 0. Других записей в памяти прибора нет"));
+        QCOMPARE(rig.logger.size(), std::size_t{10});
+        QCOMPARE(rig.rows(), 11);
+        // The meter logged on after a pause: records 1 to 10 as before, then two hours later.
+        rig.meter->config().records = 14;
+        rig.meter->config().breakAt = 11;
+        QVERIFY(download());
+        const MeterClock last = rig.meter->recordStamp(10), stop = rig.meter->recordStamp(11);
+        auto hm = [](const MeterClock& c) {
+            return QStringLiteral("%1:%2").arg(c.hour, 2, 10, QLatin1Char('0')).arg(c.minute, 2, 10, QLatin1Char('0'));
+        };
+        QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 0. Загрузка остановлена: запись 11 (%1) "
+                                      "не продолжает %2")
+                                  .arg(hm(stop), hm(last)));
+        QCOMPARE(rig.logger.size(), std::size_t{10});
+    }
+
     void refusalStaysReadable() {
         Rig rig({}, false); // the search still owns the port
         rig.button("ButtonZagruzit")->click();
@@ -164,7 +199,7 @@ private slots:
         rig.search.status("Поиск оборудования ..."); // the search's next text, milliseconds later
         rig.window->TimerDetektTimer();              // and the identification's tick
         QCOMPARE(rig.panel(), refusal);
-        auto* hold = rig.window->findChild<QTimer*>("RefusalHold");
+        auto* hold = rig.window->findChild<QTimer*>("MessageHold");
         QVERIFY(hold && hold->remainingTime() > 3000);
         hold->start(0); // the hold is over: the search's last text shows
         QTRY_COMPARE(rig.panel(), QString("Поиск оборудования ..."));
@@ -207,14 +242,15 @@ private slots:
         }
         QVERIFY(rig.owner->Busy());
         if (asked.startsWith('D')) { // the download's controls are off until it ends; the refill waits too
-            QVERIFY(!rig.find<QMenuBar>("MainMenu")->isEnabled());
+            QVERIFY(!rig.find<QAction>("N1")->isEnabled());
+            QVERIFY(rig.find<QAction>("N9")->isEnabled()); // "Выход" stays within reach
             QCOMPARE(rig.spin("CSpinEditChas")->value(), 16);
         }
         QVERIFY(rig.waitIdle());
         QCOMPARE(rig.exchanges(), wire);
         QCOMPARE(rig.logger.size(), std::size_t{30});
         QCOMPARE(rig.live.size(), std::size_t(wire.count('C')));
-        QVERIFY(rig.find<QMenuBar>("MainMenu")->isEnabled());
+        QVERIFY(rig.find<QAction>("N1")->isEnabled());
         if (asked.contains('R'))
             QCOMPARE(rig.spin("CSpinEditChas")->value(), 14); // and runs once afterwards
     }
@@ -287,6 +323,66 @@ private slots:
                  QString("open /dev/ttyUSB0|w 37|r 37|w AF|r AF|w 03|r 03|w 0E|r 0E|w 05|r 05|w 03|r 03|w 15|r 15|"
                          "close")
                      .split('|'));
+    }
+
+    // A date that does not exist is refused and nothing goes out, not even the probe.
+    void clockTakesRealDatesOnly_data() {
+        QTest::addColumn<QList<int>>("dayMonthYear");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("31.02") << QList<int>{31, 2, 2026} << false;
+        QTest::newRow("28.02") << QList<int>{28, 2, 2026} << true;
+        QTest::newRow("29.02 of a common year") << QList<int>{29, 2, 2026} << false;
+        QTest::newRow("29.02 of a leap year") << QList<int>{29, 2, 2028} << true;
+        QTest::newRow("31.04") << QList<int>{31, 4, 2026} << false;
+        QTest::newRow("31.12.2100") << QList<int>{31, 12, 2100} << true;
+    }
+    void clockTakesRealDatesOnly() {
+        QFETCH(QList<int>, dayMonthYear);
+        QFETCH(bool, sent);
+        Rig rig;
+        rig.spin("CSpinEditDen")->setValue(dayMonthYear[0]);
+        rig.spin("CSpinEditMes")->setValue(dayMonthYear[1]);
+        rig.spin("CSpinEditGod")->setValue(dayMonthYear[2]);
+        rig.button("ButtonSave")->click();
+        QVERIFY(rig.waitIdle());
+        if (sent) {
+            QCOMPARE(rig.meter->clock(), (MeterClock{10, 16, dayMonthYear[0], dayMonthYear[1], dayMonthYear[2] - 2000}));
+            QCOMPARE(rig.panel(), QString("Запись времяни и даты завершена"));
+        } else {
+            QVERIFY(rig.ports->events().empty());
+            QCOMPARE(rig.panel(), QStringLiteral("Нет такой даты: %1.%2.%3, время в прибор не записано")
+                                      .arg(dayMonthYear[0], 2, 10, QLatin1Char('0'))
+                                      .arg(dayMonthYear[1], 2, 10, QLatin1Char('0'))
+                                      .arg(dayMonthYear[2]));
+        }
+    }
+
+    // A field the user set survives the minute's refill and is what "Записать" sends; after the write, or
+    // when the page is left, the panel follows the computer's clock again. Presses while a write waits
+    // add none, and the write's result stays readable while monitoring reads.
+    void typedClockFieldsOutliveTheRefill() {
+        Rig rig;
+        rig.clock.Set(QDateTime(QDate(2021, 3, 5), QTime(14, 3, 10)));
+        rig.window->Logger().TimerDataVremyTimer();
+        rig.spin("CSpinEditChas")->setValue(9); // as typed
+        rig.clock.Set(QDateTime(QDate(2021, 3, 5), QTime(14, 4, 10)));
+        rig.window->Logger().TimerDataVremyTimer();
+        QCOMPARE(rig.spin("CSpinEditChas")->value(), 9);
+        QCOMPARE(rig.spin("CSpinEditMin")->value(), 4);
+        rig.window->Live().ReadCycle(); // a slow exchange: the presses wait behind it
+        for (int i = 0; i < 3; ++i)
+            rig.button("ButtonSave")->click();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.sent(Cmd::CmdSetClock), 1);
+        QCOMPARE(rig.meter->clock(), (MeterClock{4, 9, 5, 3, 21}));
+        rig.window->Live().ReadCycle();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.panel(), QString("Запись времяни и даты завершена"));
+        rig.window->Logger().TimerDataVremyTimer();
+        QCOMPARE(rig.spin("CSpinEditChas")->value(), 14);
+        rig.spin("CSpinEditChas")->setValue(7);
+        rig.setPage(1);
+        QCOMPARE(rig.spin("CSpinEditChas")->value(), 14);
     }
 
     void clockWriteToASilentMeter() {
