@@ -11,6 +11,8 @@
 #include "toolkit/windowedchart.h"
 #include "ui_formmain.h"
 #include <QCategoryAxis>
+#include <QFontMetricsF>
+#include <QSet>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
@@ -214,14 +216,25 @@ void LoggerPage::setUpChart() {
     }
     view->setAccessibleName(QStringLiteral("График логгера: ") + ui_.ComboBoxZ->itemText(0));
 
-    // The bottom axis is labelled with the records' time texts, a handful over the visible range.
+    // The bottom axis is labelled with the records' time texts, as many as fit; the last point keeps room
+    // for the half of its label.
+    view->setAutoXRightRoom(40);
     axis_ = new QCategoryAxis(view);
     axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Qt would cut every label to an even share of the axis, however far apart they stand; the labels
+    // are chosen below so that none overlaps another.
+    axis_->setTruncateLabels(false);
     QFont small = axis_->labelsFont();
     small.setPointSize(7);
     axis_->setLabelsFont(small);
     chart->addAxis(axis_, Qt::AlignBottom);
     connect(view->axisX(), &QValueAxis::rangeChanged, this, &LoggerPage::UpdateLoggerAxisLabels);
+    // The labels that fit depend on the plot's width; a change of its height alone (taller labels) does
+    // not call for new ones.
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        if (std::exchange(labelledWidth_, area.width()) != area.width())
+            UpdateLoggerAxisLabels();
+    });
 
     chartRefeed_ = new QTimer(this);
     chartRefeed_->setSingleShot(true);
@@ -249,17 +262,66 @@ void LoggerPage::UpdateLoggerAxisLabels() {
     axis_->setRange(lo, hi);
     axis_->setStartValue(lo);
     const std::size_t first = s_.store.rankOf(lo), last = s_.store.rankOf(std::nextafter(hi, HUGE_VAL));
-    if (last <= first)
+    if (last <= first || hi <= lo)
         return;
-    constexpr std::size_t Labels = 8;
-    const std::size_t step = std::max<std::size_t>(1, (last - first + Labels - 1) / Labels);
-    QStringList used;
-    for (std::size_t i = first; i < last; i += step) {
-        const QString label = ChartValueGetAxisLabel(i);
-        if (label.isEmpty() || used.contains(label))
-            continue; // a category axis takes every text once
-        used << label;
-        axis_->append(label, s_.store.byRank(i).address);
+    // One label per address in view (records of several downloads at one address share it, one time
+    // under the other), each centred on its point. Texts and widths are made only for the labels looked
+    // at: a download refreshes them ten times a second over up to 3000 records.
+    const QFontMetricsF metrics(axis_->labelsFont());
+    // A chart not yet laid out (a window never shown) has a plot area of a few pixels: the view's width
+    // less the left axis stands in for it until the layout comes (plotAreaChanged).
+    const QChart* chart = ui_.ChartValue->chart();
+    const bool laidOut = chart->size().width() + 1 >= ui_.ChartValue->width();
+    const QRectF plot = laidOut ? chart->plotArea() : QRectF(45, 0, ui_.ChartValue->width() - 53.0, 1);
+    const double plotWidth = plot.width();
+    // Room beside the plot for the halves of the first and the last label.
+    const double leftRoom = plot.left(), rightRoom = (laidOut ? chart->size().width() : ui_.ChartValue->width()) - plot.right();
+    std::vector<std::size_t> ranks; // the first rank of each address in view
+    for (std::size_t rank = first; rank < last; ++rank)
+        if (ranks.empty() || s_.store.byRank(rank).address != s_.store.byRank(ranks.back()).address)
+            ranks.push_back(rank);
+    struct Label {
+        QString text;
+        double halfWidth = -1; // not made yet
+    };
+    std::vector<Label> labels(ranks.size());
+    auto label = [&](std::size_t i) -> const Label& {
+        Label& l = labels[i];
+        if (l.halfWidth < 0) {
+            l.text = ChartValueGetAxisLabel(ranks[i]);
+            double width = 0;
+            for (const QString& line : l.text.split(QStringLiteral("<br>")))
+                width = std::max(width, metrics.horizontalAdvance(line));
+            l.halfWidth = width / 2;
+        }
+        return l;
+    };
+    auto centre = [&](std::size_t i) { return (s_.store.byRank(ranks[i]).address - lo) / (hi - lo) * plotWidth; };
+    // As many as fit without touching: every k-th, the smallest k for which no two neighbours overlap.
+    constexpr double Gap = 6;
+    auto fits = [&](std::size_t k) {
+        for (std::size_t i = 0; i + k < ranks.size(); i += k)
+            if (centre(i + k) - centre(i) < label(i).halfWidth + label(i + k).halfWidth + Gap)
+                return false;
+        return true;
+    };
+    const std::size_t n = ranks.size();
+    const double spacing = n > 1 ? (centre(n - 1) - centre(0)) / double(n - 1) : plotWidth;
+    std::size_t k = std::clamp<std::size_t>(
+        static_cast<std::size_t>((2 * label(0).halfWidth + Gap) / std::max(spacing, 1e-9)), 1, n);
+    while (k > 1 && fits(k - 1))
+        --k;
+    while (k < n && !fits(k))
+        ++k;
+    QSet<QString> used;
+    for (std::size_t i = 0; i < n; i += k) {
+        const QString& text = label(i).text;
+        // A label that the chart's edge would cut is left out; a category axis takes every text once.
+        if (centre(i) - label(i).halfWidth < -leftRoom || centre(i) + label(i).halfWidth > plotWidth + rightRoom ||
+            text.isEmpty() || used.contains(text))
+            continue;
+        used.insert(text);
+        axis_->append(text, s_.store.byRank(ranks[i]).address);
     }
 }
 

@@ -83,6 +83,7 @@ private:
     LiveTableModel* table_ = nullptr;
     QCategoryAxis* axis_ = nullptr;
     QTimer* chartRefeed_ = nullptr;
+    double labelledWidth_ = 0; // the plot width the axis labels were last made for
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool downloading_ = false;
     bool asked_ = false; // pressed while another exchange ran: starts when that one has ended

@@ -54,6 +54,19 @@ QLineSeries* WindowedChartView::addFeed(QLineSeries* series, Feed feed) {
     return series;
 }
 
+void WindowedChartView::setAutoXRightRoom(int pixels) {
+    autoXRightRoom_ = pixels;
+    // The room is in pixels: a plot that changed its width needs another fit.
+    if (pixels > 0 && !roomFollowsLayout_) {
+        roomFollowsLayout_ = true;
+        connect(chart(), &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+            if (autoX_ && xFollowsNormal() && area.width() != fittedWidth_)
+                refeed();
+        });
+    }
+    refeed();
+}
+
 void WindowedChartView::setYRange(double lo, double hi) {
     std::tie(normalYLo_, normalYHi_) = usableRange(lo, hi);
     axisY_->setRange(normalYLo_, normalYHi_);
@@ -107,6 +120,12 @@ void WindowedChartView::fitXToFeeds() {
     }
     if (lo > hi)
         return; // nothing to fit to: the axis keeps its range
+    // A chart not laid out yet (never shown) has a plot of a few pixels; the view's width less the left
+    // axis stands in for it until the layout comes, which fits again.
+    const bool laidOut = chart()->size().width() + 1 >= width();
+    fittedWidth_ = laidOut ? chart()->plotArea().width() : width() - 53.0;
+    if (autoXRightRoom_ > 0 && hi > lo && fittedWidth_ > 2 * autoXRightRoom_)
+        hi += (hi - lo) * autoXRightRoom_ / (fittedWidth_ - autoXRightRoom_);
     std::tie(normalXLo_, normalXHi_) = usableRange(lo, hi);
     axisX_->setRange(normalXLo_, normalXHi_);
 }

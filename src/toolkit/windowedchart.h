@@ -44,6 +44,9 @@ public:
 
     // Takes the series: adds it to the chart, attaches both axes and feeds it for the current range.
     QLineSeries* addFeed(QLineSeries* series, Feed feed);
+    // Room in pixels kept right of the last point when X fits itself (e.g. for the half of a label
+    // centred on it).
+    void setAutoXRightRoom(int pixels);
     // The vertical range of the normal view; also applied at once, zoomed or not.
     void setYRange(double lo, double hi);
     // The owner's window: sets the X range and refeeds. A zoomed or panned Y range stays as it is.
@@ -85,6 +88,9 @@ private:
     QValueAxis* axisY_;
     std::vector<Fed> feeds_;
     bool autoX_ = true;
+    int autoXRightRoom_ = 0;
+    bool roomFollowsLayout_ = false;
+    double fittedWidth_ = 0; // the plot width the automatic X range was fitted for
     double normalXLo_ = 0, normalXHi_ = 1, normalYLo_ = 0, normalYHi_ = 1;
 
     Drag drag_ = Drag::None;

@@ -5,6 +5,7 @@
 #include "toolkit/windowedchart.h"
 #include "monitor/livetablemodel.h"
 #include <QCategoryAxis>
+#include <QFontMetricsF>
 #include <QComboBox>
 #include <QLineSeries>
 #include <QMenuBar>
@@ -323,6 +324,66 @@ private slots:
                  QString("open /dev/ttyUSB0|w 37|r 37|w AF|r AF|w 03|r 03|w 0E|r 0E|w 05|r 05|w 03|r 03|w 15|r 15|"
                          "close")
                      .split('|'));
+    }
+
+    // However far the chart is zoomed, the time labels never print over each other: as many as fit, each
+    // its own record's time; labels stack only where records of two downloads share an address.
+    void axisLabelsNeverOverlap_data() {
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<double>("from"); // the X window shown (all when from == to)
+        QTest::addColumn<double>("to");
+        QTest::newRow("all 300") << 1 << 0.0 << 0.0;
+        QTest::newRow("zoomed to 60") << 1 << 1000.0 << 1600.0;
+        QTest::newRow("zoomed to 12") << 1 << 1000.0 << 1120.0;
+        QTest::newRow("zoomed to 3") << 1 << 1000.0 << 1030.0;
+        QTest::newRow("two downloads, all") << 2 << 0.0 << 0.0;
+        QTest::newRow("two downloads, zoomed to 12") << 2 << 1000.0 << 1120.0;
+    }
+    void axisLabelsNeverOverlap() {
+        QFETCH(int, downloads);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        MeterConfig config;
+        config.records = 300;
+        Rig rig(config);
+        rig.window->show();
+        rig.setPage(1);
+        for (int d = 0; d < downloads; ++d) {
+            rig.meter->config().logStart.day = 1 + d; // logged again: other records at the same addresses
+            QVERIFY(rig.download());
+        }
+        WindowedChartView* view = rig.chart();
+        if (to > from)
+            view->showXWindow(from, to);
+        QApplication::processEvents();
+        QCategoryAxis* axis = nullptr;
+        for (QAbstractAxis* a : view->chart()->axes(Qt::Horizontal))
+            axis = axis ? axis : qobject_cast<QCategoryAxis*>(a);
+        QVERIFY(axis);
+        const QRectF plot = view->chart()->plotArea();
+        const double lo = view->axisX()->min(), hi = view->axisX()->max();
+        const QFontMetricsF metrics(axis->labelsFont());
+        double previousRight = -1e9, widest = 0;
+        const QStringList labels = axis->categoriesLabels();
+        for (const QString& label : labels) {
+            const double x = axis->endValue(label);
+            const std::size_t rank = rig.logger.rankOf(x);
+            QCOMPARE(label, rig.window->Logger().ChartValueGetAxisLabel(rank));
+            QCOMPARE(label.count("<br>"), downloads - 1);
+            double width = 0;
+            for (const QString& line : label.split("<br>"))
+                width = std::max(width, metrics.horizontalAdvance(line));
+            widest = std::max(widest, width);
+            const double centre = plot.left() + (x - lo) / (hi - lo) * plot.width();
+            QVERIFY2(centre - width / 2 >= previousRight, qPrintable(label + " overlaps the label before it"));
+            previousRight = centre + width / 2;
+        }
+        // As many as fit: with room for n labels side by side, every other place at least is used (a label
+        // that the chart's right edge would cut is left out).
+        const int inView = static_cast<int>(rig.logger.rankOf(std::nextafter(hi, HUGE_VAL)) - rig.logger.rankOf(lo)) / downloads;
+        const int room = static_cast<int>(plot.width() / (widest + 6));
+        QVERIFY2(labels.size() >= std::min(inView - 1, room / 2),
+                 qPrintable(QStringLiteral("%1 labels for %2 records, room for %3").arg(labels.size()).arg(inView).arg(room)));
     }
 
     // A date that does not exist is refused and nothing goes out, not even the probe.
