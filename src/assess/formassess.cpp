@@ -224,12 +224,19 @@ void TFAssess::ButtonReportClick() {
         return;
     }
     lastReport_ = path;
-    if (!(opener_ ? opener_(path) : OpenWithDesktop(path)))
-        Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                       QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n%1")
-                           .arg(QDir::toNativeSeparators(path)));
-    else if (folder_.isEmpty() && HomeFolderUnknown())
-        Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                       QStringLiteral("Домашняя папка пользователя не найдена. Отчёт записан в файл\n%1")
-                           .arg(QDir::toNativeSeparators(path)));
+    const bool homeUnknown = folder_.isEmpty() && HomeFolderUnknown();
+    auto told = [path, homeUnknown](bool opened) {
+        if (!opened)
+            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
+                           QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n%1")
+                               .arg(QDir::toNativeSeparators(path)));
+        else if (homeUnknown)
+            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
+                           QStringLiteral("Домашняя папка пользователя не найдена. Отчёт записан в файл\n%1")
+                               .arg(QDir::toNativeSeparators(path)));
+    };
+    if (opener_)
+        told(opener_(path));
+    else
+        OpenWithDesktop(path, this, told);
 }

@@ -228,15 +228,21 @@ void XlsxAutomation::Instance::show() {
         const QString path = newFilePath(book->created);
         WriteXlsxFile(book->model, path);
         written << path;
-        if (!(opener ? opener(path) : OpenWithDesktop(path)))
-            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                           QStringLiteral("Нет программы, которая открыла бы протокол. Он записан в файл\n%1")
-                               .arg(QDir::toNativeSeparators(path)));
-        else if (folderOutsideHome)
-            Messages::show(
-                QMessageBox::Information, QCoreApplication::applicationName(),
-                QStringLiteral("Домашняя папка пользователя не найдена. Протокол записан в файл\n%1")
-                    .arg(QDir::toNativeSeparators(path)));
+        auto told = [path, outside = folderOutsideHome](bool opened) {
+            if (!opened)
+                Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
+                               QStringLiteral("Нет программы, которая открыла бы протокол. Он записан в файл\n%1")
+                                   .arg(QDir::toNativeSeparators(path)));
+            else if (outside)
+                Messages::show(
+                    QMessageBox::Information, QCoreApplication::applicationName(),
+                    QStringLiteral("Домашняя папка пользователя не найдена. Протокол записан в файл\n%1")
+                        .arg(QDir::toNativeSeparators(path)));
+        };
+        if (opener)
+            told(opener(path));
+        else
+            OpenWithDesktop(path, QCoreApplication::instance(), told);
     }
 }
 
@@ -404,6 +410,9 @@ void XlsxAutomation::Call(const AutoRef& object, const QString& member, const Au
     auto book = std::make_shared<Book>();
     book->model.sheets.push_back(std::make_shared<SheetModel>(QStringLiteral("Лист1")));
     book->created = books->instance->clock ? books->instance->clock->Now() : QDateTime::currentDateTime();
-    books->instance->hidden.push_back(book);
+    // Every protocol adds one workbook and shows the application as its last step: a workbook still
+    // hidden now belongs to an export that failed half way. It goes, rather than be written and opened
+    // by this export as if it were a protocol.
+    books->instance->hidden.assign(1, book);
     books->instance->active = book;
 }

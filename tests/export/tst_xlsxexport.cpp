@@ -18,7 +18,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -358,6 +360,14 @@ private slots:
         // Made visible later, the workbook goes out then; attaching now finds the same instance.
         excel->Set(excel->GetActiveObject("excel.application"), "Visible", true);
         QCOMPARE(excel->WrittenFiles().size(), 1);
+        // An export that failed half way (never shown) leaves nothing for the next one to write and open.
+        excel->Call(excel->Get(app, "WorkBooks"), "add");
+        excel->Set(excel->Get(excel->Get(app, "WorkSheets", {1}), "Cells", {1, 1}), "Value", QString("half"));
+        ReadingStore live;
+        live.append(reading(3600, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        const QString next = exportOnce(*excel, 0, live);
+        QCOMPARE(excel->WrittenFiles().size(), 2);
+        QVERIFY(!XlsxReadBack(next).cells.contains("A1"));
     }
 
     void refusedOperations_data() {
@@ -520,18 +530,29 @@ private slots:
     }
 
     void desktopWithoutSpreadsheetApplication() {
-        // The desktop's table knows no application for the type: nothing is started, the answer is no.
+        // The desktop's table knows no application for the type: nothing is started, the answer is no. It
+        // is asked without the window waiting for the answer.
         QTemporaryDir bin;
         QFile tool(bin.filePath("xdg-mime"));
         QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\necho \"$@\" > \"${0%/*}/asked\"\nexit 0\n"); // shell built-ins only
+        // Shell built-ins only; a while before it answers.
+        tool.write("#!/bin/sh\ni=0\nwhile [ $i -lt 100000 ]; do i=$((i+1)); done\n"
+                   "echo \"$@\" > \"${0%/*}/asked\"\nexit 0\n");
         tool.close();
         tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()));
-        const bool result = OpenWithDesktop(home.filePath("Протокол.xlsx"));
+        std::optional<bool> result;
+        QObject window;
+        QElapsedTimer call;
+        call.start();
+        OpenWithDesktop(home.filePath("Протокол.xlsx"), &window, [&](bool opened) { result = opened; });
+        const qint64 callMs = call.elapsed();
         qputenv("PATH", path);
         QVERIFY(!result);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+        QVERIFY2(callMs < 50 && call.elapsed() > callMs, qPrintable(QString::number(callMs)));
+        QVERIFY(!*result);
         QFile asked(bin.filePath("asked"));
         QVERIFY(asked.open(QIODevice::ReadOnly));
         QCOMPARE(asked.readAll().trimmed(),
