@@ -8,7 +8,7 @@ packages=(
     dpkg-dev
     # qt6-charts-dev needs Qt6OpenGL's CMake files without depending on the package that has them
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev libgl-dev
-    libxlsxwriter-dev libasound2-dev unzip xdg-utils
+    libxlsxwriter-dev zlib1g-dev libasound2-dev unzip xdg-utils
     # pdftotext and pdftoppm: the assessment report's test reads the PDF back
     poppler-utils
     # Qt's own texts (context menus, standard buttons) in Russian

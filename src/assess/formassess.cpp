@@ -165,9 +165,11 @@ void TFAssess::showFigures(bool anyData) {
         counted ? QStringLiteral("с %1 по %2")
                       .arg(SampleTimeText(data(), f.firstKey), SampleTimeText(data(), f.lastKey))
                 : QString());
-    ui.LabelExcluded->setText(QStringLiteral("Исключено значений: %1 (не число или вне %2…%3 °С)")
-                                  .arg(f.excluded)
-                                  .arg(TenthsText(ThcLowestTenths), TenthsText(ThcHighestTenths)));
+    ui.LabelExcluded->setText(ExcludedText(f, data()));
+    ui.LabelExcluded->setToolTip(QStringLiteral("Не оцениваются значения вне диапазона прибора (RH 0…100 %, "
+                                                "tв и tш −40…160 °С), «нет измерения» (RH и tв равны 0) и "
+                                                "ТНС-индекс вне %1…%2 °С")
+                                     .arg(TenthsText(ThcLowestTenths), TenthsText(ThcHighestTenths)));
     ui.LabelMin->setText(counted ? celsius(f.minTenths) : QString());
     ui.LabelMean->setText(counted ? celsius(f.meanTenths) : QString());
     ui.LabelMax->setText(counted ? celsius(f.maxTenths) : QString());

@@ -1,5 +1,6 @@
 #include "thcjudgement.h"
 #include "data/loggerstore.h"
+#include "data/quantities.h"
 #include "data/readingstore.h"
 #include <QTime>
 #include <algorithm>
@@ -18,11 +19,14 @@ ThcSample LiveSampler::operator()(const Reading& r) {
     if (previous_ && r.secondOfDay < *previous_)
         day_ += SecondsPerDay;
     previous_ = r.secondOfDay;
-    return {day_ + r.secondOfDay, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W]};
+    return {day_ + r.secondOfDay, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W],
+            IsMeasurement(r.held[Reading::RH], r.held[Reading::Tv], r.held[Reading::Tsh])};
 }
 
 ThcSample LoggerSample(const LoggerEntry& e) {
-    return {StampKey(e), e.hour * 3600 + e.minute * 60, e.held[Reading::THC], e.held[Reading::W]};
+    // A record's tш is held raised to tв where it was below: the range holds for both the same.
+    return {StampKey(e), e.hour * 3600 + e.minute * 60, e.held[Reading::THC], e.held[Reading::W],
+            IsMeasurement(e.held[Reading::RH], e.held[Reading::Tv], e.held[Reading::Tsh])};
 }
 
 std::vector<ThcSample> LiveSamples(const ReadingStore& store) {
@@ -68,8 +72,9 @@ void ThcTally::add(const ThcSample& s) {
     ThcFigures& f = f_;
     ++f.inRange;
     const std::int32_t t = Tenths(s.thc);
-    if (!std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
+    if (!s.measured || !std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
         ++f.excluded;
+        f.excludedKeys.push_back(s.key);
         return;
     }
     if (f.counted() == 1) {
@@ -140,6 +145,24 @@ QString VerdictText(const ThcFigures& f, const QLocale& locale) {
         break;
     }
     return {};
+}
+
+QString ExcludedText(const ThcFigures& f, ThcData data) {
+    const std::size_t n = f.excluded;
+    const std::size_t ones = n % 10, tens = n % 100;
+    const char* noun = ones == 1 && tens != 11                             ? "значение"
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "значения"
+                                                                            : "значений";
+    QString text = QStringLiteral("Исключено %1 %2").arg(n).arg(QString::fromUtf8(noun));
+    constexpr std::size_t Named = 10;
+    QStringList times;
+    for (std::size_t i = 0; i < std::min(Named, f.excludedKeys.size()); ++i)
+        times << SampleTimeText(data, f.excludedKeys[i]);
+    if (!times.isEmpty())
+        text += QStringLiteral(": ") + times.join(QStringLiteral(", "));
+    if (n > Named)
+        text += QStringLiteral(" и ещё %1").arg(n - Named);
+    return text;
 }
 
 QString ShareText(std::size_t part, std::size_t whole, const QLocale& locale) {

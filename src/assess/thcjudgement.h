@@ -24,6 +24,7 @@ struct ThcSample {
     std::int32_t secondOfDay = 0;
     float thc = 0;
     float w = 0;
+    bool measured = true; // the channels can be a measurement of the meter (IsMeasurement)
 };
 
 // Makes the samples of live readings given one after another in the order taken.
@@ -54,9 +55,9 @@ struct TimeOfDayRange {
     bool operator==(const TimeOfDayRange&) const = default;
 };
 
-// A THC index that is no number or whose displayed value lies outside these bounds is not judged: the
-// meter's channels can deliver values far outside any climate (a broken sensor, a record read wrong),
-// and one such value would move the mean. They are counted and reported, never averaged.
+// A value whose channels cannot be a measurement of the meter (RH 200 %, the meter's "no measurement"),
+// or whose THC index is no number or lies outside these bounds, is not judged: one such value would move
+// the mean. They are counted and named by their time, never averaged.
 inline constexpr std::int32_t ThcLowestTenths = -500;  // -50 °С
 inline constexpr std::int32_t ThcHighestTenths = 1000; // 100 °С
 
@@ -68,7 +69,8 @@ enum class ThcVerdict { None, Within, Above, Below };
 // on a bound is within; the distance to a bound is a whole number of tenths.
 struct ThcFigures {
     std::size_t inRange = 0;  // values in the time range
-    std::size_t excluded = 0; // of those, no number or outside the plausible bounds
+    std::size_t excluded = 0; // of those, no measurement, no number or outside the plausible bounds
+    std::vector<std::int64_t> excludedKeys; // their times, in the order they came
     std::size_t counted() const { return inRange - excluded; }
     std::int64_t firstKey = 0; // the earliest and latest counted value
     std::int64_t lastKey = 0;
@@ -111,5 +113,8 @@ bool IrradianceTooHigh(const ThcFigures& f);
 QString NormRangeText(const ThcNorm& norm, const QLocale& locale = QLocale());
 // "В пределах допустимых величин", "Выше допустимых величин на 5,8 °С", "Ниже ..."; empty without one.
 QString VerdictText(const ThcFigures& f, const QLocale& locale = QLocale());
+// "Исключено 3 значения: 09:14:05, 09:14:08, 09:14:11" (the first ten named, then how many more);
+// "Исключено 0 значений" when none was.
+QString ExcludedText(const ThcFigures& f, ThcData data);
 // A part of a whole in percent, to tenths: "12,5 %"; "0 %" of nothing.
 QString ShareText(std::size_t part, std::size_t whole, const QLocale& locale = QLocale());

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include "toolkit/savefile.h"
 
 namespace {
 constexpr int Dpi = 300;
@@ -51,7 +52,7 @@ QList<std::pair<QString, QString>> ThcReportRows(const ThcReport& r, const QLoca
         {QStringLiteral("Допустимые величины"),
          NormRangeText(r.norm, locale).section(QStringLiteral(": "), 1)},
         {QStringLiteral("Значений"), QString::number(f.counted())},
-        {QStringLiteral("Исключено значений"), QString::number(f.excluded)},
+        {QStringLiteral("Исключено"), ExcludedText(f, r.data).section(QStringLiteral("Исключено "), 1)},
     };
     if (f.counted() == 0)
         return rows;
@@ -127,10 +128,5 @@ bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {
             return false;
         }
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return CommitWhole(file, error);
 }

@@ -87,3 +87,10 @@ LiveQuantities ComputeLive(const Channels& c) {
 LiveQuantities ComputeLogger(const Channels& c) {
     return Derive(c, true);
 }
+
+bool IsMeasurement(float RH, float tv, float tsh) {
+    const auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; }; // false for NaN
+    if (RH == 0.0f && tv == 0.0f)
+        return false;
+    return within(RH, 0.0f, 100.0f) && within(tv, -40.0f, 160.0f) && within(tsh, -40.0f, 160.0f);
+}

@@ -48,3 +48,9 @@ LiveQuantities ComputeLive(const Channels& c);
 // A logger record: every record goes through the formulas (RH = tv = 0 gives a wet-bulb of -5.9), the
 // dew point is empty for RH = 0, and the reported tsh is the one raised to tv.
 LiveQuantities ComputeLogger(const Channels& c);
+
+// Whether the three channels can be a measurement of the meter: relative humidity from 0 to 100 %, air
+// and globe temperature from -40 to 160 °С (the widest span the program's charts are laid out for: the
+// dew point's from -40, the radiant temperature's to 160), and not the meter's "no measurement" (RH and
+// tв both exactly 0). Anything else (RH 200 %, a garbled record) is no reading to judge a workplace by.
+bool IsMeasurement(float RH, float tv, float tsh);

@@ -1,8 +1,10 @@
 #include "xlsxfile.h"
 #include "automation.h"
+#include "zipcheck.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -10,6 +12,15 @@
 #include <xlsxwriter.h>
 
 namespace {
+// The reasons a write to a file can fail for that the user can act on.
+bool IsWriteError(int e) {
+#ifdef EDQUOT
+    if (e == EDQUOT)
+        return true;
+#endif
+    return e == ENOSPC || e == EFBIG || e == EIO;
+}
+
 class FileWriter {
 public:
     explicit FileWriter(const QString& path) : path_(path) {
@@ -33,20 +44,31 @@ public:
 
     void close() {
         // The library frees the workbook whatever the outcome, so it is given up here, and a file it could
-        // not finish (a full disk leaves a torso that is no zip) is removed.
+        // not finish (a full disk leaves a torso that is no zip) is removed. A write to its temporary
+        // files that failed earlier leaves its reason in errno and nothing else.
+        const int earlier = errno;
         errno = 0;
         const lxw_error error = workbook_close(std::exchange(book_, nullptr));
-        const int systemError = errno;
-        if (error == LXW_NO_ERROR)
+        int systemError = errno;
+        // The library reports success when writes to its temporary files or the last bytes of the zip
+        // failed: the file is read back before it counts as written.
+        QString broken;
+        if (error == LXW_NO_ERROR && XlsxIsWhole(path_, &broken))
             return;
         QFile::remove(path_);
-        fail(error, systemError);
+        if (systemError == 0 && IsWriteError(earlier))
+            systemError = earlier;
+        if (error != LXW_NO_ERROR)
+            fail(error, systemError);
+        fail(QStringLiteral("файл вышел неполным, %1").arg(broken), systemError);
     }
 
 private:
     // The library's text, and the system's reason where it has one (it prints that only to stderr).
     [[noreturn]] void fail(lxw_error error, int systemError = 0) const {
-        QString reason = QString::fromUtf8(lxw_strerror(error));
+        fail(QString::fromUtf8(lxw_strerror(error)), systemError);
+    }
+    [[noreturn]] void fail(QString reason, int systemError) const {
         if (systemError == 0 && QStorageInfo(QFileInfo(path_).absolutePath()).bytesAvailable() == 0)
             systemError = ENOSPC;
         if (systemError != 0)

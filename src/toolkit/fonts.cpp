@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QSaveFile>
+#include "savefile.h"
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
@@ -47,9 +48,10 @@ QString installFont(const EmbeddedFont& font, const QString& folder) {
             .arg(font.face, shownFolder, QString::fromLocal8Bit(error.message()));
     const QString path = QDir(folder).filePath(font.fileName);
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(data) != data.size() || !target.commit())
+    QString reason;
+    if (!target.open(QIODevice::WriteOnly) || target.write(data) != data.size() || !CommitWhole(target, &reason))
         return QStringLiteral("Не удалось установить шрифт \"%1\" в папку %2: %3")
-            .arg(font.face, shownFolder, target.errorString());
+            .arg(font.face, shownFolder, reason.isEmpty() ? target.errorString() : reason);
     if (QFontDatabase::addApplicationFont(path) < 0)
         return QStringLiteral("Не удалось подключить шрифт \"%1\": файл %2 не принят как шрифт")
             .arg(font.face, QDir::toNativeSeparators(path));

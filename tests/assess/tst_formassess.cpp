@@ -15,6 +15,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace {
 // The report's date, fixed so that its file name is known.
@@ -36,6 +40,7 @@ void appendSteady(ReadingStore& store, float thc, int count, float w = 120.0f) {
         Reading r;
         r.secondOfDay = 9 * 3600 + 2 * i;
         r.held[Reading::THC] = thc;
+        r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
         r.held[Reading::W] = w;
         store.append(r);
     }
@@ -195,12 +200,13 @@ private slots:
                 e.year = 26, e.month = 3, e.hour = 10;
                 e.minute = std::uint8_t(i);
                 e.held[Reading::THC] = i == 0 ? std::numeric_limits<float>::quiet_NaN() : 20.0f;
+                e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20, e.held[Reading::Tsh] = 22; // a measurement
                 e.held[Reading::W] = 1300.0f;
                 logger.append(e);
             }
         }
         QTRY_COMPARE(text(f, "LabelCount"), QStringLiteral("Значений: 98"));
-        QVERIFY(text(f, "LabelExcluded").startsWith(QStringLiteral("Исключено значений: 2")));
+        QCOMPARE(text(f, "LabelExcluded"), QStringLiteral("Исключено 2 значения: 10:0 14.3.26, 10:0 15.3.26"));
         QCOMPARE(text(f, "LabelSpan"), QStringLiteral("с 10:1 14.3.26 по 10:49 15.3.26"));
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Ниже допустимых величин на 2,2 °С"));
         QCOMPARE(text(f, "LabelBelow"), QStringLiteral("Ниже допустимых: 100 %"));
@@ -275,6 +281,49 @@ private slots:
         QVERIFY(opened.isEmpty());
         QVERIFY(f.LastReport().isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    }
+
+    // A disk that fills at the report's last bytes (a file-size limit one byte short of the report): the
+    // report is not kept cut short and not announced; the system's reason is given.
+    void reportThatDoesNotFitIsNotKept() {
+        ReadingStore live;
+        appendSteady(live, 24.8f, 30);
+        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
+        qint64 size = 0;
+        for (bool limited : {false, true}) {
+            TFAssess f(&live);
+            f.SetTimeSource(&clock);
+            const QString folder = dir.filePath(limited ? QStringLiteral("full") : QStringLiteral("roomy"));
+            f.SetReportFolder(folder);
+            f.SetOpener([this](const QString& path) {
+                opened << path;
+                return true;
+            });
+            f.show();
+            rlimit saved{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = rlim_t(size - 1);
+            if (limited)
+                QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            f.ButtonReportClick();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+            const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            if (!limited) {
+                QCOMPARE(files.size(), 1);
+                size = QFileInfo(f.LastReport()).size();
+                QVERIFY(size > 1000);
+                opened.clear();
+                continue;
+            }
+            QVERIFY2(files.isEmpty(), qPrintable(files.join(", ")));
+            QVERIFY(opened.isEmpty());
+            QVERIFY(f.LastReport().isEmpty());
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(boxes[0].second));
+        }
     }
 
     // When no application opens the report, the user is told where it is; a second report keeps the first.

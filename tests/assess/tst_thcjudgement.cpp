@@ -4,6 +4,7 @@
 #include "assess/thcreport.h"
 #include "data/loggerstore.h"
 #include "readings.h"
+#include "data/readingstore.h"
 #include <QTest>
 #include <limits>
 
@@ -200,6 +201,44 @@ private slots:
         QCOMPARE(f.verdict == ThcVerdict::None, counted == 0);
     }
 
+    // A reading the meter cannot have measured (RH 200 %, tш past 160 °С, the "no measurement" of RH and tв
+    // both 0) is not judged: five readings of THC 19,0 stay 3,2 °С below the lightest work's range
+    // whatever such readings come between them, and those are named by their time.
+    void readingsTheMeterCannotHaveMeasured_data() {
+        QTest::addColumn<QList<QList<float>>>("extra"); // RH, tв, tш, THC of readings among the five
+        QTest::addColumn<QString>("excluded");
+        QTest::newRow("five readings") << QList<QList<float>>{} << "Исключено 0 значений";
+        QTest::newRow("RH 200 % and no measurement")
+            << QList<QList<float>>{{200, 30, 30, 40}, {0, 0, 25, 0}}
+            << "Исключено 2 значения: 09:14:05, 09:14:08";
+        QTest::newRow("tш past 160") << QList<QList<float>>{{45, 30, 160.1f, 60}}
+                                      << "Исключено 1 значение: 09:14:05";
+        QTest::newRow("dry air is a measurement") << QList<QList<float>>{{0, 12, 20, 19}} << "Исключено 0 значений";
+    }
+    void readingsTheMeterCannotHaveMeasured() {
+        QFETCH(QList<QList<float>>, extra);
+        QFETCH(QString, excluded);
+        ReadingStore store;
+        auto add = [&](float rh, float tv, float tsh, float thc) {
+            Reading r;
+            r.secondOfDay = 9 * 3600 + 14 * 60 + 2 + 3 * std::int32_t(store.size());
+            r.held.fill(20);
+            r.held[Reading::RH] = rh, r.held[Reading::Tv] = tv, r.held[Reading::Tsh] = tsh;
+            r.held[Reading::THC] = thc;
+            store.append(r);
+        };
+        add(45, 20, 20, 19);
+        for (const QList<float>& e : extra)
+            add(e[0], e[1], e[2], e[3]);
+        for (int i = 0; i < 4; ++i)
+            add(45, 20, 20, 19);
+        const ThcFigures f = JudgeThc(LiveSamples(store), category(0));
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        QCOMPARE(VerdictText(f, russian), QStringLiteral("Ниже допустимых величин на 3,2 °С"));
+        QCOMPARE(ExcludedText(f, ThcData::Live), excluded);
+        QCOMPARE(f.counted() + f.excluded, store.size());
+    }
+
     void nothingToJudge() {
         const ThcFigures f = JudgeThc({}, category(0));
         QCOMPARE(f.counted(), std::size_t(0));
@@ -252,6 +291,7 @@ private slots:
             Reading r;
             r.secondOfDay = second;
             r.held[Reading::THC] = 24.0f;
+            r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
             store.append(r);
         }
         const ThcFigures f = JudgeThc(LiveSamples(store), category(0), {}, true);
@@ -271,6 +311,7 @@ private slots:
             e.year = 26, e.month = 3, e.day = std::uint8_t(day), e.hour = std::uint8_t(hour);
             e.minute = std::uint8_t(minute);
             e.held[Reading::THC] = thc;
+            e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20, e.held[Reading::Tsh] = 22; // a measurement
             e.held[Reading::W] = 10;
             store.append(e);
         };

@@ -308,18 +308,31 @@ private slots:
         QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));
     }
 
+    // The file system refuses to let the file grow (as a full disk does), early or only at its last bytes:
+    // the half-written file must go, and the user must read the system's reason, not only the library's.
+    void fileThatCannotBeFinishedIsRemovedAndTheReasonGiven_data() {
+        QTest::addColumn<bool>("lastBytes");
+        QTest::newRow("smaller than any workbook") << false;
+        QTest::newRow("one byte short") << true;
+    }
     void fileThatCannotBeFinishedIsRemovedAndTheReasonGiven() {
-        // The file system refuses to let the file grow (as a full disk does): the half-written file must
-        // go, and the user must read the system's reason, not only the library's.
+        QFETCH(bool, lastBytes);
         ReadingStore live;
         for (int i = 0; i < 3000; ++i)
             live.append(reading(i, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        rlim_t limit = 2048;
+        if (lastBytes) {
+            auto measure = backend();
+            limit = rlim_t(QFileInfo(exportOnce(*measure, 0, live)).size() - 1);
+            QVERIFY(QFile::remove(measure->WrittenFiles().last()));
+            opened.clear();
+        }
         auto excel = backend();
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = saved;
-        small.rlim_cur = 2048; // smaller than any workbook
+        small.rlim_cur = limit;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         exportOnce(*excel, 0, live);
         setrlimit(RLIMIT_FSIZE, &saved);

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         Reading r;
         r.secondOfDay = 9 * 3600 + 30 * i;
         r.held[Reading::THC] = static_cast<float>((240 + i / 4 + i % 7) * 0.1);
+        r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
         r.held[Reading::W] = static_cast<float>(300 + 2 * i);
         assessed.append(r);
     }
