@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -41,6 +42,7 @@ public:
     }
 
     void writeSheet(const SheetModel& sheet);
+    void setUpPrinting(lxw_worksheet* ws, const SheetModel& sheet, int lastRow, int lastColumn);
 
     void close() {
         // The library frees the workbook whatever the outcome, so it is given up here, and a file it could
@@ -115,6 +117,28 @@ lxw_format* FileWriter::format(const CellStyle& style) {
     return f;
 }
 
+// A protocol goes to paper as it is filed: A4, turned to landscape when its columns are wider than a
+// portrait page, one page wide however many pages long, the title and the column headers (rows 1 and 2)
+// on every page, and every written column within the print area, so that the title that runs on from E1
+// is printed whole.
+void FileWriter::setUpPrinting(lxw_worksheet* ws, const SheetModel& sheet, int lastRow, int lastColumn) {
+    if (lastRow < 1 || lastColumn < 1)
+        return;
+    double pixels = 0; // the columns' width on screen: 7 pixels a character and 5 of padding
+    for (int c = 1; c <= lastColumn; ++c) {
+        const auto width = sheet.columnWidths().find(c);
+        pixels += std::trunc((width != sheet.columnWidths().end() ? width->second : LXW_DEF_COL_WIDTH) * 7 + 5);
+    }
+    constexpr double PortraitPixels = (8.27 - 2 * 0.7) * 96; // A4 less the default side margins
+    worksheet_set_paper(ws, 9);
+    if (pixels > PortraitPixels)
+        worksheet_set_landscape(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    check(worksheet_print_area(ws, 0, 0, static_cast<lxw_row_t>(lastRow - 1), static_cast<lxw_col_t>(lastColumn - 1)));
+    if (lastRow >= 2)
+        check(worksheet_repeat_rows(ws, 0, 1));
+}
+
 void FileWriter::writeSheet(const SheetModel& sheet) {
     const QByteArray name = sheet.name().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(book_, name.constData());
@@ -142,6 +166,8 @@ void FileWriter::writeSheet(const SheetModel& sheet) {
                                    width != sheet.columnWidths().end() ? width->second : LXW_DEF_COL_WIDTH,
                                    columnFormat));
     }
+
+    setUpPrinting(ws, sheet, lastRow, lastColumn);
 
     QByteArray utf8;
     for (int r = 1; r <= lastRow; ++r) {

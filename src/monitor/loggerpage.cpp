@@ -60,6 +60,12 @@ LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent
     // Pressed again during a download, the button ends it: never held back.
     connect(ui_.ButtonZagruzit, &QPushButton::clicked, this, &LoggerPage::ButtonZagruzitClick);
     connect(ui_.ComboBoxZ, &QComboBox::currentIndexChanged, this, &LoggerPage::ComboBoxZChange);
+    // Assistive technology reads each field by what it holds; the panel shows only the numbers.
+    const char* names[ClockFields] = {"Час", "Минута", "День", "Месяц", "Год"};
+    for (int i = 0; i < ClockFields; ++i) {
+        clockField(i)->setAccessibleName(QString::fromUtf8(names[i]));
+        clockField(i)->setAccessibleDescription(QStringLiteral("Часы прибора: что записывает кнопка «Записать»"));
+    }
     for (int i = 0; i < ClockFields; ++i)
         connect(clockField(i), &QSpinBox::valueChanged, this, [this, i] {
             if (!refilling_)

@@ -192,6 +192,27 @@ private slots:
         QCOMPARE(book.lastRow(), 5);
     }
 
+    // The protocol prints as it is filed: A4 landscape (its columns are wider than a portrait page), one
+    // page wide, the title and the headers on every page, every column in the print area.
+    void protocolPrintsOnA4() {
+        auto excel = backend();
+        ReadingStore live;
+        for (int i = 0; i < 3; ++i)
+            live.append(reading(3600 + i, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        const QString path = exportOnce(*excel, 0, live);
+        XlsxReadBack book(path);
+        const QByteArray sheet = book.part(path, "xl/worksheets/sheet1.xml");
+        const QByteArray workbook = book.part(path, "xl/workbook.xml");
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QVERIFY2(sheet.contains(R"(<pageSetUpPr fitToPage="1"/>)"), sheet.constData());
+        QVERIFY2(sheet.contains(R"(<pageSetup paperSize="9" fitToHeight="0" orientation="landscape"/>)"), sheet.right(400).constData());
+        QVERIFY2(workbook.contains(R"(name="_xlnm.Print_Titles" localSheetId="0">'Лист1'!$1:$2<)") ||
+                     workbook.contains(R"(name="_xlnm.Print_Titles" localSheetId="0">Лист1!$1:$2<)"),
+                 workbook.constData());
+        QVERIFY2(workbook.contains(R"(!$A$1:$K$5<)"), workbook.constData());
+        QCOMPARE(book.cells.value("E1").value, "ПРОТОКОЛ ИЗМЕРЕНИЙ ПАРАМЕТРОВ МИКРОКЛИМАТА");
+    }
+
     void loggerProtocolReadBack() {
         auto excel = backend();
         LoggerStore logger;

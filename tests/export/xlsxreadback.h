@@ -73,9 +73,7 @@ public:
         return last;
     }
 
-private:
-    std::vector<QString> shared_;
-
+    // One part of the package, as its bytes.
     QByteArray part(const QString& path, const char* member, bool optional = false) {
         QProcess unzip;
         unzip.start("unzip", {"-p", path, QString::fromLatin1(member)});
@@ -89,6 +87,10 @@ private:
             error = QString("%1 is missing from %2").arg(member, path);
         return data;
     }
+
+private:
+    std::vector<QString> shared_;
+
 
     static QString attribute(const QXmlStreamReader& xml, const char* name) {
         return xml.attributes().value(QLatin1String(name)).toString();
