@@ -161,10 +161,12 @@ void TFAssess::showFigures(bool anyData) {
     const bool counted = f.counted() > 0;
     const auto celsius = [](std::int32_t tenths) { return TenthsText(tenths); };
     ui.LabelCount->setText(QStringLiteral("Значений: %1").arg(f.counted()));
-    ui.LabelSpan->setText(
-        counted ? QStringLiteral("с %1 по %2")
-                      .arg(SampleTimeText(data(), f.firstKey), SampleTimeText(data(), f.lastKey))
-                : QString());
+    // Records and values of more than one day carry their dates.
+    const bool dated = data() == ThcData::Logger || SampleDateText(f.firstKey) != SampleDateText(f.lastKey);
+    ui.LabelSpan->setText(counted ? QStringLiteral("с %1 по %2")
+                                        .arg(SampleTimeText(data(), f.firstKey, dated),
+                                             SampleTimeText(data(), f.lastKey, dated))
+                                  : QString());
     ui.LabelExcluded->setText(ExcludedText(f, data()));
     ui.LabelExcluded->setToolTip(QStringLiteral("Не оцениваются значения вне диапазона прибора (RH 0…100 %, "
                                                 "tв и tш −40…160 °С), «нет измерения» (RH и tв равны 0) и "

@@ -1,32 +1,62 @@
 #include "thcjudgement.h"
+#include "assess/timeweights.h"
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
-#include <QTime>
+#include <QDate>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr std::int64_t SecondsPerDay = 86400;
+constexpr std::int32_t NoTenths = std::numeric_limits<std::int32_t>::min();
 
-std::int64_t StampKey(const LoggerEntry& e) {
-    return (std::int64_t{e.year} << 32) | (std::int64_t{e.month} << 24) | (std::int64_t{e.day} << 16) |
-           (std::int64_t{e.hour} << 8) | std::int64_t{e.minute};
+// Days from 1 January 1970 of a date of the proleptic Gregorian calendar (H. Hinnant's algorithm): also
+// for a stamp such as 31.02, which it counts on into March.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+const std::int64_t Epoch = DaysFromCivil(2000, 1, 1);
+
+std::int32_t TenthsOrNone(float v) {
+    return std::isfinite(v) ? Tenths(v) : NoTenths;
 }
 } // namespace
 
+std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay) {
+    const auto m = static_cast<unsigned>(std::clamp(month, 1, 12));
+    const auto d = static_cast<unsigned>(std::clamp(day, 1, 31));
+    return (DaysFromCivil(year, m, d) - Epoch) * SecondsPerDay + secondOfDay;
+}
+
 ThcSample LiveSampler::operator()(const Reading& r) {
+    ThcSample s{0, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W],
+                IsMeasurement(r.held[Reading::RH], r.held[Reading::Tv], r.held[Reading::Tsh]), r.point,
+                r.held[Reading::Tv], r.held[Reading::RH]};
+    if (r.julianDay != 0) {
+        const QDate date = QDate::fromJulianDay(r.julianDay);
+        s.key = SampleKey(date.year(), date.month(), date.day(), r.secondOfDay);
+        return s;
+    }
     if (previous_ && r.secondOfDay < *previous_)
         day_ += SecondsPerDay;
     previous_ = r.secondOfDay;
-    return {day_ + r.secondOfDay, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W],
-            IsMeasurement(r.held[Reading::RH], r.held[Reading::Tv], r.held[Reading::Tsh])};
+    s.key = day_ + r.secondOfDay;
+    return s;
 }
 
 ThcSample LoggerSample(const LoggerEntry& e) {
     // A record's tш is held raised to tв where it was below: the range holds for both the same.
-    return {StampKey(e), e.hour * 3600 + e.minute * 60, e.held[Reading::THC], e.held[Reading::W],
-            IsMeasurement(e.held[Reading::RH], e.held[Reading::Tv], e.held[Reading::Tsh])};
+    const std::int32_t second = e.hour * 3600 + e.minute * 60;
+    return {SampleKey(2000 + e.year, e.month, e.day, second), second, e.held[Reading::THC], e.held[Reading::W],
+            IsMeasurement(e.held[Reading::RH], e.held[Reading::Tv], e.held[Reading::Tsh]), e.point,
+            e.held[Reading::Tv], e.held[Reading::RH]};
 }
 
 std::vector<ThcSample> LiveSamples(const ReadingStore& store) {
@@ -48,13 +78,19 @@ std::vector<ThcSample> LoggerSamples(const LoggerStore& store) {
     return samples;
 }
 
-QString SampleTimeText(ThcData data, std::int64_t key) {
-    if (data == ThcData::Live)
-        return QTime(0, 0)
-            .addSecs(static_cast<int>(key % SecondsPerDay))
-            .toString(QStringLiteral("HH:mm:ss"));
-    const auto byte = [key](int shift) { return static_cast<int>((key >> shift) & 0xff); };
-    return StampText(byte(8), byte(0), byte(16), byte(24), byte(32));
+QString SampleDateText(std::int64_t key) {
+    const std::int64_t days = (key >= 0 ? key : key - SecondsPerDay + 1) / SecondsPerDay;
+    return QDate(2000, 1, 1).addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString SampleTimeText(ThcData data, std::int64_t key, bool withDate) {
+    const std::int64_t second = ((key % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    const QString time = QStringLiteral("%1:%2")
+                             .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(second / 60 % 60, 2, 10, QLatin1Char('0')) +
+                         (data == ThcData::Live ? QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'))
+                                                : QString());
+    return withDate ? SampleDateText(key) + QLatin1Char(' ') + time : time;
 }
 
 bool TimeOfDayRange::contains(std::int32_t secondOfDay) const {
@@ -69,49 +105,105 @@ ThcTally::ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range, boo
 void ThcTally::add(const ThcSample& s) {
     if (range_ && !range_->contains(s.secondOfDay))
         return;
-    ThcFigures& f = f_;
-    ++f.inRange;
+    ++f_.inRange;
     const std::int32_t t = Tenths(s.thc);
     if (!s.measured || !std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
-        ++f.excluded;
-        f.excludedKeys.push_back(s.key);
+        ++f_.excluded;
+        f_.excludedKeys.push_back(s.key);
         return;
     }
-    if (f.counted() == 1) {
-        f.firstKey = f.lastKey = s.key;
-        f.minTenths = f.maxTenths = t;
-    }
-    f.firstKey = std::min(f.firstKey, s.key);
-    f.lastKey = std::max(f.lastKey, s.key);
-    f.minTenths = std::min(f.minTenths, t);
-    f.maxTenths = std::max(f.maxTenths, t);
-    sum_ += t;
+    if (!counted_.empty() && s.key < counted_.back().key)
+        inOrder_ = false;
+    counted_.push_back({s.key, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh)});
     if (t > norm_.highTenths)
-        ++f.above;
+        ++f_.above;
     else if (t < norm_.lowTenths)
-        ++f.below;
+        ++f_.below;
     if (!std::isnan(s.w))
-        f.maxWTenths = std::max(f.maxWTenths.value_or(Tenths(s.w)), Tenths(s.w));
-    if (keepSeries_)
-        f.series.emplace_back(s.key, t);
+        f_.maxWTenths = std::max(f_.maxWTenths.value_or(Tenths(s.w)), Tenths(s.w));
 }
+
+namespace {
+template <class Counted>
+ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNorm& norm) {
+    ThcPointFigures f;
+    f.count = values.size();
+    if (values.empty())
+        return f;
+    std::vector<std::int64_t> times;
+    std::vector<std::int32_t> thc;
+    times.reserve(values.size());
+    thc.reserve(values.size());
+    f.minTenths = f.maxTenths = values.front()->thc;
+    for (const Counted* c : values) {
+        times.push_back(c->key);
+        thc.push_back(c->thc);
+        f.minTenths = std::min(f.minTenths, c->thc);
+        f.maxTenths = std::max(f.maxTenths, c->thc);
+    }
+    f.firstKey = times.front();
+    f.lastKey = times.back();
+    const std::vector<double> weights = TimeWeights(times);
+    f.meanTenths = WeightedMeanTenths(thc, weights);
+    // The air temperature and the humidity over the values that have them, weighted the same way.
+    for (auto [member, mean] : {std::pair{&Counted::tv, &f.meanTvTenths}, std::pair{&Counted::rh, &f.meanRhTenths}}) {
+        std::vector<std::int32_t> v;
+        std::vector<double> w;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i]->*member != NoTenths) {
+                v.push_back(values[i]->*member);
+                w.push_back(weights[i]);
+            }
+        if (!v.empty())
+            *mean = WeightedMeanTenths(v, w);
+    }
+    if (f.meanTenths > norm.highTenths) {
+        f.verdict = ThcVerdict::Above;
+        f.distanceTenths = f.meanTenths - norm.highTenths;
+    } else if (f.meanTenths < norm.lowTenths) {
+        f.verdict = ThcVerdict::Below;
+        f.distanceTenths = norm.lowTenths - f.meanTenths;
+    } else {
+        f.verdict = ThcVerdict::Within;
+    }
+    return f;
+}
+} // namespace
 
 ThcFigures ThcTally::figures() const {
     ThcFigures f = f_;
-    if (f.counted() == 0)
-        return f;
-    // The sum of tenths and the count are exact in double here, so the quotient is correctly rounded and
-    // a mean on a half tenth goes to the even tenth, as every displayed value does.
-    f.meanTenths = static_cast<std::int32_t>(
-        std::nearbyint(static_cast<double>(sum_) / static_cast<double>(f.counted())));
-    if (f.meanTenths > norm_.highTenths) {
-        f.verdict = ThcVerdict::Above;
-        f.distanceTenths = f.meanTenths - norm_.highTenths;
-    } else if (f.meanTenths < norm_.lowTenths) {
-        f.verdict = ThcVerdict::Below;
-        f.distanceTenths = norm_.lowTenths - f.meanTenths;
-    } else {
-        f.verdict = ThcVerdict::Within;
+    std::vector<const Counted*> all;
+    all.reserve(counted_.size());
+    for (const Counted& c : counted_)
+        all.push_back(&c);
+    if (!inOrder_) // records come in the order of their downloads; a stable sort keeps ties in it
+        std::stable_sort(all.begin(), all.end(), [](const Counted* a, const Counted* b) { return a->key < b->key; });
+    static_cast<ThcPointFigures&>(f) = FiguresOf(all, norm_);
+    if (keepSeries_) {
+        f.series.reserve(all.size());
+        for (const Counted* c : all)
+            f.series.emplace_back(c->key, c->thc);
+    }
+    // Point by point, each over its own values' times.
+    std::map<std::uint16_t, std::vector<const Counted*>> byPoint;
+    std::vector<std::uint16_t> order;
+    for (const Counted* c : all) {
+        auto& values = byPoint[c->point];
+        if (values.empty())
+            order.push_back(c->point);
+        values.push_back(c);
+    }
+    for (std::uint16_t point : order) {
+        ThcPointFigures p = FiguresOf(byPoint[point], norm_);
+        p.point = point;
+        f.points.push_back(p);
+        const bool outside = p.verdict == ThcVerdict::Above || p.verdict == ThcVerdict::Below;
+        if (f.workplaceVerdict == ThcVerdict::None ||
+            (outside && (f.workplaceVerdict == ThcVerdict::Within || p.distanceTenths > f.workplaceDistanceTenths))) {
+            f.workplaceVerdict = p.verdict;
+            f.workplaceDistanceTenths = p.distanceTenths;
+            f.worstPoint = point;
+        }
     }
     return f;
 }
@@ -133,14 +225,14 @@ QString NormRangeText(const ThcNorm& norm, const QLocale& locale) {
         .arg(TenthsText(norm.lowTenths, locale), TenthsText(norm.highTenths, locale));
 }
 
-QString VerdictText(const ThcFigures& f, const QLocale& locale) {
-    switch (f.verdict) {
+QString VerdictText(ThcVerdict verdict, std::int32_t distanceTenths, const QLocale& locale) {
+    switch (verdict) {
     case ThcVerdict::Within:
         return QStringLiteral("В пределах допустимых величин");
     case ThcVerdict::Above:
-        return QStringLiteral("Выше допустимых величин на %1 °С").arg(TenthsText(f.distanceTenths, locale));
+        return QStringLiteral("Выше допустимых величин на %1 °С").arg(TenthsText(distanceTenths, locale));
     case ThcVerdict::Below:
-        return QStringLiteral("Ниже допустимых величин на %1 °С").arg(TenthsText(f.distanceTenths, locale));
+        return QStringLiteral("Ниже допустимых величин на %1 °С").arg(TenthsText(distanceTenths, locale));
     case ThcVerdict::None:
         break;
     }
@@ -155,9 +247,12 @@ QString ExcludedText(const ThcFigures& f, ThcData data) {
                                                                             : "значений";
     QString text = QStringLiteral("Исключено %1 %2").arg(n).arg(QString::fromUtf8(noun));
     constexpr std::size_t Named = 10;
+    const bool days = !f.excludedKeys.empty() &&
+                      SampleDateText(*std::min_element(f.excludedKeys.begin(), f.excludedKeys.end())) !=
+                          SampleDateText(*std::max_element(f.excludedKeys.begin(), f.excludedKeys.end()));
     QStringList times;
     for (std::size_t i = 0; i < std::min(Named, f.excludedKeys.size()); ++i)
-        times << SampleTimeText(data, f.excludedKeys[i]);
+        times << SampleTimeText(data, f.excludedKeys[i], days || data == ThcData::Logger);
     if (!times.isEmpty())
         text += QStringLiteral(": ") + times.join(QStringLiteral(", "));
     if (n > Named)
@@ -168,4 +263,9 @@ QString ExcludedText(const ThcFigures& f, ThcData data) {
 QString ShareText(std::size_t part, std::size_t whole, const QLocale& locale) {
     const double percent = whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
     return ValueText(percent, locale) + QStringLiteral(" %");
+}
+
+QString TimeWeightedNote() {
+    return QStringLiteral("Среднее взвешено по времени: каждое значение берётся с весом до следующего, "
+                          "перерыв длиннее трёх интервалов измерения считается за один интервал.");
 }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,18 +17,22 @@ struct Reading;
 // Which store the values come from.
 enum class ThcData { Live, Logger };
 
-// One value to judge: the THC index and the radiant heat flux W as held, and when it was taken.
+// One value to judge: the THC index and the radiant heat flux W as held, the air temperature and the
+// humidity beside them, where and when it was taken.
 struct ThcSample {
-    // Orders the values in time. Live: seconds from the midnight before the first reading (a time of day
-    // smaller than the one before means the run passed midnight). Logger: the stamp bytes, year first.
+    // The time, as seconds of the local clock from 1 January 2000 00:00: orders the values and spaces them.
     std::int64_t key = 0;
     std::int32_t secondOfDay = 0;
     float thc = 0;
     float w = 0;
     bool measured = true; // the channels can be a measurement of the meter (IsMeasurement)
+    std::uint16_t point = 0; // into the store's points
+    float tv = std::numeric_limits<float>::quiet_NaN();
+    float rh = std::numeric_limits<float>::quiet_NaN();
 };
 
-// Makes the samples of live readings given one after another in the order taken.
+// Makes the samples of live readings given one after another in the order taken. A reading without its
+// date counts the midnights passed: a time of day smaller than the one before means the next day.
 class LiveSampler {
 public:
     ThcSample operator()(const Reading& r);
@@ -36,15 +41,20 @@ private:
     std::int64_t day_ = 0; // seconds of the midnights passed
     std::optional<std::int32_t> previous_;
 };
-// The sample of a record: the same from whichever download it came.
+// The sample of a record, from its stamp (the year byte is the year of the century).
 ThcSample LoggerSample(const LoggerEntry& e);
 
 // The live readings in the order taken.
 std::vector<ThcSample> LiveSamples(const ReadingStore& store);
 // Every record of every download, by stamp; records with the same stamp keep the order they came in.
 std::vector<ThcSample> LoggerSamples(const LoggerStore& store);
-// The time of a key as the program shows it elsewhere: live "HH:mm:ss", logger "9:5 7.4.17".
-QString SampleTimeText(ThcData data, std::int64_t key);
+// The time of a key as our texts write it: "09:05:37" (live) or "09:05" (logger records, stamped to the
+// minute), after the date "13.12.2026 " when withDate.
+QString SampleTimeText(ThcData data, std::int64_t key, bool withDate = false);
+// The date of a key: "13.12.2026".
+QString SampleDateText(std::int64_t key);
+// The key of a local date and time.
+std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay);
 
 // A part of the day, both ends included, in seconds from midnight. A start after the end wraps midnight
 // (a night shift: from 22:00 to 06:00).
@@ -63,30 +73,41 @@ inline constexpr std::int32_t ThcHighestTenths = 1000; // 100 °С
 
 enum class ThcVerdict { None, Within, Above, Below };
 
-// What the assessment says of the values in a time range. Every figure is taken on the displayed values
-// (rounded to tenths), so that what the user reads adds up: the mean is the mean of the displayed values,
-// rounded to tenths (ties to even), and the verdict compares that displayed mean with the bounds. A mean
-// on a bound is within; the distance to a bound is a whole number of tenths.
-struct ThcFigures {
-    std::size_t inRange = 0;  // values in the time range
-    std::size_t excluded = 0; // of those, no measurement, no number or outside the plausible bounds
+// The figures of the values taken at one point and height. Every figure is taken on the displayed values
+// (rounded to tenths), so that what the user reads adds up. The mean is over time: each value weighted by
+// the time until the next one, a gap longer than three intervals counted as one interval (timeweights.h);
+// it is rounded to tenths (ties to even), and the verdict compares that displayed mean with the bounds. A
+// mean on a bound is within; the distance to a bound is a whole number of tenths.
+struct ThcPointFigures {
+    std::uint16_t point = 0;
+    std::size_t count = 0; // values counted
+    std::int64_t firstKey = 0, lastKey = 0; // the earliest and latest counted value
+    std::int32_t minTenths = 0, meanTenths = 0, maxTenths = 0;
+    std::optional<std::int32_t> meanTvTenths, meanRhTenths; // over time as well, where the values have them
+    ThcVerdict verdict = ThcVerdict::None; // None: nothing counted
+    std::int32_t distanceTenths = 0;       // from the mean to the nearer bound, when outside
+};
+
+// What the assessment says of the values in a time range: all of them together, and point by point.
+struct ThcFigures : ThcPointFigures {
+    std::size_t inRange = 0;                // values in the time range
+    std::size_t excluded = 0;               // of those, no measurement, no number or outside the bounds
     std::vector<std::int64_t> excludedKeys; // their times, in the order they came
-    std::size_t counted() const { return inRange - excluded; }
-    std::int64_t firstKey = 0; // the earliest and latest counted value
-    std::int64_t lastKey = 0;
-    std::int32_t minTenths = 0;
-    std::int32_t meanTenths = 0;
-    std::int32_t maxTenths = 0;
+    std::size_t counted() const { return count; }
     std::size_t above = 0; // counted values above the permissible range
     std::size_t below = 0;
     std::optional<std::int32_t> maxWTenths; // the largest W among the counted values that have one
-    ThcVerdict verdict = ThcVerdict::None;  // None: nothing counted
-    std::int32_t distanceTenths = 0;        // from the mean to the nearer bound, when outside
     std::vector<std::pair<std::int64_t, std::int32_t>> series; // (key, tenths) of the counted values, if kept
+    // Point by point, in the order the points were first met; and the workplace's verdict: that of the
+    // point farthest outside its bounds (within when none is outside).
+    std::vector<ThcPointFigures> points;
+    ThcVerdict workplaceVerdict = ThcVerdict::None;
+    std::int32_t workplaceDistanceTenths = 0;
+    std::uint16_t worstPoint = 0;
 };
 
 // Takes samples one at a time and gives the figures of those taken so far, so that a store that grows is
-// judged by what it gained. Only the series depends on the order in which the samples come.
+// judged by what it gained.
 class ThcTally {
 public:
     explicit ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range = {}, bool keepSeries = false);
@@ -94,15 +115,22 @@ public:
     ThcFigures figures() const;
 
 private:
+    struct Counted {
+        std::int64_t key;
+        std::int32_t thc;
+        std::uint16_t point;
+        std::int32_t tv, rh; // tenths; NoTenths where there is none
+    };
     ThcNorm norm_;
     std::optional<TimeOfDayRange> range_;
     bool keepSeries_;
-    std::int64_t sum_ = 0; // of the counted values' tenths
-    ThcFigures f_;         // everything but the mean and the verdict
+    std::vector<Counted> counted_; // in the order they came
+    bool inOrder_ = true;          // ... which is the order of time
+    ThcFigures f_;                 // the counts, the excluded and the largest W
 };
 
-// Judges samples given in time order against a category's norm, within a part of the day when one is
-// given; keepSeries keeps the counted values for a chart.
+// Judges samples against a category's norm, within a part of the day when one is given; keepSeries
+// keeps the counted values, in time order, for a chart.
 ThcFigures JudgeThc(const std::vector<ThcSample>& samples, const ThcNorm& norm,
                     std::optional<TimeOfDayRange> range = {}, bool keepSeries = false);
 
@@ -112,9 +140,14 @@ bool IrradianceTooHigh(const ThcFigures& f);
 // "Допустимые величины: 22,2–26,4 °С"
 QString NormRangeText(const ThcNorm& norm, const QLocale& locale = QLocale());
 // "В пределах допустимых величин", "Выше допустимых величин на 5,8 °С", "Ниже ..."; empty without one.
-QString VerdictText(const ThcFigures& f, const QLocale& locale = QLocale());
+QString VerdictText(ThcVerdict verdict, std::int32_t distanceTenths, const QLocale& locale = QLocale());
+inline QString VerdictText(const ThcPointFigures& f, const QLocale& locale = QLocale()) {
+    return VerdictText(f.verdict, f.distanceTenths, locale);
+}
 // "Исключено 3 значения: 09:14:05, 09:14:08, 09:14:11" (the first ten named, then how many more);
 // "Исключено 0 значений" when none was.
 QString ExcludedText(const ThcFigures& f, ThcData data);
 // A part of a whole in percent, to tenths: "12,5 %"; "0 %" of nothing.
 QString ShareText(std::size_t part, std::size_t whole, const QLocale& locale = QLocale());
+// How the mean is taken, as the window and the report say it.
+QString TimeWeightedNote();

@@ -22,6 +22,7 @@ bool LoggerStore::append(LoggerEntry entry) {
     if (!held_.insert(std::move(key)).second)
         return false;
     entry.download = std::max(0, downloads_ - 1);
+    entry.point = points_.current();
     emit AboutToAppend(rows_.size());
     rows_.push_back(entry);
     const auto row = static_cast<std::uint32_t>(rows_.size() - 1);

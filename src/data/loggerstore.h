@@ -1,4 +1,5 @@
 #pragma once
+#include "data/points.h"
 #include "data/readingstore.h"
 #include <QList>
 #include <QObject>
@@ -15,6 +16,7 @@
 struct LoggerEntry {
     int address = 0;
     int download = 0; // which download of the run brought it, counted from 0
+    std::uint16_t point = 0; // where it was measured as the user named it when it came: into its store's points
     std::uint8_t minute = 0, hour = 0, year = 0, month = 0, day = 0;
     std::array<std::uint8_t, 16> raw{}; // the record's 16 bytes as the meter sent them
     std::array<float, Reading::Count> held{};
@@ -45,6 +47,10 @@ public:
     // is skipped. Returns whether the record went in.
     bool append(LoggerEntry entry);
 
+    // Where the records appended from now on were measured.
+    void SetPoint(const MeasurementPoint& point) { points_.setCurrent(point); }
+    const PointList& Points() const { return points_; }
+
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
     int downloads() const { return downloads_; }
@@ -66,5 +72,6 @@ private:
     std::deque<LoggerEntry> rows_;
     std::vector<std::uint32_t> order_; // rows by address, stable
     std::unordered_set<std::string> held_; // address and bytes of every record held
+    PointList points_;
     int downloads_ = 0;
 };

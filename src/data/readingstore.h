@@ -1,4 +1,5 @@
 #pragma once
+#include "data/points.h"
 #include "data/valuetext.h"
 #include <QObject>
 #include <array>
@@ -10,7 +11,7 @@
 // One live reading as the program keeps it: the date, the time of day and the nine quantities in single precision,
 // as the cycle computed them. What the user sees of a value (label, cell, chart point, statistics,
 // export) is made from the held value when it is shown, so every value a float can hold, however large,
-// infinite or not a number, keeps its own text. A reading costs 44 bytes; the table and the charts are
+// infinite or not a number, keeps its own text. A reading costs 48 bytes; the table and the charts are
 // views.
 struct Reading {
     // Columns of the quantity set after the time: THC, WBGT, RH, tв, tш, tвт, tтр, tрад, W.
@@ -20,6 +21,7 @@ struct Reading {
 
     std::int32_t secondOfDay = 0;
     std::int32_t julianDay = 0; // the date of the reading (QDate::toJulianDay); 0 where it is not known
+    std::uint16_t point = 0;    // where it was taken: an index into its store's points
     std::array<float, Count> held{};
 
     bool has(Column c) const { return !std::isnan(held[c]); }
@@ -37,11 +39,16 @@ class ReadingStore : public QObject {
 public:
     using QObject::QObject;
 
-    void append(const Reading& r) {
+    // Appends a reading taken at the point in force now.
+    void append(Reading r) {
+        r.point = points_.current();
         emit AboutToAppend(readings_.size());
         readings_.push_back(r);
         emit Appended(readings_.size() - 1);
     }
+    // Where the readings appended from now on are taken.
+    void SetPoint(const MeasurementPoint& point) { points_.setCurrent(point); }
+    const PointList& Points() const { return points_; }
     std::size_t size() const { return readings_.size(); }
     bool empty() const { return readings_.empty(); }
     const Reading& at(std::size_t i) const { return readings_[i]; }
@@ -54,4 +61,5 @@ signals:
 
 private:
     std::deque<Reading> readings_;
+    PointList points_;
 };

@@ -206,8 +206,8 @@ private slots:
             }
         }
         QTRY_COMPARE(text(f, "LabelCount"), QStringLiteral("Значений: 98"));
-        QCOMPARE(text(f, "LabelExcluded"), QStringLiteral("Исключено 2 значения: 10:0 14.3.26, 10:0 15.3.26"));
-        QCOMPARE(text(f, "LabelSpan"), QStringLiteral("с 10:1 14.3.26 по 10:49 15.3.26"));
+        QCOMPARE(text(f, "LabelExcluded"), QStringLiteral("Исключено 2 значения: 14.03.2026 10:00, 15.03.2026 10:00"));
+        QCOMPARE(text(f, "LabelSpan"), QStringLiteral("с 14.03.2026 10:01 по 15.03.2026 10:49"));
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Ниже допустимых величин на 2,2 °С"));
         QCOMPARE(text(f, "LabelBelow"), QStringLiteral("Ниже допустимых: 100 %"));
         QVERIFY(text(f, "LabelWWarning").contains(QStringLiteral("не применим")));

@@ -239,6 +239,54 @@ private slots:
         QCOMPARE(f.counted() + f.excluded, store.size());
     }
 
+    // The mean over time: each value weighs the time until the next one; a gap longer than three
+    // intervals weighs one interval; values sharing a time share its span.
+    void timeWeightedMean_data() {
+        QTest::addColumn<QList<int>>("seconds");
+        QTest::addColumn<QList<int>>("tenths");
+        QTest::addColumn<QString>("mean");
+        QTest::newRow("even samples") << QList<int>{0, 3, 6, 9} << QList<int>{200, 210, 220, 230} << "21,5";
+        QTest::newRow("uneven samples") << QList<int>{0, 3, 6, 9, 10} << QList<int>{200, 200, 200, 300, 300}
+                                        << "23,1";
+        // Without the rule 20 would weigh 993 s at 7 s and the mean would be about 20.
+        QTest::newRow("a gap") << QList<int>{0, 3, 4, 7, 1000} << QList<int>{200, 300, 300, 200, 200} << "23,1";
+        QTest::newRow("one sample") << QList<int>{5} << QList<int>{253} << "25,3";
+        QTest::newRow("four to a minute") << QList<int>{0, 0, 0, 0, 60} << QList<int>{200, 200, 300, 300, 200}
+                                          << "22,5";
+    }
+    void timeWeightedMean() {
+        QFETCH(QList<int>, seconds);
+        QFETCH(QList<int>, tenths);
+        QFETCH(QString, mean);
+        std::vector<ThcSample> samples;
+        for (qsizetype i = 0; i < seconds.size(); ++i)
+            samples.push_back({seconds[i], seconds[i], heldTenths(tenths[i]), 0});
+        QCOMPARE(TenthsText(JudgeThc(samples, category(0)).meanTenths), mean);
+    }
+
+    // Each point and height has its figures; the workplace's verdict is its worst point's.
+    void pointsAndHeightsGrouped() {
+        std::vector<ThcSample> samples;
+        for (int i = 0; i < 12; ++i) // points 1 and 2 taken in turn, a third once at the end
+            samples.push_back({3 * i, 3 * i, i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
+        samples.push_back({36, 36, 20.0f, 0, true, 3, 18, 50});
+        const ThcFigures f = JudgeThc(samples, category(0));
+        QCOMPARE(f.points.size(), std::size_t(3));
+        QCOMPARE(f.points[0].point, 1);
+        QCOMPARE(f.points[0].count, std::size_t(6));
+        QCOMPARE(TenthsText(f.points[0].meanTenths), QStringLiteral("24"));
+        QCOMPARE(f.points[0].verdict, ThcVerdict::Within);
+        QCOMPARE(TenthsText(f.points[1].meanTenths), QStringLiteral("30"));
+        QCOMPARE(f.points[1].verdict, ThcVerdict::Above);
+        QCOMPARE(f.points[2].verdict, ThcVerdict::Below);
+        QCOMPARE(TenthsText(*f.points[2].meanRhTenths), QStringLiteral("50"));
+        // 30 is 3,6 above 26,4; 20 is 2,2 below 22,2: the workplace is judged by the farther.
+        QCOMPARE(f.workplaceVerdict, ThcVerdict::Above);
+        QCOMPARE(f.worstPoint, 2);
+        QCOMPARE(VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths),
+                 QStringLiteral("Выше допустимых величин на 3,6 °С"));
+    }
+
     void nothingToJudge() {
         const ThcFigures f = JudgeThc({}, category(0));
         QCOMPARE(f.counted(), std::size_t(0));
@@ -327,8 +375,8 @@ private slots:
         QCOMPARE(f.counted(), std::size_t(3));
         QCOMPARE(f.excluded, std::size_t(1));
         QCOMPARE(TenthsText(f.meanTenths), QStringLiteral("25,3"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.firstKey), QStringLiteral("23:50 13.3.26"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.lastKey), QStringLiteral("10:5 14.3.26"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.firstKey, true), QStringLiteral("13.03.2026 23:50"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.lastKey, true), QStringLiteral("14.03.2026 10:05"));
         QCOMPARE(f.series[0].second, 260);
         QCOMPARE(f.series[1].second, 200);
         QCOMPARE(f.series[2].second, 300);

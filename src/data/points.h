@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// Where values were measured: the measurement point (its number and what it is) and the height above
+// the floor ("0,1 м", "1,0 м", "1,5 м", "1,7 м"). One session can hold several points and heights of one
+// workplace.
+struct MeasurementPoint {
+    QString number;
+    QString description;
+    QString height;
+    bool operator==(const MeasurementPoint&) const = default;
+    // "Точка 2 (у печи), 1,5 м"; "Точка не указана" when nothing is known of it.
+    QString text() const;
+};
+
+// The points a store's values were taken at, each once, and the one in force now: a value keeps the index
+// of its point (two bytes instead of three texts).
+class PointList {
+public:
+    PointList() : points_(1) {} // index 0: the point before any was named
+    // The point the values appended from now on are taken at.
+    void setCurrent(const MeasurementPoint& point);
+    std::uint16_t current() const { return current_; }
+    const MeasurementPoint& at(std::uint16_t index) const { return points_.at(index); }
+    std::size_t size() const { return points_.size(); }
+
+private:
+    std::vector<MeasurementPoint> points_;
+    std::uint16_t current_ = 0;
+};
