@@ -82,6 +82,9 @@ void TFAssess::SetMeterIdentity(const QString& model, const QString& config) {
     model_ = model;
     config_ = config;
 }
+void TFAssess::SetIdentity(const MeasurementIdentity& identity) {
+    identity_ = identity;
+}
 void TFAssess::SetTimeSource(const TimeSource* clock) {
     clock_ = clock;
 }
@@ -152,14 +155,15 @@ void TFAssess::AssessRefresh() {
         tally_->add(now.data == ThcData::Live ? liveSampler_(live_->at(taken_))
                                               : LoggerSample(logger_->at(taken_)));
     figures_ = tally_->figures();
-    ui.LabelRange->setText(NormRangeText(norm));
+    ui.LabelRange->setText(NormRangeText(norm, RussianUsage()));
     showFigures(rows > 0);
 }
 
 void TFAssess::showFigures(bool anyData) {
     const ThcFigures& f = figures_;
     const bool counted = f.counted() > 0;
-    const auto celsius = [](std::int32_t tenths) { return TenthsText(tenths); };
+    const QLocale& ru = RussianUsage(); // our texts write a decimal comma whatever the locale
+    const auto celsius = [&](std::int32_t tenths) { return TenthsText(tenths, ru); };
     ui.LabelCount->setText(QStringLiteral("Значений: %1").arg(f.counted()));
     // Records and values of more than one day carry their dates.
     const bool dated = data() == ThcData::Logger || SampleDateText(f.firstKey) != SampleDateText(f.lastKey);
@@ -171,14 +175,14 @@ void TFAssess::showFigures(bool anyData) {
     ui.LabelExcluded->setToolTip(QStringLiteral("Не оцениваются значения вне диапазона прибора (RH 0…100 %, "
                                                 "tв и tш −40…160 °С), «нет измерения» (RH и tв равны 0) и "
                                                 "ТНС-индекс вне %1…%2 °С")
-                                     .arg(TenthsText(ThcLowestTenths), TenthsText(ThcHighestTenths)));
+                                     .arg(TenthsText(ThcLowestTenths, ru), TenthsText(ThcHighestTenths, ru)));
     ui.LabelMin->setText(counted ? celsius(f.minTenths) : QString());
     ui.LabelMean->setText(counted ? celsius(f.meanTenths) : QString());
     ui.LabelMax->setText(counted ? celsius(f.maxTenths) : QString());
-    ui.LabelAbove->setText(QStringLiteral("Выше допустимых: %1").arg(ShareText(f.above, f.counted())));
-    ui.LabelBelow->setText(QStringLiteral("Ниже допустимых: %1").arg(ShareText(f.below, f.counted())));
+    ui.LabelAbove->setText(QStringLiteral("Выше допустимых: %1").arg(ShareText(f.above, f.counted(), ru)));
+    ui.LabelBelow->setText(QStringLiteral("Ниже допустимых: %1").arg(ShareText(f.below, f.counted(), ru)));
     if (counted)
-        ui.LabelVerdict->setText(VerdictText(f));
+        ui.LabelVerdict->setText(VerdictText(f, ru));
     else if (!anyData)
         ui.LabelVerdict->setText(QStringLiteral("Нет данных: оценка не выносится"));
     else if (f.inRange == 0)
@@ -191,7 +195,7 @@ void TFAssess::showFigures(bool anyData) {
                                                                            : QColor(Qt::red));
     ui.LabelVerdict->setPalette(verdict);
     ui.LabelW->setText(QStringLiteral("Наибольшая W: ") +
-                       (f.maxWTenths ? TenthsText(*f.maxWTenths) + QStringLiteral(" Вт/м²") : NoNumberText));
+                       (f.maxWTenths ? TenthsText(*f.maxWTenths, ru) + QStringLiteral(" Вт/м²") : NoNumberText));
     ui.LabelWWarning->setText(IrradianceTooHigh(f) ? ThcIrradianceWarning() : QString());
     ui.ButtonReport->setEnabled(counted);
 }
@@ -211,6 +215,11 @@ void TFAssess::ButtonReportClick() {
                                          ? (live_ ? LiveSamples(*live_) : std::vector<ThcSample>{})
                                          : (logger_ ? LoggerSamples(*logger_) : std::vector<ThcSample>{});
     report.figures = JudgeThc(samples, report.norm, timeRange(), true);
+    report.identity = identity_;
+    if (report.data == ThcData::Live && live_)
+        report.points = live_->Points();
+    else if (report.data == ThcData::Logger && logger_)
+        report.points = logger_->Points();
 
     const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
     const QString error = QStringLiteral("Ошибка");
@@ -219,7 +228,7 @@ void TFAssess::ButtonReportClick() {
                        QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    const QString path = NewReportPath(folder, report.made);
+    const QString path = NewReportPath(folder, report);
     QString reason;
     if (!WriteThcReport(report, path, &reason)) {
         Messages::show(QMessageBox::Critical, error,

@@ -1,5 +1,6 @@
 #pragma once
 #include "assess/thcjudgement.h"
+#include "identity/measurementidentity.h"
 #include "ui_formassess.h"
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,8 @@ public:
 
     // The meter as identified ("ЛРГ/24" and its configuration), for the report; empty: not identified.
     void SetMeterIdentity(const QString& model, const QString& config);
+    // Who measured what, where and with which instrument, for the report.
+    void SetIdentity(const MeasurementIdentity& identity);
     // The clock that dates the report (the system's when none is given; not owned).
     void SetTimeSource(const TimeSource* clock);
     // Where the report goes (the protocol folder when empty) and what opens it (the desktop when empty).
@@ -66,6 +69,7 @@ private:
     const TimeSource* clock_ = nullptr;
     QString model_;
     QString config_;
+    MeasurementIdentity identity_;
     QString folder_;
     Opener opener_;
     QString lastReport_;

@@ -1,4 +1,5 @@
 #include "thcchart.h"
+#include "assess/timeweights.h"
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -17,7 +18,17 @@ std::int32_t FloorTo(std::int32_t v, std::int32_t step) {
 }
 } // namespace
 
-void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm, ThcData data) {
+std::int64_t TimeTickStep(std::int64_t span) {
+    for (const std::int64_t step : {5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200})
+        if (span / step <= 8)
+            return step;
+    std::int64_t days = 86400;
+    while (span / days > 8)
+        days *= 2;
+    return days;
+}
+
+void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm) {
     const QLocale locale;
     const int text = p.fontMetrics().height();
     p.save();
@@ -49,32 +60,48 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
 
     const auto& series = f.series;
     const std::size_t n = series.size();
-    const auto xOf = [&](double i) {
-        return n < 2 ? plot.center().x() : plot.left() + i * plot.width() / (n - 1);
+    const std::int64_t t0 = n ? series.front().first : 0, t1 = n ? series.back().first : 0;
+    const double span = std::max<double>(1.0, double(t1 - t0));
+    const auto xOf = [&](std::int64_t t) {
+        return n < 2 || t1 == t0 ? plot.center().x() : plot.left() + double(t - t0) * plot.width() / span;
     };
+    // A pause longer than three intervals breaks the line, as it breaks the measurement.
+    std::vector<std::int64_t> times;
+    times.reserve(n);
+    for (const auto& v : series)
+        times.push_back(v.first);
+    const std::int64_t gap = 3 * std::max<std::int64_t>(1, TypicalInterval(times));
     p.setClipRect(plot);
     p.setPen(QPen(QColor(0, 0, 160), 4));
-    if (n == 1) {
-        p.setBrush(QColor(0, 0, 160));
-        p.drawEllipse(QPointF(xOf(0), yOf(series[0].second)), 8, 8);
-    } else if (n <= static_cast<std::size_t>(plot.width())) {
-        QPolygonF line;
-        for (std::size_t i = 0; i < n; ++i)
-            line << QPointF(xOf(double(i)), yOf(series[i].second));
-        p.drawPolyline(line);
-    } else {
-        QPolygonF envelope;
-        for (int column = 0; column < plot.width(); ++column) {
-            const std::size_t from = n * column / plot.width();
-            const std::size_t to = std::max(from + 1, n * (column + 1) / plot.width());
-            const auto [lo, hi] =
-                std::minmax_element(series.begin() + from, series.begin() + to,
-                                    [](const auto& a, const auto& b) { return a.second < b.second; });
-            envelope << QPointF(plot.left() + column, yOf(lo->second))
-                     << QPointF(plot.left() + column, yOf(hi->second));
+    p.setBrush(QColor(0, 0, 160));
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first + 1;
+        while (end < n && series[end].first - series[end - 1].first <= gap)
+            ++end;
+        if (end - first == 1) {
+            p.drawEllipse(QPointF(xOf(series[first].first), yOf(series[first].second)), 6, 6);
+        } else {
+            // Each column of dots: the lowest and the highest value in it, in time order.
+            QPolygonF line;
+            for (std::size_t i = first; i < end;) {
+                const int column = static_cast<int>(xOf(series[i].first));
+                std::int32_t lo = series[i].second, hi = lo;
+                std::size_t j = i;
+                for (; j < end && static_cast<int>(xOf(series[j].first)) == column; ++j) {
+                    lo = std::min(lo, series[j].second);
+                    hi = std::max(hi, series[j].second);
+                }
+                if (j - i == 1)
+                    line << QPointF(xOf(series[i].first), yOf(lo));
+                else
+                    line << QPointF(column, yOf(lo)) << QPointF(column, yOf(hi));
+                i = j;
+            }
+            p.drawPolyline(line);
         }
-        p.drawPolyline(envelope);
+        first = end;
     }
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::red, 4, Qt::DashLine));
     for (const std::int32_t bound : {norm.lowTenths, norm.highTenths})
         p.drawLine(QPointF(plot.left(), yOf(bound)), QPointF(plot.right(), yOf(bound)));
@@ -95,23 +122,22 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     if (n == 0) {
         p.drawText(plot, Qt::AlignCenter, QStringLiteral("Нет значений"));
     } else {
-        // The times of the first, the last and three values between, each under a tick at its value; the
-        // first starts at its tick and the last ends at it, so that both stay on the page.
-        std::vector<std::size_t> marks;
-        for (int k = 0; k <= 4; ++k)
-            marks.push_back(static_cast<std::size_t>(double(n - 1) * k / 4 + 0.5));
-        marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
-        const double labelWidth = plot.width() / 5.0;
-        for (const std::size_t i : marks) {
-            const double x = xOf(double(i));
+        // Ticks at round times; a label that would leave the page at either end is left out.
+        const std::int64_t step = TimeTickStep(t1 - t0);
+        const bool days = SampleDateText(t0) != SampleDateText(t1);
+        std::int64_t tick = (t0 + step - 1) / step * step;
+        if (t1 == t0)
+            tick = t0;
+        for (; tick <= t1; tick += step) {
+            const double x = xOf(tick);
             p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 12));
-            const bool first = i == 0 && n > 1, last = i == n - 1 && n > 1;
-            const double left = first ? x : last ? x - labelWidth : x - labelWidth / 2;
-            p.drawText(QRectF(left, plot.bottom() + 14, labelWidth, text),
-                       first  ? Qt::AlignLeft
-                       : last ? Qt::AlignRight
-                              : Qt::AlignHCenter,
-                       SampleTimeText(data, series[i].first));
+            QString label = SampleTimeText(step < 60 ? ThcData::Live : ThcData::Logger, tick);
+            if (days)
+                label = SampleDateText(tick).left(5) + QLatin1Char(' ') + label;
+            // Centred under its tick; at the ends moved in just as far as the page needs.
+            const double width = p.fontMetrics().horizontalAdvance(label) + 4;
+            const double left = std::clamp(x - width / 2, double(area.left()), double(area.right()) - width);
+            p.drawText(QRectF(left, plot.bottom() + 14, width, text), Qt::AlignHCenter, label);
         }
     }
     p.restore();

@@ -4,8 +4,12 @@
 
 class QPainter;
 
-// Draws the counted THC values in time order as a line over the area, with the category's two bounds as
-// dashed red lines, the temperature scale on the left and the times of a few values below. The values
-// are spread evenly across, one after another, so that a pause in the measurement leaves no gap; with more
-// values than dots across, each column of dots shows the lowest and highest value that fall in it.
-void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm, ThcData data);
+// Draws the counted THC values over time: a line on a real time axis (a pause in the measurement, a gap
+// longer than three intervals, stays a gap), the category's two bounds as dashed red lines, the
+// temperature scale on the left and ticks at round minutes or hours below. With more values than dots
+// across, each column of dots shows the lowest and highest value that fall in it.
+void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm);
+
+// The spacing of the time ticks, in seconds, for a span: a round one (5 s ... 1 day) giving at most
+// eight ticks.
+std::int64_t TimeTickStep(std::int64_t span);

@@ -20,10 +20,13 @@ QString ProtocolFolder() {
 
 QString NewFilePath(const QString& folder, const QString& stem, const QDateTime& made,
                     const QString& suffix) {
-    const QString name = stem + QLatin1Char(' ') + made.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    return FreeFilePath(folder, stem + QLatin1Char(' ') + made.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")), suffix);
+}
+
+QString FreeFilePath(const QString& folder, const QString& stem, const QString& suffix) {
     const QDir dir(folder);
-    QString path = dir.filePath(name + QLatin1Char('.') + suffix);
+    QString path = dir.filePath(stem + QLatin1Char('.') + suffix);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).%3").arg(name).arg(n).arg(suffix));
+        path = dir.filePath(QStringLiteral("%1 (%2).%3").arg(stem).arg(n).arg(suffix));
     return path;
 }

@@ -11,3 +11,5 @@ bool HomeFolderUnknown();
 // A new file's path in folder: "stem yyyy-MM-dd HH-mm-ss.suffix", numbered " (2)", " (3)", ... when a file
 // of that name is there already, so that nothing written before is overwritten.
 QString NewFilePath(const QString& folder, const QString& stem, const QDateTime& made, const QString& suffix);
+// "stem.suffix" in folder, numbered " (2)", " (3)", ... when a file of that name is there already.
+QString FreeFilePath(const QString& folder, const QString& stem, const QString& suffix);

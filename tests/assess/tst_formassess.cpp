@@ -2,6 +2,7 @@
 // the report read back from the PDF, following either store while shown, the texts without data, and a
 // report that cannot be written.
 #include "assess/formassess.h"
+#include "assess/thcreport.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "toolkit/messages.h"
@@ -142,8 +143,7 @@ private slots:
 
         QTest::mouseClick(f.findChild<QPushButton*>("ButtonReport"), Qt::LeftButton);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
-        const QString path =
-            QDir(folder).filePath(QStringLiteral("Оценка ТНС-индекса 2026-03-14 09-26-53.pdf"));
+        const QString path = QDir(folder).filePath(QStringLiteral("Оценка ТНС 2026-03-14.pdf"));
         QCOMPARE(f.LastReport(), path);
         QCOMPARE(opened, QStringList{path});
         QProcess process;
@@ -151,16 +151,51 @@ private slots:
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         const QString pdf = QString::fromUtf8(process.readAllStandardOutput());
-        QCOMPARE(pdf.count(QLatin1Char('\f')), 1); // one page
+        QCOMPARE(pdf.count(QLatin1Char('\f')), pdf.count(QStringLiteral("Стр. ")));
         const QString page = pdf.simplified();
-        QVERIFY2(page.contains(QStringLiteral("Среднее ТНС-индекса: %1 °С").arg(mean)), qPrintable(page));
-        QVERIFY2(page.contains(QStringLiteral("Оценка среднего: ") + verdict), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("Оценка рабочего места: ") + verdict), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral(" %1 %1 %1 ").arg(mean)), qPrintable(page)); // min, mean, max
+        QVERIFY(page.contains(QStringLiteral("Стр. 1 из ")));
+        QVERIFY(page.contains(QStringLiteral("Измерения провёл")));
         QVERIFY(page.contains(QStringLiteral("ЛРГ/24, конфигурация 1")));
         QVERIFY(page.contains(QStringLiteral("14.03.2026 09:26")));
         QVERIFY(page.contains(QStringLiteral("Iа (до 139 Вт)")));
         QVERIFY(page.contains(QStringLiteral("22,2–26,4 °С")));
         QVERIFY(page.contains(QStringLiteral("СанПиН 2.2.4.3359-16")));
         QVERIFY(page.contains(QStringLiteral("верхняя граница 26,4")));
+    }
+
+    // A workplace of many points runs over as many pages as it needs: every page numbered "Стр. N из M",
+    // the table's header again on each page it continues onto, no row lost.
+    void reportOfManyPointsRunsOverPages() {
+        ThcReport r;
+        r.made = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
+        r.norm = ThcNorms()[0];
+        std::vector<ThcSample> samples;
+        for (int point = 0; point < 60; ++point) {
+            r.points.setCurrent({QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
+            for (int k = 0; k < 3; ++k)
+                samples.push_back({SampleKey(2026, 12, 13, 8 * 3600 + point * 60 + 3 * k), 0, 24.0f, 0, true,
+                                   r.points.current(), 20, 40});
+        }
+        r.figures = JudgeThc(samples, r.norm, {}, true);
+        const QString path = dir.filePath(QStringLiteral("many.pdf"));
+        QString reason;
+        QVERIFY2(WriteThcReport(r, path, &reason), qPrintable(reason));
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {path, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'),
+                                                                                             Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        int rows = 0;
+        for (int n = 0; n < pages.size(); ++n) {
+            QVERIFY2(pages[n].contains(QStringLiteral("Стр. %1 из %2").arg(n + 1).arg(pages.size())), qPrintable(pages[n]));
+            rows += int(pages[n].count(QStringLiteral("Точка ")));
+            if (n > 0 && pages[n].contains(QStringLiteral("Точка ")))
+                QVERIFY(pages[n].contains(QStringLiteral("Точка, высота")));
+        }
+        QCOMPARE(rows, 60);
     }
 
     // New readings reach a shown window a moment later; a hidden one catches up when shown.
@@ -344,8 +379,7 @@ private slots:
                  QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n") +
                      QDir::toNativeSeparators(f.LastReport()));
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"Оценка ТНС-индекса 2026-03-14 10-00-00 (2).pdf",
-                              "Оценка ТНС-индекса 2026-03-14 10-00-00.pdf"}));
+                 (QStringList{"Оценка ТНС 2026-03-14 (2).pdf", "Оценка ТНС 2026-03-14.pdf"}));
     }
 };
 

@@ -409,31 +409,49 @@ private slots:
         QCOMPARE(IrradianceTooHigh(f), tooHigh);
     }
 
-    void reportRows() {
+    // The report's texts follow Russian usage whatever the locale: a decimal comma, two-digit hours,
+    // dates 14.03.2026; they name the identity, the point and the verification.
+    void reportTexts() {
+        QLocale::setDefault(QLocale::c());
         ThcReport r;
         r.made = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
         r.norm = category(1);
         r.timeRangeText = QStringLiteral("все значения");
-        r.figures = JudgeThc(samplesOf(tenths({270, 260})), r.norm);
-        QMap<QString, QString> rows;
-        for (const auto& [caption, value] : ThcReportRows(r))
-            rows[caption] = value;
-        QCOMPARE(rows["Прибор"], QStringLiteral("не опознан"));
-        QCOMPARE(rows["Дата отчёта"], QStringLiteral("14.03.2026 09:26"));
-        QCOMPARE(rows["Категория работ"], QStringLiteral("Iб (140-174 Вт)"));
-        QCOMPARE(rows["Допустимые величины"], QStringLiteral("21,5–25,8 °С"));
-        QCOMPARE(rows["Среднее ТНС-индекса"], QStringLiteral("26,5 °С"));
-        QCOMPARE(rows["Выше допустимых"], QStringLiteral("100 %"));
-        QCOMPARE(rows["Оценка среднего"], QStringLiteral("Выше допустимых величин на 0,7 °С"));
         r.meterModel = QStringLiteral("ЛРГ/24");
-        r.meterConfig = QStringLiteral("2");
-        r.figures = JudgeThc({}, r.norm);
-        rows.clear();
-        for (const auto& [caption, value] : ThcReportRows(r))
-            rows[caption] = value;
-        QCOMPARE(rows["Прибор"], QStringLiteral("ЛРГ/24, конфигурация 2"));
-        QVERIFY(!rows.contains("Оценка среднего"));
-        QCOMPARE(rows["Значений"], QStringLiteral("0"));
+        r.meterConfig = QStringLiteral("гол.1");
+        r.identity.organisation = QStringLiteral("ООО «Литейщик»");
+        r.identity.address = QStringLiteral("г. Тверь");
+        r.identity.serialNumber = QStringLiteral("1234");
+        r.identity.verifiedTo = QDate(2026, 3, 1);
+        r.identity.position = QStringLiteral("инженер");
+        r.identity.measuredBy = QStringLiteral("Иванов И. И.");
+        r.points.setCurrent({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")});
+        std::vector<ThcSample> samples;
+        for (int i = 0; i < 2; ++i)
+            samples.push_back({SampleKey(2026, 3, 14, 9 * 3600 + 5 * 60 + 37 + 3 * i), 0, heldTenths(270 - 10 * i), 0,
+                               true, 1, 20, 45});
+        r.figures = JudgeThc(samples, r.norm, {}, true);
+        QMap<QString, QString> header;
+        for (const auto& [caption, value] : ThcReportHeader(r))
+            header[caption] = value;
+        QCOMPARE(header["Заказчик"], QStringLiteral("ООО «Литейщик», г. Тверь"));
+        QCOMPARE(header["Средство измерений"], QStringLiteral("ЛРГ/24, конфигурация гол.1"));
+        QCOMPARE(header["Заводской номер"], QStringLiteral("1234"));
+        QCOMPARE(header["Поверка"], QStringLiteral("свидетельство о поверке № не указано, действительно до "
+                                                   "01.03.2026 (Срок поверки истёк)"));
+        QCOMPARE(header["Методика измерений"], QStringLiteral("МУК 4.3.2756-10"));
+        QCOMPARE(header["Дата измерений"], QStringLiteral("14.03.2026"));
+        QCOMPARE(header["Категория работ"], QStringLiteral("Iб (140-174 Вт); допустимые величины: 21,5–25,8 °С"));
+        const QStringList row = ThcPointRow(r, r.figures.points.at(0));
+        QCOMPARE(row.size(), ThcPointColumns().size());
+        QCOMPARE(row[0], QStringLiteral("Точка 2 (у печи), 1,5 м"));
+        QCOMPARE(row[2], QStringLiteral("09:05:37–09:05:40"));
+        QCOMPARE(row[4], QStringLiteral("26,5"));
+        QCOMPARE(row[9], QStringLiteral("Выше допустимых величин на 0,7 °С"));
+        QCOMPARE(ThcWorkplaceText(r), QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
+        QCOMPARE(ThcSignatureText(r.identity),
+                 QStringLiteral("Измерения провёл: инженер Иванов И. И. ________ (подпись)"));
+        QLocale::setDefault(QLocale(QLocale::Russian));
     }
 };
 

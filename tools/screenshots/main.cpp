@@ -5,6 +5,7 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "assess/formassess.h"
+#include "assess/thcreport.h"
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
@@ -49,6 +50,46 @@ bool save(QWidget& window, const QString& path) {
         focus->clearFocus();
     const bool ok = window.grab().save(path);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << '\n';
+    return ok;
+}
+// A report of a morning at two points of one workplace, with a pause between them, for a look at its
+// pages (pdftoppm turns them into pictures).
+bool writeSampleReport(const QString& path) {
+    ThcReport r;
+    r.made = QDateTime(QDate(2026, 12, 13), QTime(12, 40, 0));
+    r.meterModel = QStringLiteral("ЛРГ/24");
+    r.data = ThcData::Live;
+    r.timeRangeText = QStringLiteral("все значения");
+    r.norm = ThcNorms()[1];
+    MeasurementIdentity& i = r.identity;
+    i.organisation = QStringLiteral("АО «Тверской литейный завод»");
+    i.address = QStringLiteral("170000, г. Тверь, ул. Заводская, д. 1");
+    i.workplace = QStringLiteral("Цех 3");
+    i.workplaceNumber = QStringLiteral("12");
+    i.profession = QStringLiteral("заливщик металла");
+    i.period = QStringLiteral("холодный");
+    i.outsideTemperature = QStringLiteral("-8,5");
+    i.position = QStringLiteral("инженер по охране труда");
+    i.measuredBy = QStringLiteral("Петрова А. С.");
+    i.serialNumber = QStringLiteral("0417");
+    i.certificate = QStringLiteral("С-ВЯ/05-09-2026/123456789");
+    i.verifiedTo = QDate(2027, 1, 5);
+    std::vector<ThcSample> samples;
+    const std::pair<MeasurementPoint, int> points[] = {
+        {{QStringLiteral("1"), QStringLiteral("у разливочного ковша"), QStringLiteral("1,5 м")}, 9 * 3600},
+        {{QStringLiteral("2"), QStringLiteral("пульт управления"), QStringLiteral("1,0 м")}, 10 * 3600 + 20 * 60}};
+    for (const auto& [point, start] : points) {
+        r.points.setCurrent(point);
+        for (int k = 0; k < 240; ++k) {
+            const float thc = (point.number == QStringLiteral("1") ? 262 : 238) + (k * 7 % 23) - 11;
+            samples.push_back({SampleKey(2026, 12, 13, start + 15 * k), 0, thc / 10.0f, 350.0f + k, true,
+                               r.points.current(), 24.0f + (k % 5) * 0.1f, 38.0f + (k % 7)});
+        }
+    }
+    r.figures = JudgeThc(samples, r.norm, {}, true);
+    QString reason;
+    const bool ok = WriteThcReport(r, path, &reason);
+    QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << ' ' << reason << '\n';
     return ok;
 }
 } // namespace
@@ -140,5 +181,6 @@ int main(int argc, char** argv) {
     pages->setCurrentIndex(0);
     main.Live().PublishReading(ComputeLive({45.2f, 23.1f, 25.4f}), clock.Now());
     ok = save(main, out.filePath(QStringLiteral("formmain-alarm.png"))) && ok;
+    ok = writeSampleReport(out.filePath(QStringLiteral("report-two-points.pdf"))) && ok;
     return ok ? 0 : 1;
 }
