@@ -1,6 +1,7 @@
 #include "formassess.h"
 #include "assess/thcreport.h"
 #include "data/loggerstore.h"
+#include "data/points.h"
 #include "data/readingstore.h"
 #include "toolkit/desktopopener.h"
 #include "toolkit/messages.h"
@@ -181,7 +182,10 @@ void TFAssess::showFigures(bool anyData) {
     ui.LabelMax->setText(counted ? celsius(f.maxTenths) : QString());
     ui.LabelAbove->setText(QStringLiteral("Выше допустимых: %1").arg(ShareText(f.above, f.counted(), ru)));
     ui.LabelBelow->setText(QStringLiteral("Ниже допустимых: %1").arg(ShareText(f.below, f.counted(), ru)));
-    if (counted)
+    if (counted && f.points.size() > 1)
+        ui.LabelVerdict->setText(QStringLiteral("По худшей точке: ") +
+                                 VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths, ru));
+    else if (counted)
         ui.LabelVerdict->setText(VerdictText(f, ru));
     else if (!anyData)
         ui.LabelVerdict->setText(QStringLiteral("Нет данных: оценка не выносится"));
@@ -190,13 +194,33 @@ void TFAssess::showFigures(bool anyData) {
     else
         ui.LabelVerdict->setText(QStringLiteral("Нет достоверных значений: оценка не выносится"));
     QPalette verdict = ui.LabelVerdict->palette();
-    verdict.setColor(QPalette::WindowText, f.verdict == ThcVerdict::Within ? QColor(0, 128, 0)
-                                           : f.verdict == ThcVerdict::None ? QColor(Qt::black)
-                                                                           : QColor(Qt::red));
+    const ThcVerdict shown = f.points.size() > 1 ? f.workplaceVerdict : f.verdict;
+    verdict.setColor(QPalette::WindowText, shown == ThcVerdict::Within ? QColor(0, 128, 0)
+                                           : shown == ThcVerdict::None ? QColor(Qt::black)
+                                                                       : QColor(Qt::red));
     ui.LabelVerdict->setPalette(verdict);
     ui.LabelW->setText(QStringLiteral("Наибольшая W: ") +
                        (f.maxWTenths ? TenthsText(*f.maxWTenths, ru) + QStringLiteral(" Вт/м²") : NoNumberText));
     ui.LabelWWarning->setText(IrradianceTooHigh(f) ? ThcIrradianceWarning() : QString());
+    ui.LabelWeighted->setText(counted ? QStringLiteral("Среднее во времени; перерыв длиннее трёх интервалов "
+                                                       "— за один интервал")
+                                      : QString());
+    ui.LabelWeighted->setToolTip(TimeWeightedNote());
+    // Point by point: the mean over time and its verdict, the first four points and how many more.
+    const PointList* points = data() == ThcData::Live ? (live_ ? &live_->Points() : nullptr)
+                                                      : (logger_ ? &logger_->Points() : nullptr);
+    QStringList lines;
+    for (std::size_t i = 0; i < f.points.size() && i < 4; ++i) {
+        const ThcPointFigures& p = f.points[i];
+        QString verdictText = VerdictText(p, ru);
+        verdictText.replace(QStringLiteral(" допустимых величин"), QString());
+        lines << QStringLiteral("%1: %2 °С, %3")
+                     .arg(points ? points->at(p.point).text() : QString(), TenthsText(p.meanTenths, ru),
+                          verdictText.toLower());
+    }
+    if (f.points.size() > 4)
+        lines << QStringLiteral("и ещё точек: %1").arg(f.points.size() - 4);
+    ui.LabelPoints->setText(lines.join(QLatin1Char('\n')));
     ui.ButtonReport->setEnabled(counted);
 }
 
