@@ -9,6 +9,8 @@ packages=(
     # qt6-charts-dev needs Qt6OpenGL's CMake files without depending on the package that has them
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev libgl-dev
     libxlsxwriter-dev libasound2-dev unzip xdg-utils
+    # the journal of readings and records (the sqlite3 C library)
+    libsqlite3-dev
     # pdftotext and pdftoppm: the assessment report's test reads the PDF back
     poppler-utils
     # Qt's own texts (context menus, standard buttons) in Russian
