@@ -10,6 +10,7 @@
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "rcpthread.h"
+#include "rememberedsettings.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
@@ -18,6 +19,7 @@
 #include "toolkit/qttranslations.h"
 #include "toolkit/windowlook.h"
 #include <QFontDatabase>
+#include <QSettings>
 #include <QTimer>
 #include <exception>
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
         // what it points at: the windows first, then the link owner and the search, then the stores.
         ReadingStore live;
         LoggerStore logger;
+        // ~/.config/zevadav/zevadav.conf; on Windows the registry,
+        // HKEY_CURRENT_USER\Software\zevadav\zevadav.
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
+                           QStringLiteral("zevadav"));
         LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it
         LinkOwner owner(link); // owns the link once the search has found the meter
@@ -56,6 +62,8 @@ int main(int argc, char** argv) {
         // The assessment's report names the meter as the identification found it.
         QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
                          [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
+        // After the main window is made: the restored controls' handlers reach the pages as a user's would.
+        const RememberedSettings remembered(settings, FOptions, FAssess);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();
