@@ -5,6 +5,9 @@
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "export/uxls.h"
+#include "journal/journal.h"
+#include "journalview/formjournal.h"
+#include "journalwiring.h"
 #include "link/linkowner.h"
 #include "link/serialportbackend.h"
 #include "link/unitcomport.h"
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
         // what it points at: the windows first, then the link owner and the search, then the stores.
         ReadingStore live;
         LoggerStore logger;
+        // The run's session begins now; the journal's file is opened on its own thread meanwhile.
+        Journal journal(Journal::DefaultPath(), QDateTime::currentDateTime());
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
@@ -58,10 +63,13 @@ int main(int argc, char** argv) {
         TFLogo FLogo;
         TFHelp FHelp;
         TFAssess FAssess(&live, &logger);
-        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter});
+        TFJournal FJournal(&journal, &exporter);
+        TFMain FMain(
+            {owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal});
         // The assessment's report names the meter as the identification found it.
         QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
                          [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
+        const JournalWiring journalWiring(journal, live, logger, FMain, owner);
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
         const RememberedSettings remembered(settings, FOptions, FAssess);
         FMain.show();
@@ -70,6 +78,8 @@ int main(int argc, char** argv) {
         // The exchange in progress ends at its next byte and nothing answers any more; then the windows go.
         owner.Shutdown();
         search.Shutdown();
+        // Only a run that ended here, through "Выход" or the main window's close box, counts as ended.
+        journal.Finish(QDateTime::currentDateTime());
         return rc;
     } catch (const std::exception& e) {
         ZevadavApplication::showException(QString::fromUtf8(e.what()));
