@@ -11,6 +11,9 @@ packages=(
     libxlsxwriter-dev libasound2-dev unzip xdg-utils
     # the journal of readings and records (the sqlite3 C library)
     libsqlite3-dev
+    # the end-to-end tests run the program on a desktop of their own and reach it through its
+    # accessibility bus: a virtual display, a D-Bus session and the AT-SPI bus
+    xvfb dbus-daemon dbus-session-bus-common at-spi2-core
     # pdftotext and pdftoppm: the assessment report's test reads the PDF back
     poppler-utils
     # Qt's own texts (context menus, standard buttons) in Russian
