@@ -57,11 +57,13 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 DesktopSession::DesktopSession() {
     qDBusRegisterMetaType<Reference>();
     qDBusRegisterMetaType<QList<Reference>>();
-    // The display: Xvfb takes the first free number and says which.
+    // The display: Xvfb takes the first free number and says which. It does not reset when its last client
+    // goes: the accessibility bus's launcher comes and goes, and a program connecting meanwhile would be
+    // refused.
     xvfb_.start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp")});
+                 QStringLiteral("tcp"), QStringLiteral("-noreset")});
     display_ = FirstLine(xvfb_, 10000);
     if (display_.isEmpty()) {
         error_ = QStringLiteral("Xvfb did not start: ") + xvfb_.errorString();
@@ -84,6 +86,8 @@ DesktopSession::DesktopSession() {
         QDBusConnection::connectToBus(sessionAddress_, QStringLiteral("zevadav-test-session")));
     if (!session_->isConnected())
         error_ = QStringLiteral("cannot reach the session bus ") + sessionAddress_;
+    else if (!connectAccessibility()) // started now, before any program asks for it
+        error_ = QStringLiteral("the accessibility bus did not start");
 }
 
 DesktopSession::~DesktopSession() {
