@@ -103,8 +103,10 @@ JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const Q
                 Sql::Fault::Damaged);
         opening.setAside = newPath;
     }
-    if (!looked.result.ok())
+    if (!looked.result.ok()) {
+        db.close();
         return Failure(JournalFaultText(path, looked.result), looked.result.fault());
+    }
     if (looked.foreign) {
         db.close();
         return Failure(QStringLiteral("Файл %1 не журнал замеров этой программы; он оставлен как есть.")
