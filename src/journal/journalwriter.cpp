@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using Clock = std::chrono::steady_clock;
@@ -59,7 +60,21 @@ public:
     }
 
     bool working() const { return db_.isOpen() && !failed_; }
-    bool batchOpen() const { return batch_; }
+
+    void checkpointIfDue() {
+        if (!working() || batch_ || !unsynced_ || Clock::now() < *checkpointDue())
+            return;
+        unsynced_.reset();
+        check(db_.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+    }
+
+    // What the thread waits for besides new items: the end of a batch's second, or a checkpoint.
+    std::optional<Clock::time_point> nextDeadline() const {
+        if (!working())
+            return std::nullopt;
+        return batch_ ? std::optional(batchDeadline()) : checkpointDue();
+    }
+
     Clock::time_point batchDeadline() const {
         return batchStarted_ + std::chrono::milliseconds(JournalWriter::BatchMs);
     }
@@ -134,15 +149,16 @@ private:
     }
 
     // A checkpoint copies the log into the file and syncs both: what was committed is then safe from a power
-    // cut too.
+    // cut too. Due CheckpointSeconds after the first commit that is not yet synced, whether more come or not.
     void committed() {
-        const auto now = Clock::now();
-        if (now - checkpointed_ < std::chrono::seconds(JournalWriter::CheckpointSeconds))
-            return;
-        checkpointed_ = now;
-        check(db_.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (!unsynced_)
+            unsynced_ = Clock::now();
     }
-
+    std::optional<Clock::time_point> checkpointDue() const {
+        if (!unsynced_)
+            return std::nullopt;
+        return *unsynced_ + std::chrono::seconds(JournalWriter::CheckpointSeconds);
+    }
     // A failed step stops the journal: the open batch is rolled back (its records were not yet committed)
     // and the fault is told once.
     bool check(const Sql::Result& r) {
@@ -169,7 +185,7 @@ private:
     std::int64_t session_ = 0, readings_ = 0, records_ = 0;
     bool batch_ = false, failed_ = false;
     Clock::time_point batchStarted_;
-    Clock::time_point checkpointed_ = Clock::now();
+    std::optional<Clock::time_point> unsynced_; // the first commit since the last checkpoint
 };
 
 void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& path, const QDateTime& started,
@@ -187,8 +203,8 @@ void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& pa
         {
             std::unique_lock lock(s.mutex);
             const auto ready = [&] { return !s.queue.empty() || s.stopping; };
-            if (writer.batchOpen())
-                s.wake.wait_until(lock, writer.batchDeadline(), ready);
+            if (const auto deadline = writer.nextDeadline())
+                s.wake.wait_until(lock, *deadline, ready);
             else
                 s.wake.wait(lock, ready);
             items.swap(s.queue);
@@ -200,6 +216,7 @@ void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& pa
         if (s.queue.empty() || s.stopping || Clock::now() >= writer.batchDeadline()) {
             lock.unlock();
             writer.commitBatch();
+            writer.checkpointIfDue();
             lock.lock();
         }
         s.done += items.size();
