@@ -123,7 +123,8 @@ JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const Q
     // WAL: a commit appends to the log and never rewrites pages in place, so a killed program leaves every
     // committed transaction readable. NORMAL: a commit is not synced to the disk (a sync costs a few
     // milliseconds on an ordinary disk, more than a reading may); a power cut can lose what was committed
-    // since the last checkpoint, which the writer makes every CheckpointSeconds, but never damages the file.
+    // since the last checkpoint, which the writer makes at most CheckpointSeconds after a commit, but never
+    // damages the file.
     const auto mode = db.text("PRAGMA journal_mode = WAL", &looked.result);
     Sql::Result r = looked.result;
     if (r.ok() && mode != QLatin1String("wal"))
