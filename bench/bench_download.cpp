@@ -2,12 +2,17 @@
 // from the meter-emulator program over a pseudo-terminal, unpaced and paced at 9600 baud.
 //   QT_QPA_PLATFORM=offscreen bench_download [unpaced|paced|both|floor] [records]
 //   QT_QPA_PLATFORM=offscreen bench_download adapter [records at 16 ms [records at 1 ms]]
+//   QT_QPA_PLATFORM=offscreen bench_download journal [records]
 // "floor" is the paced download by the exchange code alone on the bare descriptor: what this machine's
 // pseudo-terminal allows any program. "adapter" is the paced download behind a modelled USB adapter whose
 // latency timer ticks every 16 ms (the usual default) and every 1 ms (low latency), scaled to 3000 records.
+// "journal" runs floor, then the paced download through the window without and with the journal, as the
+// program keeps it (every record committed to a journal file in a temporary folder).
+#include "app/journalwiring.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "emulatorprocess.h"
+#include "journal/journal.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/serialportbackend.h"
@@ -115,6 +120,8 @@ private:
     }()};
 };
 
+double lastSeconds = 0; // of the last run, for the comparison of "journal"
+
 int runFloor(int records) {
     EmulatorProcess meter({"--records", QString::number(records), "--paced"});
     if (!meter.ok())
@@ -126,6 +133,7 @@ int runFloor(int records) {
     int rows = 0;
     DownloadRecords(link, [&](const LoggerRecord&) { return ++rows, true; });
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    lastSeconds = seconds;
     const double wire = wireSeconds(records);
     std::printf(
         "floor, paced, bare descriptor, no window: %d records in %.2f s; wire time %.2f s; %+.1f %%\n", rows,
@@ -134,7 +142,7 @@ int runFloor(int records) {
     return rows;
 }
 
-int run(bool paced, int records, int adapterMs = 0) {
+int run(bool paced, int records, int adapterMs = 0, bool journaled = false) {
     QStringList options{"--records", QString::number(records)};
     if (paced)
         options << "--paced";
@@ -153,6 +161,14 @@ int run(bool paced, int records, int adapterMs = 0) {
     LoggerStore logger;
     TFOptions settings;
     TFMain window({owner, search, live, logger, settings});
+    QTemporaryDir journalFolder;
+    std::unique_ptr<Journal> journal;
+    std::unique_ptr<JournalWiring> wiring;
+    if (journaled) {
+        journal = std::make_unique<Journal>(journalFolder.filePath(QStringLiteral("journal.sqlite")),
+                                            QDateTime::currentDateTime());
+        wiring = std::make_unique<JournalWiring>(*journal, live, logger, window, owner);
+    }
     window.show();
     QElapsedTimer timer;
     timer.start();
@@ -160,7 +176,10 @@ int run(bool paced, int records, int adapterMs = 0) {
     if (!QTest::qWaitFor([&] { return !owner.Busy(); }, 1'800'000))
         return -1;
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    lastSeconds = seconds;
     const int rows = static_cast<int>(logger.size());
+    if (journal && (!journal->Finish(QDateTime::currentDateTime()) || !journal->Failure().isEmpty()))
+        std::printf("the journal failed: %s\n", qPrintable(journal->Failure()));
     const double WireSeconds = wireSeconds(records);
     if (adapterMs > 0)
         std::printf("adapter latency timer %d ms (meter-emulator %s): %d records in %.2f s, %.1f ms a "
@@ -169,8 +188,9 @@ int run(bool paced, int records, int adapterMs = 0) {
                     seconds * 3000 / rows, seconds * 3000 / rows / 60, wireSeconds(3000));
     else if (paced)
         std::printf(
-            "paced at 9600 baud: %d records in %.2f s; wire time %.2f s; %+.1f %% (target within 5 %%)\n",
-            rows, seconds, WireSeconds, 100.0 * (seconds - WireSeconds) / WireSeconds);
+            "paced at 9600 baud%s: %d records in %.2f s; wire time %.2f s; %+.1f %% (target within 5 %%)\n",
+            journaled ? ", with the journal" : "", rows, seconds, WireSeconds,
+            100.0 * (seconds - WireSeconds) / WireSeconds);
     else
         std::printf("unpaced: %d records in %.2f s (target <= 10 s)\n", rows, seconds);
     printTurnarounds(meter.stopAndReadTranscript(), paced);
@@ -186,6 +206,18 @@ int main(int argc, char** argv) {
     const int records = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 3000) : 3000;
     if (mode == "floor")
         return runFloor(records) == records ? 0 : 1;
+    if (mode == "journal") {
+        double seconds[3];
+        for (int i = 0; i < 3; ++i) {
+            if ((i == 0 ? runFloor(records) : run(true, records, 0, i == 2)) != records)
+                return 1;
+            seconds[i] = lastSeconds;
+        }
+        std::printf("against floor: without the journal %+.2f %%, with the journal %+.2f %%\n",
+                    100.0 * (seconds[1] - seconds[0]) / seconds[0],
+                    100.0 * (seconds[2] - seconds[0]) / seconds[0]);
+        return 0;
+    }
     if (mode == "adapter") {
         const int lowRecords = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 3000) : 3000;
         return run(true, records, 16) == records && run(true, lowRecords, 1) == lowRecords ? 0 : 1;

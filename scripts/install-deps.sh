@@ -9,6 +9,11 @@ packages=(
     # qt6-charts-dev needs Qt6OpenGL's CMake files without depending on the package that has them
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev libgl-dev
     libxlsxwriter-dev zlib1g-dev libasound2-dev unzip xdg-utils
+    # the journal of readings and records (the sqlite3 C library)
+    libsqlite3-dev
+    # the end-to-end tests run the program on a desktop of their own and reach it through its
+    # accessibility bus: a virtual display, a D-Bus session and the AT-SPI bus
+    xvfb dbus-daemon dbus-session-bus-common at-spi2-core
     # pdftotext and pdftoppm: the assessment report's test reads the PDF back
     poppler-utils
     # Qt's own texts (context menus, standard buttons) in Russian

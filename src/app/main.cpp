@@ -5,11 +5,15 @@
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "export/uxls.h"
+#include "journal/journal.h"
+#include "journalview/formjournal.h"
+#include "journalwiring.h"
 #include "link/linkowner.h"
 #include "link/serialportbackend.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "rcpthread.h"
+#include "rememberedsettings.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/faces.h"
@@ -18,6 +22,7 @@
 #include "toolkit/qttranslations.h"
 #include "toolkit/windowlook.h"
 #include <QFontDatabase>
+#include <QSettings>
 #include <QTimer>
 #include <exception>
 
@@ -42,6 +47,12 @@ int main(int argc, char** argv) {
         // what it points at: the windows first, then the link owner and the search, then the stores.
         ReadingStore live;
         LoggerStore logger;
+        // The run's session begins now; the journal's file is opened on its own thread meanwhile.
+        Journal journal(Journal::DefaultPath(), QDateTime::currentDateTime());
+        // ~/.config/zevadav/zevadav.conf; on Windows the registry,
+        // HKEY_CURRENT_USER\Software\zevadav\zevadav.
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
+                           QStringLiteral("zevadav"));
         LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it
         LinkOwner owner(link); // owns the link once the search has found the meter
@@ -52,16 +63,23 @@ int main(int argc, char** argv) {
         TFLogo FLogo;
         TFHelp FHelp;
         TFAssess FAssess(&live, &logger);
-        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter});
+        TFJournal FJournal(&journal, &exporter);
+        TFMain FMain(
+            {owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal});
         // The assessment's report names the meter as the identification found it.
         QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
                          [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
+        const JournalWiring journalWiring(journal, live, logger, FMain, owner);
+        // After the main window is made: the restored controls' handlers reach the pages as a user's would.
+        const RememberedSettings remembered(settings, FOptions, FAssess);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();
         // The exchange in progress ends at its next byte and nothing answers any more; then the windows go.
         owner.Shutdown();
         search.Shutdown();
+        // Only a run that ended here, through "Выход" or the main window's close box, counts as ended.
+        journal.Finish(QDateTime::currentDateTime());
         return rc;
     } catch (const std::exception& e) {
         ZevadavApplication::showException(QString::fromUtf8(e.what()));

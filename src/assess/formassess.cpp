@@ -10,6 +10,7 @@
 #include "toolkit/windowlook.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QShowEvent>
 
 namespace {
@@ -60,10 +61,7 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime, ui.TimeEditFrom,
                 ui.TimeEditTo, ui.ButtonReport, ui.ButtonClose});
     connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
-    if (live_)
-        connect(live_, &ReadingStore::Appended, this, [this] { dataAppended(ThcData::Live); });
-    if (logger_)
-        connect(logger_, &LoggerStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
+    SetStores(live_, logger_);
 
     connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::AssessRefresh);
     connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::AssessRefresh);
@@ -74,9 +72,52 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     });
     connect(ui.TimeEditFrom, &QTimeEdit::timeChanged, this, &TFAssess::AssessRefresh);
     connect(ui.TimeEditTo, &QTimeEdit::timeChanged, this, &TFAssess::AssessRefresh);
+    connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::SettingsChanged);
+    connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::SettingsChanged);
     connect(ui.ButtonReport, &QPushButton::clicked, this, &TFAssess::ButtonReportClick);
     connect(ui.ButtonClose, &QPushButton::clicked, this, &TFAssess::ButtonCloseClick);
     AssessRefresh();
+}
+
+void TFAssess::SetStores(const ReadingStore* live, const LoggerStore* logger) {
+    disconnect(liveAppended_);
+    disconnect(loggerAppended_);
+    live_ = live;
+    logger_ = logger;
+    if (live_)
+        liveAppended_ =
+            connect(live_, &ReadingStore::Appended, this, [this] { dataAppended(ThcData::Live); });
+    if (logger_)
+        loggerAppended_ =
+            connect(logger_, &LoggerStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
+    tallied_.reset(); // the tally was of the other stores
+    AssessRefresh();
+}
+
+namespace {
+const QString Group = QStringLiteral("Assessment");
+}
+
+void TFAssess::SaveSettings(QSettings& settings) const {
+    settings.beginGroup(Group);
+    settings.setValue(QStringLiteral("Category"), ui.ComboBoxCategory->currentText());
+    settings.setValue(QStringLiteral("Data"),
+                      data() == ThcData::Logger ? QStringLiteral("logger") : QStringLiteral("live"));
+    settings.endGroup();
+}
+
+void TFAssess::RestoreSettings(QSettings& settings) {
+    settings.beginGroup(Group);
+    // A category the norm table no longer has leaves the choice as it is.
+    if (const int i = ui.ComboBoxCategory->findText(settings.value(QStringLiteral("Category")).toString());
+        i >= 0)
+        ui.ComboBoxCategory->setCurrentIndex(i);
+    const QString data = settings.value(QStringLiteral("Data")).toString();
+    if (data == QLatin1String("logger"))
+        ui.RadioButtonLogger->setChecked(true);
+    else if (data == QLatin1String("live"))
+        ui.RadioButtonLive->setChecked(true);
+    settings.endGroup();
 }
 
 void TFAssess::SetMeterIdentity(const QString& model, const QString& config) {

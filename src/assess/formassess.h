@@ -7,6 +7,7 @@
 #include <functional>
 
 class LoggerStore;
+class QSettings;
 class ReadingStore;
 class TimeSource;
 
@@ -20,6 +21,12 @@ public:
     // The stores are not owned; a missing one counts as empty.
     explicit TFAssess(const ReadingStore* live = nullptr, const LoggerStore* logger = nullptr,
                       QWidget* parent = nullptr);
+
+    // Judges another pair of stores from now on (an earlier session's); missing ones count as empty.
+    void SetStores(const ReadingStore* live, const LoggerStore* logger);
+    // The category and the data source, kept between runs by the category's name.
+    void SaveSettings(QSettings& settings) const;
+    void RestoreSettings(QSettings& settings);
 
     // The meter as identified ("ЛРГ/24" and its configuration), for the report; empty: not identified.
     void SetMeterIdentity(const QString& model, const QString& config);
@@ -43,6 +50,10 @@ public slots:
     void ButtonCloseClick();
     // Judges the chosen data again and shows it.
     void AssessRefresh();
+
+signals:
+    // The category or the data source changed.
+    void SettingsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,4 +91,5 @@ private:
     std::size_t taken_ = 0; // rows of the chosen store in the tally
     LiveSampler liveSampler_;
     QTimer refresh_; // gathers a burst of new data into one assessment
+    QMetaObject::Connection liveAppended_, loggerAppended_;
 };

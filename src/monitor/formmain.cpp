@@ -135,7 +135,8 @@ TFMain::~TFMain() = default;
 void TFMain::closeEvent(QCloseEvent* event) {
     // Closing this window ends the run: the secondary windows close with it, so that no window is left
     // to keep the application (and monitoring) going. The exchange in progress ends with the run.
-    for (QWidget* window : {static_cast<QWidget*>(&s_.options), s_.stat, s_.logo, s_.help, s_.assess})
+    for (QWidget* window :
+         {static_cast<QWidget*>(&s_.options), s_.stat, s_.logo, s_.help, s_.assess, s_.journal})
         if (window)
             window->close();
     QMainWindow::closeEvent(event);
@@ -218,6 +219,7 @@ void TFMain::setUpMenu() {
     gate_->Connect(ui_->N1, &QAction::triggered, [this] { N1Click(); });
     connect(ui_->N5, &QAction::triggered, this, &TFMain::N5Click);
     connect(ui_->NAssess, &QAction::triggered, this, &TFMain::NAssessClick);
+    connect(ui_->NJournal, &QAction::triggered, this, &TFMain::NJournalClick);
     connect(ui_->N7, &QAction::triggered, this, &TFMain::N7Click);
     connect(ui_->N8, &QAction::triggered, this, &TFMain::N8Click);
     connect(ui_->N9, &QAction::triggered, this, &TFMain::N9Click);
@@ -255,6 +257,10 @@ void TFMain::SetBeeper(Beeper* beeper) {
     live_->SetTonePlayer(tones_.get());
 }
 
+void TFMain::ShowNotice(const QString& text) {
+    messages_->showRefusal(text);
+}
+
 void TFMain::DownloadRunning(bool running) {
     // While the download runs nothing else may start an exchange or export half of it; "Выход" stays
     // within reach (a download of a full memory takes up to 15 minutes) and ends it at its next byte,
@@ -280,6 +286,9 @@ void TFMain::N6Click() {
 }
 void TFMain::NAssessClick() {
     toggle(s_.assess);
+}
+void TFMain::NJournalClick() {
+    toggle(s_.journal);
 }
 void TFMain::N7Click() {
     toggle(s_.help);

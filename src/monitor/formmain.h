@@ -61,6 +61,7 @@ public:
         QWidget* help = nullptr;
         QWidget* assess = nullptr;
         ProtocolExport* exporter = nullptr;
+        QWidget* journal = nullptr; // the journal of earlier sessions
     };
     explicit TFMain(const Services& services, QWidget* parent = nullptr);
     ~TFMain() override;
@@ -75,6 +76,8 @@ public:
     // play on a thread of their own: the window never waits for them.
     void SetTimeSource(const TimeSource* time);
     void SetBeeper(Beeper* beeper);
+    // A notice in the message panel that stays readable against the search's texts for a while.
+    void ShowNotice(const QString& text);
 
     QTimer* TimerDetekt = nullptr; // identification, 3 s, runs until the meter is identified
     QTimer* TimerLogo = nullptr;   // about window after start-up, 1 s
@@ -93,6 +96,7 @@ public slots:
     void N8Click();
     void N9Click();
     void NAssessClick();
+    void NJournalClick();
     void TabSetChange(int index);
     void PageControlChange(int page);
 

@@ -42,14 +42,15 @@ QString LiveTableModel::cell(int column, int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= size() || column < 0 || column >= Columns)
         return {};
     const auto index = static_cast<std::size_t>(row);
+    const QLocale locale = locale_.value_or(QLocale());
     if (logger_) {
         const LoggerEntry& e = logger_->at(index);
-        return column == 0 ? e.timeText() : e.text(static_cast<Reading::Column>(column - 1));
+        return column == 0 ? e.timeText() : e.text(static_cast<Reading::Column>(column - 1), locale);
     }
     const Reading& r = live_->at(index);
     if (column == 0)
         return LongTimeText(QTime::fromMSecsSinceStartOfDay(r.secondOfDay * 1000));
-    return r.text(static_cast<Reading::Column>(column - 1));
+    return r.text(static_cast<Reading::Column>(column - 1), locale);
 }
 
 QVariant LiveTableModel::data(const QModelIndex& index, int role) const {

@@ -1,7 +1,9 @@
 #pragma once
 #include "data/readingstore.h"
 #include <QAbstractTableModel>
+#include <QLocale>
 #include <QStringList>
+#include <optional>
 
 class LoggerStore;
 
@@ -22,6 +24,8 @@ public:
 
     QString header(int column) const;
     void setHeader(int column, const QString& text);
+    // Values written with this locale's decimal separator rather than the user's.
+    void setLocale(const QLocale& locale) { locale_ = locale; }
     // The text of a cell, row 0 being the first reading; empty for the last row and outside the table.
     QString cell(int column, int row) const;
 
@@ -32,4 +36,5 @@ private:
     const ReadingStore* live_ = nullptr;
     const LoggerStore* logger_ = nullptr;
     QStringList headers_;
+    std::optional<QLocale> locale_;
 };

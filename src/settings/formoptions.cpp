@@ -4,6 +4,7 @@
 #include "maskedit.h"
 #include "toolkit/windowlook.h"
 #include "ui_formoptions.h"
+#include <QSettings>
 #include <QStringList>
 
 TFOptions::TFOptions(QWidget* parent)
@@ -30,7 +31,58 @@ TFOptions::TFOptions(QWidget* parent)
          {ui_->EditTmin, ui_->EditTmax, ui_->EditRHmin, ui_->EditRHmax, ui_->EditVmin, ui_->EditVmax}) {
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkLevel(edit); });
         MarkLevel(edit);
+        connect(edit, &QLineEdit::textChanged, this, &TFOptions::SettingsChanged);
     }
+    for (QCheckBox* box :
+         {ui_->CheckBoxT, ui_->CheckBoxRH, ui_->CheckBoxV, ui_->CheckBoxBeep, ui_->CheckBoxTimer})
+        connect(box, &QCheckBox::toggled, this, &TFOptions::SettingsChanged);
+    for (QSlider* bar : {ui_->TrackBarYMax, ui_->TrackBarYMin, ui_->TrackBarXKol, ui_->TrackBarInterv})
+        connect(bar, &QSlider::valueChanged, this, &TFOptions::SettingsChanged);
+    for (MaskEdit* edit : {ui_->MaskEditTimeN, ui_->MaskEditTimeK})
+        connect(edit, &QLineEdit::textChanged, this, &TFOptions::SettingsChanged);
+}
+
+namespace {
+const QString Group = QStringLiteral("Options");
+}
+
+void TFOptions::SaveSettings(QSettings& settings) const {
+    settings.beginGroup(Group);
+    for (const QCheckBox* box :
+         {ui_->CheckBoxT, ui_->CheckBoxRH, ui_->CheckBoxV, ui_->CheckBoxBeep, ui_->CheckBoxTimer})
+        settings.setValue(box->objectName(), box->isChecked());
+    for (const QLineEdit* edit :
+         {ui_->EditTmin, ui_->EditTmax, ui_->EditRHmin, ui_->EditRHmax, ui_->EditVmin, ui_->EditVmax})
+        settings.setValue(edit->objectName(), edit->text());
+    for (const MaskEdit* edit : {ui_->MaskEditTimeN, ui_->MaskEditTimeK})
+        settings.setValue(edit->objectName(), edit->text());
+    for (const QSlider* bar : {ui_->TrackBarYMax, ui_->TrackBarYMin, ui_->TrackBarXKol, ui_->TrackBarInterv})
+        settings.setValue(bar->objectName(), bar->value());
+    settings.endGroup();
+}
+
+void TFOptions::RestoreSettings(QSettings& settings) {
+    settings.beginGroup(Group);
+    for (QCheckBox* box :
+         {ui_->CheckBoxT, ui_->CheckBoxRH, ui_->CheckBoxV, ui_->CheckBoxBeep, ui_->CheckBoxTimer})
+        if (const QVariant v = settings.value(box->objectName()); v.isValid())
+            box->setChecked(v.toBool());
+    for (QLineEdit* edit :
+         {ui_->EditTmin, ui_->EditTmax, ui_->EditRHmin, ui_->EditRHmax, ui_->EditVmin, ui_->EditVmax})
+        if (const QVariant v = settings.value(edit->objectName()); v.isValid())
+            edit->setText(v.toString());
+    for (MaskEdit* edit : {ui_->MaskEditTimeN, ui_->MaskEditTimeK})
+        if (const QVariant v = settings.value(edit->objectName()); v.isValid())
+            edit->setText(v.toString());
+    // The upper scale bar first: from the form's positions any kept pair then lands without a spring-back.
+    // A bar moves only when the kept position differs, so an unchanged one runs no handler.
+    for (QSlider* bar : {ui_->TrackBarYMax, ui_->TrackBarYMin, ui_->TrackBarXKol, ui_->TrackBarInterv}) {
+        bool ok = false;
+        const int position = settings.value(bar->objectName()).toInt(&ok);
+        if (ok)
+            bar->setValue(position);
+    }
+    settings.endGroup();
 }
 
 TFOptions::~TFOptions() = default;

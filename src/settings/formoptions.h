@@ -7,6 +7,7 @@ namespace Ui {
 class TFOptions;
 }
 class QLineEdit;
+class QSettings;
 
 // One critical level as the settings window holds it at the moment it is asked.
 struct CriticalLevel {
@@ -38,6 +39,12 @@ public:
     // The text that tells the user which ticked levels are no number; empty when all are.
     QString BrokenLevelsText() const;
 
+    // The settings kept between runs, under the controls' names. Restoring sets each control that has a
+    // kept value different from its own, so that its handler acts as on a user's change; a control
+    // without one keeps the form's value and runs nothing.
+    void SaveSettings(QSettings& settings) const;
+    void RestoreSettings(QSettings& settings);
+
 public slots:
     void TrackBarYMaxChange();
     void TrackBarYMinChange();
@@ -46,6 +53,8 @@ public slots:
     void ButtonCloseClick();
 
 signals:
+    // A setting kept between runs has changed, by the user or the program.
+    void SettingsChanged();
     // The measurement interval changed (ms); an active timer restarts with it.
     void IntervalChange(int ms);
     // The new ends of the logger chart's vertical axis; the window holding that chart applies them.

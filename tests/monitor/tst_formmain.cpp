@@ -188,9 +188,9 @@ private slots:
             names << action->objectName();
             texts << action->text();
         }
-        QCOMPARE(names, QStringList({"N1", "N5", "NAssess", "N8", "N7", "N9"}));
-        QCOMPARE(texts, QStringList({"Передать данные в  Excel", "Статистика", "Оценка", "\"НТП \"ЗЕЛТ\"", "?",
-                                     "Выход"}));
+        QCOMPARE(names, QStringList({"N1", "N5", "NAssess", "NJournal", "N8", "N7", "N9"}));
+        QCOMPARE(texts, QStringList({"Передать данные в  Excel", "Статистика", "Оценка", "Журнал",
+                                     "\"НТП \"ЗЕЛТ\"", "?", "Выход"}));
         auto* pages = need<QTabWidget>(rig, "PageControl");
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->currentIndex(), 0);

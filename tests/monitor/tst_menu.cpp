@@ -32,12 +32,13 @@ struct Recorder final : ProtocolExport {
 struct Rig {
     explicit Rig(QWidget* stat = nullptr, QWidget* logo = nullptr, QWidget* help = nullptr)
         : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
-        for (QWidget* w : {&plainStat, &plainLogo, &plainHelp})
+        for (QWidget* w : {&plainStat, &plainLogo, &plainHelp, &plainJournal})
             w->setWindowFlag(Qt::Window);
-        windows = {stat ? stat : &plainStat, &options, logo ? logo : &plainLogo, help ? help : &plainHelp};
-        window = std::make_unique<TFMain>(
-            TFMain::Services{owner, search, live, logger, options, windows[0], windows[2], windows[3], nullptr,
-                             &recorder});
+        windows = {stat ? stat : &plainStat, &options, logo ? logo : &plainLogo, help ? help : &plainHelp,
+                   &plainJournal};
+        window = std::make_unique<TFMain>(TFMain::Services{owner, search, live, logger, options, windows[0],
+                                                           windows[2], windows[3], nullptr, &recorder,
+                                                           windows[4]});
         window->show();
     }
     QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
@@ -49,8 +50,8 @@ struct Rig {
     LinkOwner owner;
     Recorder recorder;
     TFOptions options;
-    QWidget plainStat, plainLogo, plainHelp;
-    std::array<QWidget*, 4> windows{}; // statistics, settings, about, help
+    QWidget plainStat, plainLogo, plainHelp, plainJournal;
+    std::array<QWidget*, 5> windows{}; // statistics, settings, about, help, journal
     std::unique_ptr<TFMain> window;
 };
 } // namespace
@@ -64,6 +65,7 @@ private slots:
         QTest::newRow("Статистика") << "N5" << 0;
         QTest::newRow("about") << "N8" << 2;
         QTest::newRow("?") << "N7" << 3;
+        QTest::newRow("Журнал") << "NJournal" << 4;
         QTest::newRow("settings button") << "ButtonSettings" << 1;
     }
     void itemsToggleTheirWindows() {

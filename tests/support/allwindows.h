@@ -4,6 +4,7 @@
 #include "assess/formassess.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
+#include "journalview/formjournal.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/unitcomport.h"
@@ -17,11 +18,11 @@ struct AllWindows {
     AllWindows() : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
         main.TimerLogo->stop(); // the about window stays where the test puts it
     }
-    // "main", "settings", "statistics", "about", "help", "assessment"
+    // "main", "settings", "statistics", "about", "help", "assessment", "journal"
     QWidget* byName(const QString& name) {
-        const std::pair<const char*, QWidget*> windows[] = {{"main", &main},   {"settings", &options},
-                                                            {"statistics", &stat}, {"about", &logo},
-                                                            {"help", &help},   {"assessment", &assess}};
+        const std::pair<const char*, QWidget*> windows[] = {
+            {"main", &main}, {"settings", &options},  {"statistics", &stat}, {"about", &logo},
+            {"help", &help}, {"assessment", &assess}, {"journal", &journal}};
         for (const auto& [n, w] : windows)
             if (name == QLatin1String(n))
                 return w;
@@ -38,5 +39,6 @@ struct AllWindows {
     TFLogo logo;
     TFHelp help;
     TFAssess assess{&live, &logger};
-    TFMain main{{owner, search, live, logger, options, &stat, &logo, &help, &assess}};
+    TFJournal journal{nullptr};
+    TFMain main{{owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal}};
 };

@@ -9,6 +9,8 @@
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
+#include "journal/journal.h"
+#include "journalview/formjournal.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/searchcontrol.h"
@@ -171,6 +173,44 @@ int main(int argc, char** argv) {
     TFHelp help;
     ok = save(help, out.filePath(QStringLiteral("formhelp.png"))) && ok;
     help.hide();
+
+    // The journal: a run cut short, a day of readings and a download, and the run in progress; the second
+    // one opened.
+    const QString journalPath = fontHome.filePath(QStringLiteral("journal.sqlite"));
+    const QDateTime day(QDate(2026, 3, 13), QTime(8, 2, 11));
+    {
+        Journal cut(journalPath, day.addDays(-1));
+        cut.SetMeter(QStringLiteral("ЛРГ/24"), QStringLiteral("нет"), QStringLiteral("ttyUSB0"));
+        for (int i = 0; i < 40; ++i)
+            cut.AddReading(assessed.at(static_cast<std::size_t>(i)));
+    }
+    {
+        Journal kept(journalPath, day);
+        kept.SetMeter(QStringLiteral("ЛРГ/24"), QStringLiteral("гол.1"), QStringLiteral("ttyUSB0"));
+        for (std::size_t i = 0; i < assessed.size(); ++i) {
+            Reading r = assessed.at(i);
+            r.julianDay = static_cast<std::int32_t>(day.date().toJulianDay());
+            r.held[Reading::RH] = static_cast<float>(45.2 - 0.1 * static_cast<double>(i % 9));
+            r.held[Reading::Tv] = static_cast<float>(23.1 + 0.1 * static_cast<double>(i % 5));
+            kept.AddReading(r);
+        }
+        for (int i = 0; i < 25; ++i) {
+            LoggerEntry e;
+            e.address = 10 * (i + 1);
+            e.hour = 7, e.minute = static_cast<std::uint8_t>(i), e.day = 13, e.month = 3, e.year = 26;
+            e.held[Reading::THC] = static_cast<float>(21.5 + 0.1 * i);
+            kept.AddRecord(e);
+        }
+        kept.Finish(day.addSecs(4 * 3600 + 17 * 60));
+    }
+    Journal current(journalPath, clock.Now());
+    current.WaitWritten(10000);
+    QApplication::processEvents(); // the run's session, once the file is open
+    TFJournal journal(&current);
+    journal.show();
+    journal.SelectSession(2);
+    journal.ButtonOpenClick();
+    ok = save(journal, out.filePath(QStringLiteral("formjournal.png"))) && ok;
 
     // A reading that crosses the upper level of tв and the lower one of tш, with the sound off.
     options.findChild<QCheckBox*>(QStringLiteral("CheckBoxT"))->setChecked(true);

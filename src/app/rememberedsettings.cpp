@@ -1,0 +1,16 @@
+#include "rememberedsettings.h"
+#include "assess/formassess.h"
+#include "settings/formoptions.h"
+#include <QSettings>
+
+RememberedSettings::RememberedSettings(QSettings& settings, TFOptions& options, TFAssess& assess,
+                                       QObject* parent)
+    : QObject(parent) {
+    options.RestoreSettings(settings);
+    assess.RestoreSettings(settings);
+    // QSettings writes its file from the event loop shortly after a change, and when it goes.
+    connect(&options, &TFOptions::SettingsChanged, this,
+            [&settings, &options] { options.SaveSettings(settings); });
+    connect(&assess, &TFAssess::SettingsChanged, this,
+            [&settings, &assess] { assess.SaveSettings(settings); });
+}

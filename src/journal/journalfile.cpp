@@ -1,0 +1,147 @@
+#include "journal/journalfile.h"
+#include "journal/journalschema.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Reads what decides whether the file is ours, damaged or newer, without writing anything to it.
+struct Looked {
+    Sql::Result result;
+    int version = 0;
+    bool foreign = false; // tables of some other program, no version of ours
+    bool damaged = false;
+};
+
+Looked Look(Sql::Connection& db) {
+    Looked l;
+    const auto version = db.integer("PRAGMA user_version", &l.result);
+    if (!version) {
+        l.damaged = l.result.fault() == Sql::Fault::Damaged;
+        return l;
+    }
+    l.version = static_cast<int>(*version);
+    const auto objects = db.integer("SELECT count(*) FROM sqlite_schema", &l.result);
+    if (!objects) {
+        l.damaged = l.result.fault() == Sql::Fault::Damaged;
+        return l;
+    }
+    l.foreign = l.version == 0 && *objects > 0;
+    if (l.version == 0 || l.foreign || l.version > JournalSchema::CurrentVersion())
+        return l;
+    // The whole file is read once a run, on the journal's own thread: a damaged page shows here rather
+    // than in the middle of a measurement.
+    const auto check = db.text("PRAGMA quick_check(1)", &l.result);
+    l.damaged = check ? *check != QLatin1String("ok") : l.result.fault() == Sql::Fault::Damaged;
+    return l;
+}
+
+// Renames the file and its write-ahead log and index together, so that the set-aside copy opens whole.
+bool SetAside(const QString& path, const QString& newPath) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFile::exists(companion) && !QFile::rename(companion, newPath + QLatin1String(suffix)))
+            return false;
+    }
+    return QFile::rename(path, newPath);
+}
+
+JournalOpening Failure(const QString& text, Sql::Fault fault = Sql::Fault::Other) {
+    JournalOpening o;
+    o.failure = text;
+    o.fault = fault;
+    return o;
+}
+} // namespace
+
+QString SetAsideName(const QString& path, const QDateTime& now) {
+    return path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+}
+
+QString JournalFaultText(const QString& path, const Sql::Result& result) {
+    switch (result.fault()) {
+    case Sql::Fault::Full:
+        return QStringLiteral("Диск заполнен: журнал %1 дальше не пишется (%2).")
+            .arg(Native(path), result.message);
+    case Sql::Fault::ReadOnly:
+        return QStringLiteral("Файл журнала %1 или его папку нельзя записать (%2).")
+            .arg(Native(path), result.message);
+    case Sql::Fault::Damaged:
+        return QStringLiteral("Файл журнала %1 повреждён (%2). При следующем запуске он будет отложен под "
+                              "другим именем и начат новый журнал.")
+            .arg(Native(path), result.message);
+    default:
+        return QStringLiteral("Ошибка записи журнала %1: %2.").arg(Native(path), result.message);
+    }
+}
+
+JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now,
+                               int pageLimit) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Failure(QStringLiteral("Не удалось создать папку журнала %1.").arg(Native(folder)),
+                       Sql::Fault::ReadOnly);
+    JournalOpening opening;
+    Looked looked;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (Sql::Result r = db.open(path, Sql::Connection::Mode::ReadWriteCreate); !r.ok())
+            return Failure(JournalFaultText(path, r), r.fault());
+        looked = Look(db);
+        if (!looked.damaged)
+            break;
+        db.close();
+        const QString newPath = SetAsideName(path, now);
+        if (attempt > 0 || !SetAside(path, newPath))
+            return Failure(
+                QStringLiteral("Файл журнала %1 повреждён, и отложить его не удалось.").arg(Native(path)),
+                Sql::Fault::Damaged);
+        opening.setAside = newPath;
+    }
+    if (!looked.result.ok()) {
+        db.close();
+        return Failure(JournalFaultText(path, looked.result), looked.result.fault());
+    }
+    if (looked.foreign) {
+        db.close();
+        return Failure(QStringLiteral("Файл %1 не журнал замеров этой программы; он оставлен как есть.")
+                           .arg(Native(path)));
+    }
+    if (looked.version > JournalSchema::CurrentVersion()) {
+        db.close();
+        return Failure(QStringLiteral("Журнал %1 записан более новой версией программы (версия %2, эта "
+                                      "программа знает версию %3); он оставлен как есть.")
+                           .arg(Native(path))
+                           .arg(looked.version)
+                           .arg(JournalSchema::CurrentVersion()));
+    }
+    // WAL: a commit appends to the log and never rewrites pages in place, so a killed program leaves every
+    // committed transaction readable. NORMAL: a commit is not synced to the disk (a sync costs a few
+    // milliseconds on an ordinary disk, more than a reading may); a power cut can lose what was committed
+    // since the last checkpoint, which the writer makes at most CheckpointSeconds after a commit, but never
+    // damages the file.
+    const auto mode = db.text("PRAGMA journal_mode = WAL", &looked.result);
+    Sql::Result r = looked.result;
+    if (r.ok() && mode != QLatin1String("wal"))
+        r = {SQLITE_READONLY, QStringLiteral("журнал нельзя перевести в режим WAL")};
+    if (r.ok())
+        r = db.exec("PRAGMA synchronous = NORMAL; PRAGMA busy_timeout = 5000");
+    if (r.ok() && pageLimit > 0)
+        r = db.exec(("PRAGMA max_page_count = " + std::to_string(pageLimit)).c_str());
+    if (r.ok())
+        r = JournalSchema::Migrate(db, looked.version);
+    if (r.ok())
+        r = db.exec("UPDATE session SET clean = 0 WHERE clean IS NULL");
+    if (!r.ok()) {
+        db.close();
+        return Failure(JournalFaultText(path, r), r.fault());
+    }
+    opening.unfinished = db.changes();
+    opening.ready = true;
+    return opening;
+}

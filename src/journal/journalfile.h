@@ -1,0 +1,25 @@
+#pragma once
+#include "journal/sqlite.h"
+#include <QDateTime>
+#include <QString>
+
+// Opening the journal for writing: the folder and file made when missing, a damaged file set aside under a
+// new name (never deleted) and a new one begun, an older file brought to the current version; a file of a
+// newer version or of another program is refused and left untouched.
+struct JournalOpening {
+    bool ready = false;
+    QString failure; // why the journal cannot be kept (for the user), when not ready
+    Sql::Fault fault = Sql::Fault::None;
+    QString setAside;   // the new name of a damaged file that was set aside, else empty
+    int unfinished = 0; // earlier runs that had not ended normally, marked so now
+};
+
+// pageLimit > 0 caps the file's size in pages (as a full disk would).
+JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now,
+                               int pageLimit = 0);
+
+// The name a damaged journal is set aside under: journal.sqlite.damaged-2026-12-13T09-14-05.
+QString SetAsideName(const QString& path, const QDateTime& now);
+
+// The user's text for a fault of the journal's file.
+QString JournalFaultText(const QString& path, const Sql::Result& result);

@@ -1,0 +1,39 @@
+#pragma once
+#include "journal/sqlite.h"
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class LoggerStore;
+class ReadingStore;
+
+// One session as the list of earlier sessions shows it.
+struct SessionSummary {
+    std::int64_t id = 0;
+    QDateTime started;
+    std::optional<QDateTime> ended;
+    std::optional<bool> clean; // empty while the run lasts
+    QString model, config, port;
+    std::int64_t readings = 0, records = 0;
+};
+
+// Earlier sessions read back from the journal's file, on a connection of its own beside the writer's (the
+// log lets both work at once). Never creates a file.
+class JournalReader {
+public:
+    explicit JournalReader(const QString& path) : path_(path) {}
+
+    // Every session, newest first.
+    std::vector<SessionSummary> Sessions(Sql::Result* error = nullptr);
+    // Appends a session's readings and records to the stores (empty ones, made for it).
+    Sql::Result Load(std::int64_t session, ReadingStore& live, LoggerStore& logger);
+    // Removes a session with its readings and records, in one transaction.
+    Sql::Result Delete(std::int64_t session);
+
+private:
+    Sql::Result open();
+
+    QString path_;
+    Sql::Connection db_;
+};

@@ -1,0 +1,105 @@
+#include "journal/journalschema.h"
+#include <string>
+#include <vector>
+
+namespace JournalSchema {
+namespace {
+constexpr std::int64_t UnixEpochJulianDay = 2440588; // 1970-01-01
+constexpr std::int64_t SecondsPerDay = 86400;
+
+// The values of a reading or record in whole tenths, in the order of the views. Declared INTEGER only: a
+// value that is no whole number (infinity) stays a real number.
+const std::string Values = "rh INTEGER, tv INTEGER, tsh INTEGER, tvt INTEGER, ttr INTEGER, trad INTEGER, "
+                           "w INTEGER, thc INTEGER, wbgt INTEGER";
+const std::string ValuesShown =
+    "rh / 10.0 AS rh, tv / 10.0 AS t_air, tsh / 10.0 AS t_globe, tvt / 10.0 AS t_wet, "
+    "ttr / 10.0 AS t_dew, trad / 10.0 AS t_rad, w / 10.0 AS w, thc / 10.0 AS thc, "
+    "wbgt / 10.0 AS wbgt";
+std::string Iso(const char* column) {
+    return std::string("strftime('%Y-%m-%dT%H:%M:%S', ") + column + ", 'unixepoch')";
+}
+
+// Version 0 to 1: sessions, readings and records. A reading or record is keyed by its session and its
+// number in that session (no rowid, no further index): a session's rows lie together, appends go to the
+// end, and a session's count is its largest number plus one.
+std::string ToVersion1() {
+    return "CREATE TABLE session ("
+           " id INTEGER PRIMARY KEY,"
+           " started INTEGER NOT NULL,"
+           " ended INTEGER," // NULL while the run lasts, and after a run that did not end normally
+           " clean INTEGER," // NULL while the run lasts; 1 ended normally, 0 did not
+           " model TEXT, config TEXT, port TEXT);"
+           "CREATE TABLE reading ("
+           " session INTEGER NOT NULL, n INTEGER NOT NULL, t INTEGER NOT NULL, " +
+           Values +
+           ", PRIMARY KEY (session, n)) WITHOUT ROWID;"
+           "CREATE TABLE record ("
+           " session INTEGER NOT NULL, n INTEGER NOT NULL, download INTEGER NOT NULL, address INTEGER NOT "
+           "NULL,"
+           " minute INTEGER, hour INTEGER, year INTEGER, month INTEGER, day INTEGER, raw BLOB NOT NULL, " +
+           Values +
+           ", PRIMARY KEY (session, n)) WITHOUT ROWID;"
+           "CREATE VIEW sessions AS SELECT id, " +
+           Iso("started") + " AS started_at, " + Iso("ended") +
+           " AS ended_at, clean, model, port FROM session ORDER BY id;"
+           "CREATE VIEW readings AS SELECT session, " +
+           Iso("t") + " AS taken_at, " + ValuesShown +
+           " FROM reading ORDER BY session, n;"
+           "CREATE VIEW records AS SELECT session, download, address,"
+           " printf('%04d-%02d-%02dT%02d:%02d', 2000 + year, month, day, hour, minute) AS stamp, " +
+           ValuesShown + ", raw FROM record ORDER BY session, n;";
+}
+
+// Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
+const std::vector<std::string>& Steps() {
+    static const std::vector<std::string> steps{ToVersion1()};
+    return steps;
+}
+} // namespace
+
+int CurrentVersion() {
+    return static_cast<int>(Steps().size());
+}
+
+Sql::Result Migrate(Sql::Connection& db, int fromVersion) {
+    for (int version = fromVersion; version < CurrentVersion(); ++version) {
+        Sql::Result r = db.exec("BEGIN IMMEDIATE");
+        if (r.ok())
+            r = db.exec(Steps()[static_cast<std::size_t>(version)].c_str());
+        if (r.ok())
+            r = db.exec(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
+        if (r.ok())
+            r = db.exec("COMMIT");
+        if (!r.ok()) {
+            db.exec("ROLLBACK");
+            return r;
+        }
+    }
+    return {};
+}
+
+std::int64_t LocalSeconds(std::int32_t julianDay, std::int32_t secondOfDay) {
+    return (julianDay - UnixEpochJulianDay) * SecondsPerDay + secondOfDay;
+}
+
+std::int64_t LocalSeconds(const QDateTime& local) {
+    return LocalSeconds(static_cast<std::int32_t>(local.date().toJulianDay()),
+                        local.time().msecsSinceStartOfDay() / 1000);
+}
+
+std::int32_t JulianDayOf(std::int64_t seconds) {
+    const std::int64_t days =
+        seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
+    return static_cast<std::int32_t>(days + UnixEpochJulianDay);
+}
+
+std::int32_t SecondOfDayOf(std::int64_t seconds) {
+    return static_cast<std::int32_t>(seconds - (JulianDayOf(seconds) - UnixEpochJulianDay) * SecondsPerDay);
+}
+
+QDateTime FromLocalSeconds(std::int64_t seconds) {
+    return QDateTime(QDate::fromJulianDay(JulianDayOf(seconds)),
+                     QTime::fromMSecsSinceStartOfDay(SecondOfDayOf(seconds) * 1000));
+}
+
+} // namespace JournalSchema

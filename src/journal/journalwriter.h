@@ -1,0 +1,64 @@
+#pragma once
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "journal/journalfile.h"
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <variant>
+
+// The meter as the identification found it, and the port it answered on.
+struct MeterIdentity {
+    QString model, config, port;
+};
+// The run ends normally ("Выход" or the main window closed).
+struct SessionEnd {
+    QDateTime ended;
+};
+using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd>;
+
+// The journal's writer: its own thread with a queue, so that a slow or failing disk never holds the window.
+// It opens the file (set aside when damaged, migrated when older) and begins a session, then writes what it
+// is given in order. A reading is committed on its own as soon as it is taken from the queue; the records of
+// a download are committed whenever the queue runs empty, and at least once a second while they keep
+// coming. A commit survives the program's end however it comes; CheckpointSeconds after a commit at the
+// latest the log is checkpointed, which syncs it to the disk, so that a power cut loses at most that much. The first fault
+// stops the writing for the rest of the run and is reported once; what was committed before stays.
+class JournalWriter {
+public:
+    struct Event {
+        enum class Kind { Opened, Failed } kind;
+        JournalOpening opening; // Opened: how the file was found
+        std::int64_t session = 0;
+        QString text; // Failed: for the user
+        Sql::Fault fault = Sql::Fault::None;
+    };
+    // Called on the writer's thread, at most once with Opened and at most once with Failed.
+    using Report = std::function<void(const Event&)>;
+
+    JournalWriter(const QString& path, const QDateTime& started, Report report, int pageLimit = 0);
+    // Stops the writer as Stop does, waiting at most StopWaitMs.
+    ~JournalWriter();
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    // Never waits on the disk.
+    void Post(JournalItem item);
+    // Waits until the file is open (or could not be) and everything posted so far is committed or dropped;
+    // false when timeoutMs ran out.
+    bool WaitWritten(int timeoutMs) const;
+    // Writes what was posted, closes the file and ends the thread; false when timeoutMs ran out (the
+    // thread is then left to end with the process, its committed transactions safe in the file).
+    bool Stop(int timeoutMs);
+
+    static constexpr int StopWaitMs = 10000;
+    static constexpr int BatchMs = 1000;
+    static constexpr int CheckpointSeconds = 30;
+
+    // The queue and the writer's progress, shared with its thread.
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
+};

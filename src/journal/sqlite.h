@@ -1,0 +1,96 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The few pieces of the sqlite3 C library the journal needs, each step's result kept: a connection, a
+// prepared statement, and what a failed step means for the file.
+namespace Sql {
+
+// What went wrong, as far as the user must be told: the file is damaged (set it aside, start anew), the
+// disk is full, the file or its folder cannot be written, or something else.
+enum class Fault { None, Damaged, Full, ReadOnly, Other };
+Fault FaultOf(int code);
+
+// The outcome of a step: SQLITE_OK, SQLITE_ROW or SQLITE_DONE count as success.
+struct Result {
+    int code = 0;
+    QString message; // the library's text, for the user's message
+    bool ok() const;
+    Fault fault() const { return FaultOf(code); }
+};
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const char* sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept
+        : stmt_(std::exchange(other.stmt_, nullptr)), prepared_(other.prepared_) {}
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // How preparing went (a damaged schema shows here first).
+    const Result& prepared() const { return prepared_; }
+    bool valid() const { return stmt_ != nullptr; }
+
+    // Parameters count from 1, as in SQL.
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, const QString& text);
+    Statement& bindNull(int index);
+    Statement& bindBlob(int index, const void* data, int size);
+    // A displayed value in tenths: a whole number where it fits, the rounded double where it does not
+    // (infinity, or beyond 2^53 tenths), NULL where it is no number.
+    Statement& bindTenths(int index, double value);
+
+    // One step; SQLITE_ROW while rows come, SQLITE_DONE at the end. Reset before the statement runs again.
+    Result step();
+    void reset();
+
+    int columns() const;
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    QByteArray blob(int column) const;
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    Result prepared_;
+};
+
+class Connection {
+public:
+    enum class Mode { ReadWriteCreate, ReadWrite };
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Result open(const QString& path, Mode mode);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+
+    // Runs statements that return no rows (or whose rows do not matter), one after the other.
+    Result exec(const char* sql);
+    // The first column of the first row of a query, as a whole number or a text.
+    std::optional<std::int64_t> integer(const char* sql, Result* result = nullptr);
+    std::optional<QString> text(const char* sql, Result* result = nullptr);
+    Statement prepare(const char* sql) { return Statement(db_, sql); }
+    std::int64_t lastInsertRowid() const;
+    // Rows changed by the last statement.
+    int changes() const;
+    // The last error of this connection.
+    Result last() const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace Sql

@@ -1,0 +1,325 @@
+#include "formjournal.h"
+#include "assess/formassess.h"
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "export/protocolexport.h"
+#include "journal/journal.h"
+#include "monitor/formmain.h"
+#include "monitor/livetablemodel.h"
+#include "sessionlistmodel.h"
+#include "toolkit/messages.h"
+#include "toolkit/windowlook.h"
+#include "ui_formjournal.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <cmath>
+
+namespace {
+// A chart shows at most this many of a session's last values at first; the rest is reached by panning.
+constexpr qsizetype ChartValues = 5000;
+const QString Caption = QStringLiteral("Журнал замеров");
+const QLocale Russian(QLocale::Russian, QLocale::Russia);
+} // namespace
+
+TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TFJournal>()), journal_(journal), exporter_(exporter),
+      live_(std::make_unique<ReadingStore>()), logger_(std::make_unique<LoggerStore>()) {
+    setObjectName(QStringLiteral("FJournal"));
+    ui_->setupUi(this);
+    setFont(WindowFont());
+    FixAndCentre(this);
+    if (journal_)
+        reader_ = std::make_unique<JournalReader>(journal_->Path());
+
+    sessions_ = new SessionListModel(this);
+    ui_->TableSessions->setModel(sessions_);
+    const int widths[] = {30, 116, 116, 66, 56, 136, 100};
+    for (int c = 0; c < SessionListModel::Count; ++c)
+        ui_->TableSessions->setColumnWidth(c, widths[c]);
+    ui_->TableSessions->horizontalHeader()->setStretchLastSection(true);
+    for (QTableView* view : {ui_->TableSessions, ui_->TableData}) {
+        view->horizontalHeader()->setFixedHeight(18);
+        view->horizontalHeader()->setHighlightSections(false);
+    }
+    ui_->TableData->horizontalHeader()->setDefaultSectionSize(61); // as the main window's tables
+    ui_->TabData->addTab(QStringLiteral("Показания"));
+    ui_->TabData->addTab(QStringLiteral("Записи логгера"));
+    ui_->TabData->setDrawBase(false);
+
+    auto* series = new QLineSeries;
+    series->setObjectName(QStringLiteral("SeriesThc"));
+    series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
+    ui_->ChartThc->chart()->legend()->hide();
+    ui_->ChartThc->addFeed(series, IndexedFeed(
+                                       [this] {
+                                           return static_cast<qsizetype>(ui_->TabData->currentIndex() == 0
+                                                                             ? live_->size()
+                                                                             : logger_->size());
+                                       },
+                                       [this](qsizetype i) {
+                                           const auto row = static_cast<std::size_t>(i);
+                                           return ui_->TabData->currentIndex() == 0
+                                                      ? live_->at(row).value(Reading::THC)
+                                                      : logger_->at(row).value(Reading::THC);
+                                       }));
+    ui_->ChartThc->axisY()->setVisible(true);
+    ui_->ChartThc->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
+    ui_->ChartThc->axisY()->setLabelFormat(QStringLiteral("%.0f"));
+    ui_->ChartThc->setAccessibleName(QStringLiteral("График ТНС-индекса сеанса"));
+
+    connect(ui_->TableSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFJournal::selectionChanged);
+    connect(ui_->TableSessions, &QTableView::doubleClicked, this, &TFJournal::ButtonOpenClick);
+    connect(ui_->ButtonOpen, &QPushButton::clicked, this, &TFJournal::ButtonOpenClick);
+    connect(ui_->ButtonDelete, &QPushButton::clicked, this, &TFJournal::ButtonDeleteClick);
+    connect(ui_->ButtonAssess, &QPushButton::clicked, this, &TFJournal::ButtonAssessClick);
+    connect(ui_->ButtonExport, &QPushButton::clicked, this, &TFJournal::ButtonExportClick);
+    connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFJournal::ButtonCloseClick);
+    connect(ui_->TabData, &QTabBar::currentChanged, this, &TFJournal::TabDataChange);
+    if (journal_) {
+        // The run's session appears in the list once the file is open; a fault is told at once.
+        connect(journal_, &Journal::Opened, this, [this] {
+            if (isVisible())
+                Refresh();
+        });
+        connect(journal_, &Journal::Failed, this, [this] {
+            if (isVisible())
+                Refresh();
+        });
+    }
+    ChainFocus({ui_->TableSessions, ui_->ButtonOpen, ui_->ButtonDelete, ui_->TabData, ui_->TableData,
+                ui_->ChartThc, ui_->ButtonAssess, ui_->ButtonExport, ui_->ButtonClose});
+    clearSession();
+    selectionChanged();
+}
+
+TFJournal::~TFJournal() {
+    // The assessment and the table point into the session's stores: they go first.
+    assess_.reset();
+    ui_->TableData->setModel(nullptr);
+    table_.reset();
+}
+
+QString TFJournal::path() const {
+    return journal_ ? journal_->Path() : QString();
+}
+
+const std::vector<SessionSummary>& TFJournal::Sessions() const {
+    return sessions_->sessions();
+}
+
+void TFJournal::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFJournal::closeEvent(QCloseEvent* event) {
+    if (assess_)
+        assess_->close();
+    QWidget::closeEvent(event);
+}
+
+void TFJournal::FormShow() {
+    Refresh();
+}
+
+void TFJournal::ButtonCloseClick() {
+    close();
+}
+
+void TFJournal::Refresh() {
+    const std::optional<std::int64_t> selected =
+        selectedRow() >= 0 ? std::optional(sessions_->at(selectedRow())->id) : std::nullopt;
+    Sql::Result error;
+    std::vector<SessionSummary> list = reader_ ? reader_->Sessions(&error) : std::vector<SessionSummary>{};
+    sessions_->setSessions(std::move(list), journal_ ? journal_->Session() : std::nullopt);
+    QString state;
+    if (!journal_)
+        state = QStringLiteral("Журнал не ведётся.");
+    else if (!journal_->Failure().isEmpty())
+        state = QStringLiteral("Журнал не ведётся: ") + journal_->Failure();
+    else if (!error.ok())
+        state = QStringLiteral("Журнал не прочитан: ") + error.message;
+    else
+        state = QStringLiteral("Файл журнала: ") + QDir::toNativeSeparators(path());
+    ui_->LabelState->setText(state);
+    ui_->LabelState->setToolTip(state);
+    if (selected)
+        SelectSession(*selected);
+    selectionChanged();
+}
+
+bool TFJournal::SelectSession(std::int64_t id) {
+    for (int row = 0; row < sessions_->rowCount(); ++row)
+        if (sessions_->at(row)->id == id) {
+            ui_->TableSessions->selectRow(row);
+            return true;
+        }
+    return false;
+}
+
+int TFJournal::selectedRow() const {
+    const QModelIndexList rows = ui_->TableSessions->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TFJournal::selectionChanged() {
+    const int row = selectedRow();
+    ui_->ButtonOpen->setEnabled(row >= 0);
+    // The run in progress is still being written: it cannot go.
+    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isCurrent(row));
+}
+
+void TFJournal::ButtonOpenClick() {
+    const SessionSummary* s = sessions_->at(selectedRow());
+    if (!s || !reader_)
+        return;
+    auto live = std::make_unique<ReadingStore>();
+    auto logger = std::make_unique<LoggerStore>();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Sql::Result r = reader_->Load(s->id, *live, *logger);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok()) {
+        Messages::show(QMessageBox::Warning, Caption,
+                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s->id).arg(r.message));
+        return;
+    }
+    // What points into the old stores lets go of them before they go.
+    ui_->TableData->setModel(nullptr);
+    table_.reset();
+    if (assess_)
+        assess_->SetStores(live.get(), logger.get());
+    live_ = std::move(live);
+    logger_ = std::move(logger);
+    opened_ = s->id;
+    showSession(*s);
+}
+
+void TFJournal::showSession(const SessionSummary& s) {
+    QString span = SessionListModel::DateTimeText(s.started);
+    if (s.ended)
+        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*s.ended);
+    else if (s.clean == false)
+        span += QStringLiteral(" – ") + SessionListModel::TextCutShort;
+    const QString meter = SessionListModel::MeterText(s);
+    ui_->LabelSession->setText(QStringLiteral("Сеанс № %1: %2").arg(s.id).arg(span) +
+                               (meter.isEmpty() ? QString() : QStringLiteral(", ") + meter));
+    ui_->TabData->setTabText(0, QStringLiteral("Показания: %1").arg(live_->size()));
+    ui_->TabData->setTabText(1, QStringLiteral("Записи логгера: %1").arg(logger_->size()));
+    // A session of downloads alone opens on its records.
+    ui_->TabData->setCurrentIndex(live_->empty() && !logger_->empty() ? 1 : 0);
+    if (assess_) {
+        assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
+        assess_->SetMeterIdentity(s.model, s.config);
+    }
+    enableSessionControls(true);
+    showData();
+}
+
+void TFJournal::clearSession() {
+    ui_->TableData->setModel(nullptr);
+    table_.reset();
+    if (assess_) {
+        assess_->close();
+        assess_->SetStores(nullptr, nullptr);
+    }
+    live_ = std::make_unique<ReadingStore>();
+    logger_ = std::make_unique<LoggerStore>();
+    opened_.reset();
+    ui_->LabelSession->setText(QStringLiteral("Сеанс не открыт: выберите его в списке и нажмите «Открыть»"));
+    enableSessionControls(false);
+    showData();
+}
+
+void TFJournal::enableSessionControls(bool on) {
+    ui_->ButtonAssess->setEnabled(on);
+    ui_->ButtonExport->setEnabled(on);
+    ui_->TabData->setEnabled(on);
+}
+
+void TFJournal::TabDataChange(int) {
+    showData();
+}
+
+void TFJournal::showData() {
+    const bool records = ui_->TabData->currentIndex() == 1;
+    ui_->TableData->setModel(nullptr);
+    table_ = records ? std::make_unique<LiveTableModel>(*logger_) : std::make_unique<LiveTableModel>(*live_);
+    table_->setLocale(Russian); // a decimal comma, as Russian writes it, whatever the computer's locale
+    for (int column = 0; column < TFMain::TableHeaders.size(); ++column)
+        table_->setHeader(column, TFMain::TableHeaders[column]);
+    ui_->TableData->setModel(table_.get());
+
+    // The THC index: the vertical scale spans the values shown, at least 10 °C.
+    const qsizetype n = static_cast<qsizetype>(records ? logger_->size() : live_->size());
+    double lo = INFINITY, hi = -INFINITY;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        const double v = records ? logger_->at(row).value(Reading::THC) : live_->at(row).value(Reading::THC);
+        if (std::isfinite(v))
+            lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    if (!(lo <= hi))
+        lo = 10, hi = 30;
+    const double middle = (lo + hi) / 2, half = std::max(5.0, (hi - lo) / 2 + 1);
+    ui_->ChartThc->setYRange(std::floor(middle - half), std::ceil(middle + half));
+    const double first = static_cast<double>(std::max<qsizetype>(0, n - ChartValues));
+    ui_->ChartThc->showXWindow(first, std::max(first + 1, static_cast<double>(n - 1)));
+}
+
+TFAssess& TFJournal::SessionAssess() {
+    if (!assess_) {
+        assess_ = std::make_unique<TFAssess>(live_.get(), logger_.get());
+        assess_->setObjectName(QStringLiteral("FJournalAssess"));
+        for (const SessionSummary& s : Sessions())
+            if (opened_ && s.id == *opened_) {
+                assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
+                assess_->SetMeterIdentity(s.model, s.config);
+            }
+    }
+    return *assess_;
+}
+
+void TFJournal::ButtonAssessClick() {
+    if (!opened_)
+        return;
+    TFAssess& assess = SessionAssess();
+    assess.show();
+    assess.raise();
+}
+
+void TFJournal::ButtonExportClick() {
+    // Page 0 exports readings, any other the records, as on the main window.
+    if (opened_ && exporter_)
+        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, *live_, *logger_);
+}
+
+void TFJournal::ButtonDeleteClick() {
+    const int row = selectedRow();
+    const SessionSummary* s = sessions_->at(row);
+    if (!s || sessions_->isCurrent(row) || !reader_)
+        return;
+    const std::int64_t id = s->id;
+    const QString question =
+        QStringLiteral("Удалить из журнала сеанс № %1 от %2 (показаний: %3, записей логгера: %4)?\n"
+                       "Удалённый сеанс вернуть нельзя.")
+            .arg(id)
+            .arg(SessionListModel::DateTimeText(s->started))
+            .arg(s->readings)
+            .arg(s->records);
+    if (Messages::show(QMessageBox::Question, Caption, question, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    if (const Sql::Result r = reader_->Delete(id); !r.ok())
+        Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                       QStringLiteral("Сеанс № %1 не удалён: %2").arg(id).arg(r.message));
+    else if (opened_ == id)
+        clearSession();
+    Refresh();
+}

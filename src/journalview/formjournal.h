@@ -1,0 +1,75 @@
+#pragma once
+#include "journal/journalreader.h"
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TFJournal;
+}
+class Journal;
+class LiveTableModel;
+class LoggerStore;
+class ProtocolExport;
+class ReadingStore;
+class SessionListModel;
+class TFAssess;
+
+// Window "Журнал замеров": the sessions kept in the journal, newest first. A session opened here is read
+// into stores of its own and shown read-only (its readings or records as a table and their THC index as a
+// chart); the assessment with its report and the protocol are made from those stores, so the run being
+// recorded goes on undisturbed. A session can be deleted after a confirmation, except the one in progress.
+// Created hidden at start-up and toggled from the menu; closing only hides it.
+class TFJournal : public QWidget {
+    Q_OBJECT
+public:
+    // The journal may be missing (it could not be opened); the export too (tests).
+    explicit TFJournal(const Journal* journal, ProtocolExport* exporter = nullptr, QWidget* parent = nullptr);
+    ~TFJournal() override;
+
+    // The sessions as listed now, newest first.
+    const std::vector<SessionSummary>& Sessions() const;
+    // The session shown, empty before one is opened; its stores.
+    std::optional<std::int64_t> OpenedSession() const { return opened_; }
+    const ReadingStore& SessionLive() const { return *live_; }
+    const LoggerStore& SessionLogger() const { return *logger_; }
+    // The assessment of the opened session (a window of its own beside the run's).
+    TFAssess& SessionAssess();
+    // Selects a session in the list.
+    bool SelectSession(std::int64_t id);
+
+public slots:
+    void FormShow();
+    // Reads the list of sessions again.
+    void Refresh();
+    void ButtonOpenClick();
+    void ButtonDeleteClick();
+    void ButtonAssessClick();
+    void ButtonExportClick();
+    void ButtonCloseClick();
+    void TabDataChange(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int selectedRow() const;
+    void selectionChanged();
+    void showSession(const SessionSummary& s);
+    void showData();
+    void clearSession();
+    void enableSessionControls(bool on);
+    QString path() const;
+
+    std::unique_ptr<Ui::TFJournal> ui_;
+    const Journal* journal_;
+    ProtocolExport* exporter_;
+    SessionListModel* sessions_ = nullptr;
+    std::unique_ptr<JournalReader> reader_;
+    std::optional<std::int64_t> opened_;
+    std::unique_ptr<ReadingStore> live_;
+    std::unique_ptr<LoggerStore> logger_;
+    std::unique_ptr<LiveTableModel> table_;
+    std::unique_ptr<TFAssess> assess_;
+};

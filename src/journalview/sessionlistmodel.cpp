@@ -1,0 +1,111 @@
+#include "sessionlistmodel.h"
+#include <QBrush>
+#include <QColor>
+
+namespace {
+const QString Headers[] = {QStringLiteral("№"),
+                           QStringLiteral("Начало"),
+                           QStringLiteral("Конец"),
+                           QStringLiteral("Показаний"),
+                           QStringLiteral("Записей"),
+                           QStringLiteral("Прибор"),
+                           QStringLiteral("Место измерений")};
+}
+
+void SessionListModel::setSessions(std::vector<SessionSummary> sessions,
+                                   std::optional<std::int64_t> current) {
+    beginResetModel();
+    sessions_ = std::move(sessions);
+    current_ = current;
+    endResetModel();
+}
+
+const SessionSummary* SessionListModel::at(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < sessions_.size()
+               ? &sessions_[static_cast<std::size_t>(row)]
+               : nullptr;
+}
+
+bool SessionListModel::isCurrent(int row) const {
+    const SessionSummary* s = at(row);
+    return s && current_ && s->id == *current_;
+}
+
+int SessionListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(sessions_.size());
+}
+
+int SessionListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count;
+}
+
+QString SessionListModel::DateTimeText(const QDateTime& t) {
+    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString SessionListModel::MeterText(const SessionSummary& s) {
+    QString text = s.model;
+    if (!s.config.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + s.config;
+    if (!s.port.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + s.port;
+    return text;
+}
+
+QString SessionListModel::text(const SessionSummary& s, int column, bool current) const {
+    switch (column) {
+    case Number:
+        return QString::number(s.id);
+    case Start:
+        return DateTimeText(s.started);
+    case End:
+        if (current)
+            return TextGoesOn;
+        if (s.ended)
+            // The time alone when the run ended the day it began.
+            return s.ended->date() == s.started.date() ? s.ended->toString(QStringLiteral("HH:mm:ss"))
+                                                       : DateTimeText(*s.ended);
+        return s.clean == false ? TextCutShort : QString();
+    case Readings:
+        return QString::number(s.readings);
+    case Records:
+        return QString::number(s.records);
+    case Meter:
+        return MeterText(s);
+    default:
+        return {}; // the place: sessions do not name one yet
+    }
+}
+
+QVariant SessionListModel::data(const QModelIndex& index, int role) const {
+    const SessionSummary* s = at(index.row());
+    if (!s || index.column() < 0 || index.column() >= Count)
+        return {};
+    const bool current = isCurrent(index.row());
+    const bool cutShort = !current && s->clean == false;
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(*s, index.column(), current);
+    case Qt::ForegroundRole:
+        if (cutShort && index.column() == End)
+            return QBrush(QColor(0xC0, 0x00, 0x00));
+        return {};
+    case Qt::ToolTipRole:
+        if (cutShort)
+            return QStringLiteral(
+                "Программа закрылась не через «Выход»: сеанс прерван, его данные сохранены");
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == Number || index.column() == Readings || index.column() == Records)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant SessionListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < Count)
+        return Headers[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,100 @@
+// The settings kept between runs: a first run (no file) starts as the program always did and runs no
+// handler; every kept setting comes back in a new run through its control, with the handler's effect.
+#include "app/rememberedsettings.h"
+#include "assess/formassess.h"
+#include "mainrig.h"
+#include "named.h"
+#include "settings/chartpoints.h"
+#include "settings/maskedit.h"
+#include "toolkit/windowedchart.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+
+namespace {
+// Every kept control's value, in the order of the windows' children.
+QStringList Values(const QWidget& options, const QWidget& assess) {
+    QStringList out;
+    for (const QWidget* window : {&options, &assess})
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (const auto* box = qobject_cast<const QAbstractButton*>(w); box && box->isCheckable())
+                out << w->objectName() + '=' + QString::number(box->isChecked());
+            else if (const auto* mask = qobject_cast<const MaskEdit*>(w))
+                out << w->objectName() + '=' + mask->text();
+            else if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && !w->objectName().isEmpty())
+                out << w->objectName() + '=' + edit->text();
+            else if (const auto* bar = qobject_cast<const QSlider*>(w))
+                out << w->objectName() + '=' + QString::number(bar->value());
+            else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+                out << w->objectName() + '=' + combo->currentText();
+        }
+    return out;
+}
+
+// What the handlers set outside the settings window.
+QString Effects(MainRig& rig) {
+    const auto* chart = rig.find<WindowedChartView>("ChartValue");
+    return QStringLiteral("points %1, interval %2, logger scale %3..%4")
+        .arg(ChartPoints)
+        .arg(rig.window->Live().TimerInterval->interval())
+        .arg(chart->axisY()->min())
+        .arg(chart->axisY()->max());
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void aFirstRunStartsAsAlways() {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("zevadav.conf"), QSettings::IniFormat);
+        MainRig fresh, rig;
+        TFAssess freshAssess, assess;
+        const RememberedSettings remembered(settings, rig.options, assess);
+        QCOMPARE(Values(rig.options, assess), Values(fresh.options, freshAssess));
+        QCOMPARE(Effects(rig), QStringLiteral("points 100, interval 3000, logger scale -30..100"));
+        QVERIFY(settings.allKeys().isEmpty()); // nothing is written until something changes
+    }
+
+    void everySettingComesBackThroughItsControl() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zevadav.conf");
+        QStringList before;
+        QString effects;
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            MainRig rig;
+            TFAssess assess;
+            const RememberedSettings remembered(settings, rig.options, assess);
+            for (const char* box : {"CheckBoxT", "CheckBoxV", "CheckBoxBeep", "CheckBoxTimer"})
+                named<QCheckBox>(&rig.options, box)->setChecked(true);
+            named<QLineEdit>(&rig.options, "EditTmax")->setText("31.5");
+            named<QLineEdit>(&rig.options, "EditVmin")->setText("abc"); // kept as typed, number or not
+            named<MaskEdit>(&rig.options, "MaskEditTimeN")->setText(" 8:30");
+            named<MaskEdit>(&rig.options, "MaskEditTimeK")->setText("17:05");
+            named<QSlider>(&rig.options, "TrackBarYMin")->setValue(20);
+            named<QSlider>(&rig.options, "TrackBarYMax")->setValue(60);
+            named<QSlider>(&rig.options, "TrackBarXKol")->setValue(250);
+            named<QSlider>(&rig.options, "TrackBarInterv")->setValue(10);
+            named<QComboBox>(&assess, "ComboBoxCategory")->setCurrentIndex(2);
+            named<QRadioButton>(&assess, "RadioButtonLogger")->setChecked(true);
+            before = Values(rig.options, assess);
+            effects = Effects(rig);
+        }
+        QCOMPARE(effects, QStringLiteral("points 250, interval 10000, logger scale 20..60"));
+        ChartPoints = 100;
+        QSettings settings(file, QSettings::IniFormat);
+        MainRig rig;
+        TFAssess assess;
+        const RememberedSettings remembered(settings, rig.options, assess);
+        QCOMPARE(Values(rig.options, assess), before);
+        QCOMPARE(Effects(rig), effects);
+        ChartPoints = 100;
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,257 @@
+// The journal's file: what goes in comes out through the views and back into the stores as the user saw
+// it; sessions that did not end are kept and marked; a damaged, foreign, newer or unwritable file and a
+// disk that fills are told once and lose nothing already committed.
+#include "data/loggerstore.h"
+#include "data/readingstore.h"
+#include "journal/journal.h"
+#include "journal/journalreader.h"
+#include "journal/sqlite.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
+
+QString Cell(const QString& path, const QString& sql) {
+    Sql::Connection db;
+    db.open(path, Sql::Connection::Mode::ReadWrite);
+    return db.text(sql.toUtf8().constData()).value_or(QStringLiteral("(none)"));
+}
+
+QByteArray Digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A journal with count readings in one session that ended normally.
+void MakeJournal(const QString& path, int count) {
+    Journal j(path, Started);
+    for (int i = 0; i < count; ++i) {
+        Reading r;
+        r.julianDay = static_cast<std::int32_t>(Started.date().toJulianDay());
+        r.secondOfDay = i;
+        r.held.fill(static_cast<float>(i % 400) / 10.0f);
+        j.AddReading(r);
+    }
+    j.Finish(Started.addSecs(count));
+}
+
+// Waits for the writer's reports to reach the journal's thread.
+bool Settle(Journal& j) {
+    const bool written = j.WaitWritten(10000);
+    QCoreApplication::processEvents();
+    return written;
+}
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private slots:
+    // One value in all nine quantities of a reading and of a record: the views give the displayed number
+    // (NULL where none), and a session read back shows the same texts as the run did.
+    void valuesComeBackAsShown_data() {
+        QTest::addColumn<float>("held");
+        QTest::newRow("whole") << 25.0f;
+        QTest::newRow("single precision tie: 0.85f shows 0.9") << 0.85f;
+        QTest::newRow("negative tie to even") << -0.05f;
+        QTest::newRow("largest humidity") << 6553.5f;
+        QTest::newRow("lowest temperature") << -3276.8f;
+        QTest::newRow("no value") << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity();
+        QTest::newRow("beyond any tenth of a whole number") << 3.0e30f;
+    }
+    void valuesComeBackAsShown() {
+        QFETCH(float, held);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        Reading r;
+        r.julianDay = static_cast<std::int32_t>(QDate(2026, 12, 13).toJulianDay());
+        r.secondOfDay = 9 * 3600 + 14 * 60 + 5;
+        r.held.fill(held);
+        LoggerEntry e;
+        e.address = 30000;
+        e.download = 1;
+        e.hour = 9, e.minute = 5, e.day = 7, e.month = 4, e.year = 17;
+        for (std::size_t i = 0; i < e.raw.size(); ++i)
+            e.raw[i] = static_cast<std::uint8_t>(0xF0 + i);
+        e.held.fill(held);
+        {
+            Journal j(path, Started);
+            j.AddReading(r);
+            j.AddRecord(e);
+            j.Finish(Started.addSecs(60));
+        }
+        const QString shown = ValueText(held, QLocale::c());
+        Sql::Connection db;
+        QVERIFY(db.open(path, Sql::Connection::Mode::ReadWrite).ok());
+        auto readings = db.prepare(
+            "SELECT taken_at, rh, t_air, t_globe, t_wet, t_dew, t_rad, w, thc, wbgt FROM readings");
+        QCOMPARE(readings.step().code, SQLITE_ROW);
+        QCOMPARE(readings.text(0), QStringLiteral("2026-12-13T09:14:05"));
+        auto records =
+            db.prepare("SELECT session, download, address, stamp, hex(raw), rh, t_air, t_globe, t_wet,"
+                       " t_dew, t_rad, w, thc, wbgt FROM records");
+        QCOMPARE(records.step().code, SQLITE_ROW);
+        QCOMPARE(records.text(0) + ' ' + records.text(1) + ' ' + records.text(2) + ' ' + records.text(3),
+                 QStringLiteral("1 2 30000 2017-04-07T09:05"));
+        QCOMPARE(records.text(4), QStringLiteral("F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF"));
+        for (int c = 0; c < 9; ++c) {
+            QCOMPARE(readings.isNull(1 + c), std::isnan(held));
+            QCOMPARE(records.isNull(5 + c), std::isnan(held));
+            if (!std::isnan(held)) {
+                QCOMPARE(ValueText(readings.real(1 + c), QLocale::c()), shown);
+                QCOMPARE(ValueText(records.real(5 + c), QLocale::c()), shown);
+            }
+        }
+        QCOMPARE(db.text("PRAGMA integrity_check").value_or(""), QStringLiteral("ok"));
+
+        ReadingStore live;
+        LoggerStore logger;
+        QVERIFY(JournalReader(path).Load(1, live, logger).ok());
+        QCOMPARE(live.size(), std::size_t{1});
+        QCOMPARE(logger.size(), std::size_t{1});
+        QCOMPARE(live.at(0).secondOfDay, r.secondOfDay);
+        QCOMPARE(live.at(0).julianDay, r.julianDay);
+        QCOMPARE(logger.at(0).download, 1);
+        QCOMPARE(logger.at(0).timeText(), e.timeText());
+        QVERIFY(logger.at(0).raw == e.raw);
+        for (int c = 0; c < Reading::Count; ++c) {
+            QCOMPARE(live.at(0).text(Reading::Column(c), QLocale::c()), shown);
+            QCOMPARE(logger.at(0).text(Reading::Column(c), QLocale::c()), shown);
+        }
+    }
+
+    // A run that ends without Finish (killed, or a crash) is kept; the next run marks it as cut short,
+    // says so once, and a run that finishes is marked as ended normally.
+    void aRunThatDidNotEndIsKeptAndMarked() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Journal cut(path, Started);
+            Reading r;
+            cut.AddReading(r);
+            QVERIFY(cut.WaitWritten(10000));
+        }
+        Journal next(path, Started.addSecs(3600));
+        QSignalSpy opened(&next, &Journal::Opened);
+        QVERIFY(Settle(next));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().at(0).toInt(), 1);
+        QCOMPARE(next.Session().value_or(0), 2);
+        QVERIFY(next.Finish(Started.addSecs(7200)));
+        QCOMPARE(Cell(path, "SELECT group_concat(id || ':' || clean || ':' || coalesce(ended_at, '-'), ' ') "
+                            "FROM sessions"),
+                 QStringLiteral("1:0:- 2:1:2026-12-13T11:14:05"));
+        const auto sessions = JournalReader(path).Sessions();
+        QCOMPARE(sessions.size(), std::size_t{2});
+        QCOMPARE(sessions[0].id, 2); // newest first
+        QCOMPARE(sessions[1].readings, 1);
+    }
+
+    // A file that cannot be the journal: damaged ones are set aside under a new name and a new journal
+    // begins; others are left as they are, and the run goes on without a journal. Either way it is told
+    // once.
+    void aFileThatCannotBeTheJournal_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told"); // empty: set aside, and a new journal begun
+        QTest::newRow("not a database") << "garbage"
+                                        << "";
+        QTest::newRow("a damaged page") << "damaged page"
+                                        << "";
+        QTest::newRow("a newer version") << "newer"
+                                         << "более новой версией";
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "не журнал замеров";
+        QTest::newRow("a folder that cannot be made") << "no folder"
+                                                      << "Не удалось создать папку";
+    }
+    void aFileThatCannotBeTheJournal() {
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QString path = dir.filePath("journal.sqlite");
+        if (file == "garbage") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        } else if (file == "damaged page") {
+            MakeJournal(path, 3000);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(4 * 4096); // a leaf of the readings, well inside the file
+            f.write(QByteArray(4096, '\x5A'));
+        } else if (file == "newer" || file == "foreign") {
+            Sql::Connection db;
+            QVERIFY(db.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
+            QVERIFY(db.exec(file == "newer" ? "CREATE TABLE session (id); PRAGMA user_version = 99"
+                                            : "CREATE TABLE orders (id)")
+                        .ok());
+        } else {
+            QFile f(dir.filePath("plain file"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            path = dir.filePath("plain file/journal.sqlite");
+        }
+        const QByteArray before = Digest(path);
+        Journal j(path, Started);
+        QSignalSpy opened(&j, &Journal::Opened), failed(&j, &Journal::Failed);
+        Reading r;
+        j.AddReading(r);
+        QVERIFY(Settle(j));
+        j.AddReading(r);
+        QVERIFY(Settle(j));
+        QCOMPARE(failed.size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            QVERIFY2(failed.first().first().toString().contains(told),
+                     qPrintable(failed.first().first().toString()));
+            QVERIFY(!j.Working());
+            QCOMPARE(Digest(path), before); // untouched
+            return;
+        }
+        QCOMPARE(opened.size(), 1);
+        const QString aside = opened.first().at(1).toString();
+        QCOMPARE(aside, path + ".damaged-" + Started.toString("yyyy-MM-ddTHH-mm-ss"));
+        QCOMPARE(Digest(aside), before); // kept as it was, beside the new journal
+        QVERIFY(j.Finish(Started));
+        QCOMPARE(Cell(path, "SELECT count(*) FROM readings"), QStringLiteral("2"));
+        QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+
+    // The disk fills while readings come: the journal stops with one report, and every reading committed
+    // before is in the file, in order.
+    void aDiskThatFillsStopsTheJournalAndKeepsWhatWasCommitted() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        Journal j(path, Started, nullptr, 12); // a file of 12 pages: the disk is full after a few hundred
+        QSignalSpy failed(&j, &Journal::Failed);
+        int posted = 0;
+        for (; posted < 5000 && failed.isEmpty(); ++posted) {
+            Reading r;
+            r.secondOfDay = posted;
+            r.held.fill(static_cast<float>(posted));
+            j.AddReading(r);
+            QVERIFY(Settle(j));
+        }
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().first().toString().startsWith("Диск заполнен"),
+                 qPrintable(failed.first().first().toString()));
+        j.AddReading(Reading{});
+        QVERIFY(Settle(j));
+        QCOMPARE(failed.size(), 1); // told once
+        const int kept = Cell(path, "SELECT count(*) FROM readings").toInt();
+        QVERIFY2(kept > 100 && kept == posted - 1, qPrintable(QString("%1 of %2").arg(kept).arg(posted)));
+        QCOMPARE(Cell(path, "SELECT CAST(max(thc) - min(thc) + 1 AS INTEGER) FROM readings").toInt(),
+                 kept); // none missing
+        QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+};
+
+QTEST_MAIN(TestJournal)
+#include "tst_journal.moc"
