@@ -2,6 +2,7 @@
 #include "about/formlogo.h"
 #include "application.h"
 #include "assess/formassess.h"
+#include "identity/forminfo.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
 #include "export/uxls.h"
@@ -64,14 +65,25 @@ int main(int argc, char** argv) {
         TFHelp FHelp;
         TFAssess FAssess(&live, &logger);
         TFJournal FJournal(&journal, &exporter);
-        TFMain FMain(
-            {owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal});
+        TFInfo FInfo;
+        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter,
+                      &FJournal, &FInfo});
         // The assessment's report names the meter as the identification found it.
         QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
                          [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
         const JournalWiring journalWiring(journal, live, logger, FMain, owner);
+        // Who measured what and where: the point and height go with every value taken from now on, the
+        // identity to the report and to the session in the journal.
+        const auto identityChange = [&](const MeasurementIdentity& identity) {
+            live.SetPoint(identity.point());
+            logger.SetPoint(identity.point());
+            FAssess.SetIdentity(identity);
+            journal.SetIdentity(identity);
+        };
+        QObject::connect(&FInfo, &TFInfo::IdentityChange, &FMain, identityChange);
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
-        const RememberedSettings remembered(settings, FOptions, FAssess);
+        const RememberedSettings remembered(settings, FOptions, FAssess, FInfo);
+        identityChange(FInfo.Identity());
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();

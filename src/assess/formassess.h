@@ -1,6 +1,6 @@
 #pragma once
 #include "assess/thcjudgement.h"
-#include "identity/measurementidentity.h"
+#include "data/measurementidentity.h"
 #include "ui_formassess.h"
 #include <QTimer>
 #include <QWidget>

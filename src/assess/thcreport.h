@@ -1,7 +1,7 @@
 #pragma once
 #include "assess/thcjudgement.h"
 #include "data/points.h"
-#include "identity/measurementidentity.h"
+#include "data/measurementidentity.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>

@@ -2,6 +2,8 @@
 #include "toolkit/timesource.h"
 #include "toolkit/windowlook.h"
 #include "ui_forminfo.h"
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QShowEvent>
 
 TFInfo::TFInfo(QWidget* parent)
@@ -15,6 +17,8 @@ TFInfo::TFInfo(QWidget* parent)
     ui_->ComboBoxPeriod->addItems(MeasurementIdentity::Periods);
     ui_->DateEditVerifiedTo->setMinimumDate(QDate(2000, 1, 1));
     ui_->DateEditVerifiedTo->setSpecialValueText(QStringLiteral("не указана"));
+    // Showing "не указана" the date edit keeps Tab for its sections that are not there: Tab moves on.
+    ui_->DateEditVerifiedTo->installEventFilter(this);
     QPalette red = ui_->LabelVerificationWarning->palette();
     red.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
     ui_->LabelVerificationWarning->setPalette(red);
@@ -23,8 +27,13 @@ TFInfo::TFInfo(QWidget* parent)
     ui_->LabelVerificationWarning->setFont(bold);
     SetIdentity(identity_);
 
+    // Applied as typed, whether typed or set by assistive technology; the window's own filling is not.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textEdited, this, &TFInfo::fieldChanged);
+        connect(edit, &QLineEdit::textChanged, this, &TFInfo::fieldChanged);
+    // Each field is named by its caption, as a screen reader reads it.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (QWidget* field = label->buddy())
+            field->setAccessibleName(label->text().remove(QRegularExpression(QStringLiteral(":$"))));
     for (QComboBox* box : {ui_->ComboBoxHeight, ui_->ComboBoxPeriod})
         connect(box, &QComboBox::currentIndexChanged, this, &TFInfo::fieldChanged);
     connect(ui_->DateEditVerifiedTo, &QDateEdit::dateChanged, this, &TFInfo::fieldChanged);
@@ -99,6 +108,18 @@ void TFInfo::showWarnings() {
     QPalette palette = ui_->EditOutsideTemperature->palette();
     palette.setColor(QPalette::Base, number ? QColor(Qt::white) : QColor(0xFF, 0xE0, 0xE0));
     ui_->EditOutsideTemperature->setPalette(palette);
+}
+
+bool TFInfo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->DateEditVerifiedTo && event->type() == QEvent::KeyPress &&
+        ui_->DateEditVerifiedTo->date() == ui_->DateEditVerifiedTo->minimumDate()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            focusNextPrevChild(key == Qt::Key_Tab);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFInfo::showEvent(QShowEvent* event) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "identity/measurementidentity.h"
+#include "data/measurementidentity.h"
 #include <QWidget>
 #include <memory>
 
@@ -35,6 +35,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fieldChanged();

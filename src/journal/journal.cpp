@@ -1,5 +1,6 @@
 #include "journal/journal.h"
 #include <QDir>
+#include <algorithm>
 #include <QStandardPaths>
 
 QString Journal::DefaultPath() {
@@ -49,12 +50,32 @@ void Journal::report(const JournalWriter::Event& event) {
     }
 }
 
-void Journal::AddReading(const Reading& reading) {
-    writer_->Post(reading);
+std::uint16_t Journal::pointNumber(const MeasurementPoint& point) {
+    const auto found = std::find(points_.begin(), points_.end(), point);
+    if (found != points_.end())
+        return static_cast<std::uint16_t>(found - points_.begin());
+    if (points_.size() >= 0xFFFF)
+        return 0xFFFE;
+    points_.push_back(point);
+    const auto n = static_cast<std::uint16_t>(points_.size() - 1);
+    writer_->Post(PointName{n, point});
+    return n;
 }
 
-void Journal::AddRecord(const LoggerEntry& record) {
-    writer_->Post(record);
+void Journal::AddReading(const Reading& reading, const MeasurementPoint& point) {
+    Reading r = reading;
+    r.point = pointNumber(point);
+    writer_->Post(r);
+}
+
+void Journal::AddRecord(const LoggerEntry& record, const MeasurementPoint& point) {
+    LoggerEntry e = record;
+    e.point = pointNumber(point);
+    writer_->Post(e);
+}
+
+void Journal::SetIdentity(const MeasurementIdentity& identity) {
+    writer_->Post(identity);
 }
 
 void Journal::SetMeter(const QString& model, const QString& config, const QString& port) {

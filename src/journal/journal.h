@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // The journal of one run of the program, as the window's thread sees it: every live reading and every
 // downloaded record handed to it goes to the journal's file through the writer's queue, never holding
@@ -28,9 +29,13 @@ public:
     // The fault that stopped it, empty while it works.
     QString Failure() const { return failure_; }
 
-    void AddReading(const Reading& reading);
-    void AddRecord(const LoggerEntry& record);
+    // A reading or record with the point and height it was taken at (the journal numbers the points of
+    // its session itself: the two stores number theirs apart).
+    void AddReading(const Reading& reading, const MeasurementPoint& point = {});
+    void AddRecord(const LoggerEntry& record, const MeasurementPoint& point = {});
     void SetMeter(const QString& model, const QString& config, const QString& port);
+    // The measurement's identity in force: kept with the session, the last one given.
+    void SetIdentity(const MeasurementIdentity& identity);
     // Ends the session as ended normally, writes what is pending and closes the file; waits at most
     // timeoutMs for the disk.
     bool Finish(const QDateTime& ended, int timeoutMs = JournalWriter::StopWaitMs);
@@ -47,7 +52,10 @@ signals:
 private:
     void report(const JournalWriter::Event& event);
 
+    std::uint16_t pointNumber(const MeasurementPoint& point);
+
     QString path_;
+    std::vector<MeasurementPoint> points_; // of this session, by their number in it
     std::optional<std::int64_t> session_;
     QString failure_;
     // The writer reports on its thread; the report is handed to this object's thread while it lives.

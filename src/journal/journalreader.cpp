@@ -37,7 +37,8 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
         // The count of a session's rows is its largest number plus one: found in the key, not counted.
         auto s = db_.prepare("SELECT id, started, ended, clean, model, config, port,"
                              " coalesce((SELECT max(n) + 1 FROM reading WHERE session = id), 0),"
-                             " coalesce((SELECT max(n) + 1 FROM record WHERE session = id), 0)"
+                             " coalesce((SELECT max(n) + 1 FROM record WHERE session = id), 0),"
+                             " workplace, workplace_number"
                              " FROM session ORDER BY id DESC");
         while ((r = s.step()).code == SQLITE_ROW) {
             SessionSummary x;
@@ -52,6 +53,9 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
             x.port = s.text(6);
             x.readings = s.integer(7);
             x.records = s.integer(8);
+            x.workplace = s.text(9).trimmed();
+            if (const QString number = s.text(10).trimmed(); !number.isEmpty())
+                x.workplace += (x.workplace.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("РМ ") + number;
             out.push_back(x);
         }
     }
@@ -67,19 +71,23 @@ Sql::Result JournalReader::Load(std::int64_t session, ReadingStore& live, Logger
     // One read transaction: the readings and the records of the same moment of the file.
     if (r = db_.exec("BEGIN"); !r.ok())
         return r;
-    auto readings = db_.prepare("SELECT t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt FROM reading"
-                                " WHERE session = ? ORDER BY n");
+    auto readings = db_.prepare("SELECT t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description,"
+                                " p.height FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
+                                " WHERE r.session = ? ORDER BY r.n");
     readings.bind(1, session);
     while ((r = readings.step()).code == SQLITE_ROW) {
         Reading x;
         x.julianDay = JournalSchema::JulianDayOf(readings.integer(0));
         x.secondOfDay = JournalSchema::SecondOfDayOf(readings.integer(0));
         ReadValues(readings, 1, x.held);
+        live.SetPoint({readings.text(10), readings.text(11), readings.text(12)});
         live.append(x);
     }
     auto records =
         db_.prepare("SELECT download, address, minute, hour, year, month, day, raw,"
-                    " rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt FROM record WHERE session = ? ORDER BY n");
+                    " rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description, p.height"
+                    " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
+                    " WHERE r.session = ? ORDER BY r.n");
     records.bind(1, session);
     std::int64_t download = 0;
     while (r.ok() && (r = records.step()).code == SQLITE_ROW) {
@@ -95,10 +103,31 @@ Sql::Result JournalReader::Load(std::int64_t session, ReadingStore& live, Logger
         const QByteArray raw = records.blob(7);
         std::copy_n(raw.constData(), std::min<qsizetype>(raw.size(), 16), e.raw.begin());
         ReadValues(records, 8, e.held);
+        logger.SetPoint({records.text(17), records.text(18), records.text(19)});
         logger.append(e);
     }
     db_.exec("COMMIT"); // ends the read; nothing was written
     return r;
+}
+
+MeasurementIdentity JournalReader::Identity(std::int64_t session) {
+    MeasurementIdentity i;
+    if (!open().ok())
+        return i;
+    auto s = db_.prepare("SELECT organisation, address, workplace, workplace_number, profession, period,"
+                         " outside_temperature, position, measured_by, serial_number, certificate, verified_to,"
+                         " method FROM session WHERE id = ?");
+    s.bind(1, session);
+    if (s.step().code != SQLITE_ROW || s.isNull(12))
+        return i; // a session of an earlier version kept none
+    QString* fields[] = {&i.organisation, &i.address,    &i.workplace,  &i.workplaceNumber, &i.profession,
+                         &i.period,       &i.outsideTemperature, &i.position, &i.measuredBy, &i.serialNumber,
+                         &i.certificate};
+    for (int c = 0; c < 11; ++c)
+        *fields[c] = s.text(c);
+    i.verifiedTo = QDate::fromString(s.text(11), Qt::ISODate);
+    i.method = s.text(12);
+    return i;
 }
 
 Sql::Result JournalReader::Delete(std::int64_t session) {
@@ -106,7 +135,7 @@ Sql::Result JournalReader::Delete(std::int64_t session) {
     if (r.ok())
         r = db_.exec("BEGIN IMMEDIATE");
     for (const char* sql : {"DELETE FROM reading WHERE session = ?", "DELETE FROM record WHERE session = ?",
-                            "DELETE FROM session WHERE id = ?"}) {
+                            "DELETE FROM point WHERE session = ?", "DELETE FROM session WHERE id = ?"}) {
         if (!r.ok())
             break;
         auto s = db_.prepare(sql);

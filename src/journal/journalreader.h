@@ -1,4 +1,5 @@
 #pragma once
+#include "data/measurementidentity.h"
 #include "journal/sqlite.h"
 #include <QDateTime>
 #include <QString>
@@ -15,6 +16,7 @@ struct SessionSummary {
     std::optional<QDateTime> ended;
     std::optional<bool> clean; // empty while the run lasts
     QString model, config, port;
+    QString workplace; // "Цех 3, РМ 12"; empty when none was named
     std::int64_t readings = 0, records = 0;
 };
 
@@ -26,8 +28,10 @@ public:
 
     // Every session, newest first.
     std::vector<SessionSummary> Sessions(Sql::Result* error = nullptr);
-    // Appends a session's readings and records to the stores (empty ones, made for it).
+    // Appends a session's readings and records to the stores (empty ones, made for it), each at its point.
     Sql::Result Load(std::int64_t session, ReadingStore& live, LoggerStore& logger);
+    // The measurement's identity kept with a session.
+    MeasurementIdentity Identity(std::int64_t session);
     // Removes a session with its readings and records, in one transaction.
     Sql::Result Delete(std::int64_t session);
 

@@ -1,4 +1,5 @@
 #include "journal/journalschema.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,46 @@ std::string ToVersion1() {
            ValuesShown + ", raw FROM record ORDER BY session, n;";
 }
 
+// The measurement's identity kept with a session, as the program names its fields and the views show them.
+const char* const IdentityColumns[] = {"organisation",        "address",  "workplace",   "workplace_number",
+                                       "profession",          "period",   "outside_temperature", "position",
+                                       "measured_by",         "serial_number", "certificate", "verified_to",
+                                       "method"};
+
+// Version 1 to 2: the measurement's identity with each session (the last one in force while it ran), the
+// points and heights it measured at, and the point of every reading and record. The views keep their
+// columns in their places and gain these at their end; rows of version 1 have no point (NULL).
+std::string ToVersion2() {
+    std::string sql;
+    std::string identity;
+    for (const char* column : IdentityColumns) {
+        sql += std::string("ALTER TABLE session ADD COLUMN ") + column + " TEXT;";
+        identity += std::string(", ") + column;
+    }
+    return sql +
+           "CREATE TABLE point ("
+           " session INTEGER NOT NULL, n INTEGER NOT NULL, number TEXT, description TEXT, height TEXT,"
+           " PRIMARY KEY (session, n)) WITHOUT ROWID;"
+           "ALTER TABLE reading ADD COLUMN point INTEGER;"
+           "ALTER TABLE record ADD COLUMN point INTEGER;"
+           "DROP VIEW sessions; DROP VIEW readings; DROP VIEW records;"
+           "CREATE VIEW sessions AS SELECT id, " +
+           Iso("started") + " AS started_at, " + Iso("ended") + " AS ended_at, clean, model, port" + identity +
+           " FROM session ORDER BY id;"
+           "CREATE VIEW readings AS SELECT r.session AS session, " +
+           Iso("t") + " AS taken_at, " + ValuesShown +
+           ", p.number AS point, p.description AS point_description, p.height AS height"
+           " FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point ORDER BY r.session, r.n;"
+           "CREATE VIEW records AS SELECT r.session AS session, download, address,"
+           " printf('%04d-%02d-%02dT%02d:%02d', 2000 + year, month, day, hour, minute) AS stamp, " +
+           ValuesShown +
+           ", raw, p.number AS point, p.description AS point_description, p.height AS height"
+           " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point ORDER BY r.session, r.n;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
-    static const std::vector<std::string> steps{ToVersion1()};
+    static const std::vector<std::string> steps{ToVersion1(), ToVersion2()};
     return steps;
 }
 } // namespace
@@ -61,8 +99,8 @@ int CurrentVersion() {
     return static_cast<int>(Steps().size());
 }
 
-Sql::Result Migrate(Sql::Connection& db, int fromVersion) {
-    for (int version = fromVersion; version < CurrentVersion(); ++version) {
+Sql::Result Migrate(Sql::Connection& db, int fromVersion, int toVersion) {
+    for (int version = fromVersion; version < std::min(toVersion, CurrentVersion()); ++version) {
         Sql::Result r = db.exec("BEGIN IMMEDIATE");
         if (r.ok())
             r = db.exec(Steps()[static_cast<std::size_t>(version)].c_str());

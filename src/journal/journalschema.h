@@ -10,9 +10,9 @@ namespace JournalSchema {
 
 // The version this program writes, in PRAGMA user_version; 0 is a file without tables.
 int CurrentVersion();
-// Brings an open file from its version to the current one, one step (n to n + 1) at a time, each in a
-// transaction of its own with the version it reaches.
-Sql::Result Migrate(Sql::Connection& db, int fromVersion);
+// Brings an open file from its version to the current one (or to toVersion), one step (n to n + 1) at a
+// time, each in a transaction of its own with the version it reaches.
+Sql::Result Migrate(Sql::Connection& db, int fromVersion, int toVersion = CurrentVersion());
 
 // Times are the computer's local wall-clock time, kept as whole seconds since 1970-01-01T00:00:00 of that
 // clock: strftime(..., 'unixepoch') without 'localtime' gives the time back as it was shown.

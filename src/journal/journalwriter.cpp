@@ -48,12 +48,12 @@ public:
         session_ = db_.lastInsertRowid();
         // Columns by name: a later version may add some.
         reading_ =
-            db_.prepare("INSERT INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            db_.prepare("INSERT INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         record_ =
             db_.prepare("INSERT INTO record (session, n, download, address, minute, hour, year, month, day,"
-                        " raw, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        " raw, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         if (!check(reading_.prepared()) || !check(record_.prepared()))
             return;
         report_({JournalWriter::Event::Kind::Opened, opening, session_, {}, {}});
@@ -108,6 +108,7 @@ private:
                                             r.secondOfDay);
         reading_.bind(1, session_).bind(2, readings_).bind(3, t);
         BindValues(reading_, 4, r.held);
+        reading_.bind(13, r.point);
         // Outside a transaction the insert is one of its own, committed when the step ends.
         const Sql::Result result = reading_.step();
         reading_.reset();
@@ -128,6 +129,7 @@ private:
         record_.bind(5, e.minute).bind(6, e.hour).bind(7, e.year).bind(8, e.month).bind(9, e.day);
         record_.bindBlob(10, e.raw.data(), static_cast<int>(e.raw.size()));
         BindValues(record_, 11, e.held);
+        record_.bind(20, e.point);
         const Sql::Result result = record_.step();
         record_.reset();
         if (check(result))
@@ -138,6 +140,29 @@ private:
         commitBatch();
         auto s = db_.prepare("UPDATE session SET model = ?, config = ?, port = ? WHERE id = ?");
         s.bind(1, m.model).bind(2, m.config).bind(3, m.port).bind(4, session_);
+        check(s.step());
+    }
+
+    void put(const PointName& p) {
+        commitBatch();
+        auto s = db_.prepare("INSERT OR REPLACE INTO point (session, n, number, description, height)"
+                             " VALUES (?, ?, ?, ?, ?)");
+        s.bind(1, session_).bind(2, p.n).bind(3, p.point.number).bind(4, p.point.description);
+        s.bind(5, p.point.height);
+        check(s.step());
+    }
+
+    void put(const MeasurementIdentity& i) {
+        commitBatch();
+        auto s = db_.prepare("UPDATE session SET organisation = ?, address = ?, workplace = ?,"
+                             " workplace_number = ?, profession = ?, period = ?, outside_temperature = ?,"
+                             " position = ?, measured_by = ?, serial_number = ?, certificate = ?,"
+                             " verified_to = ?, method = ? WHERE id = ?");
+        s.bind(1, i.organisation).bind(2, i.address).bind(3, i.workplace).bind(4, i.workplaceNumber);
+        s.bind(5, i.profession).bind(6, i.period).bind(7, i.outsideTemperature).bind(8, i.position);
+        s.bind(9, i.measuredBy).bind(10, i.serialNumber).bind(11, i.certificate);
+        s.bind(12, i.verifiedTo.isValid() ? i.verifiedTo.toString(Qt::ISODate) : QString());
+        s.bind(13, i.method).bind(14, session_);
         check(s.step());
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/loggerstore.h"
+#include "data/measurementidentity.h"
 #include "data/readingstore.h"
 #include "journal/journalfile.h"
 #include <QDateTime>
@@ -16,7 +17,13 @@ struct MeterIdentity {
 struct SessionEnd {
     QDateTime ended;
 };
-using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd>;
+// A point and height the session measures at, under its number in the session (that readings and records
+// carry in their point field when handed to the writer).
+struct PointName {
+    std::uint16_t n = 0;
+    MeasurementPoint point;
+};
+using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName>;
 
 // The journal's writer: its own thread with a queue, so that a slow or failing disk never holds the window.
 // It opens the file (set aside when damaged, migrated when older) and begins a session, then writes what it

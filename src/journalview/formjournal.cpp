@@ -193,6 +193,7 @@ void TFJournal::ButtonOpenClick() {
     // What points into the old stores lets go of them before they go.
     ui_->TableData->setModel(nullptr);
     table_.reset();
+    identity_ = reader_->Identity(s->id);
     if (assess_)
         assess_->SetStores(live.get(), logger.get());
     live_ = std::move(live);
@@ -217,6 +218,7 @@ void TFJournal::showSession(const SessionSummary& s) {
     if (assess_) {
         assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
         assess_->SetMeterIdentity(s.model, s.config);
+        assess_->SetIdentity(identity_); // the report names the session's own place and instrument
     }
     enableSessionControls(true);
     showData();
@@ -281,6 +283,7 @@ TFAssess& TFJournal::SessionAssess() {
             if (opened_ && s.id == *opened_) {
                 assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
                 assess_->SetMeterIdentity(s.model, s.config);
+                assess_->SetIdentity(identity_);
             }
     }
     return *assess_;

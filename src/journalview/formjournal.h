@@ -1,4 +1,5 @@
 #pragma once
+#include "data/measurementidentity.h"
 #include "journal/journalreader.h"
 #include <QWidget>
 #include <memory>
@@ -72,4 +73,5 @@ private:
     std::unique_ptr<LoggerStore> logger_;
     std::unique_ptr<LiveTableModel> table_;
     std::unique_ptr<TFAssess> assess_;
+    MeasurementIdentity identity_; // the opened session's
 };

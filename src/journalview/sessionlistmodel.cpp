@@ -73,7 +73,7 @@ QString SessionListModel::text(const SessionSummary& s, int column, bool current
     case Meter:
         return MeterText(s);
     default:
-        return {}; // the place: sessions do not name one yet
+        return s.workplace;
     }
 }
 

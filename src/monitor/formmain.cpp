@@ -136,7 +136,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
     // Closing this window ends the run: the secondary windows close with it, so that no window is left
     // to keep the application (and monitoring) going. The exchange in progress ends with the run.
     for (QWidget* window :
-         {static_cast<QWidget*>(&s_.options), s_.stat, s_.logo, s_.help, s_.assess, s_.journal})
+         {static_cast<QWidget*>(&s_.options), s_.stat, s_.logo, s_.help, s_.assess, s_.journal, s_.info})
         if (window)
             window->close();
     QMainWindow::closeEvent(event);
@@ -220,6 +220,7 @@ void TFMain::setUpMenu() {
     connect(ui_->N5, &QAction::triggered, this, &TFMain::N5Click);
     connect(ui_->NAssess, &QAction::triggered, this, &TFMain::NAssessClick);
     connect(ui_->NJournal, &QAction::triggered, this, &TFMain::NJournalClick);
+    connect(ui_->NInfo, &QAction::triggered, this, &TFMain::NInfoClick);
     connect(ui_->N7, &QAction::triggered, this, &TFMain::N7Click);
     connect(ui_->N8, &QAction::triggered, this, &TFMain::N8Click);
     connect(ui_->N9, &QAction::triggered, this, &TFMain::N9Click);
@@ -258,7 +259,7 @@ void TFMain::SetBeeper(Beeper* beeper) {
 }
 
 void TFMain::ShowNotice(const QString& text) {
-    messages_->showRefusal(text);
+    messages_->showHeld(text);
 }
 
 void TFMain::DownloadRunning(bool running) {
@@ -289,6 +290,9 @@ void TFMain::NAssessClick() {
 }
 void TFMain::NJournalClick() {
     toggle(s_.journal);
+}
+void TFMain::NInfoClick() {
+    toggle(s_.info);
 }
 void TFMain::N7Click() {
     toggle(s_.help);

@@ -62,6 +62,7 @@ public:
         QWidget* assess = nullptr;
         ProtocolExport* exporter = nullptr;
         QWidget* journal = nullptr; // the journal of earlier sessions
+        QWidget* info = nullptr;    // "Сведения о замере"
     };
     explicit TFMain(const Services& services, QWidget* parent = nullptr);
     ~TFMain() override;
@@ -97,6 +98,7 @@ public slots:
     void N9Click();
     void NAssessClick();
     void NJournalClick();
+    void NInfoClick();
     void TabSetChange(int index);
     void PageControlChange(int page);
 

@@ -1,6 +1,7 @@
 // The settings kept between runs: a first run (no file) starts as the program always did and runs no
 // handler; every kept setting comes back in a new run through its control, with the handler's effect.
 #include "app/rememberedsettings.h"
+#include "identity/forminfo.h"
 #include "assess/formassess.h"
 #include "mainrig.h"
 #include "named.h"
@@ -53,7 +54,9 @@ private slots:
         QSettings settings(dir.filePath("zevadav.conf"), QSettings::IniFormat);
         MainRig fresh, rig;
         TFAssess freshAssess, assess;
-        const RememberedSettings remembered(settings, rig.options, assess);
+        TFInfo info;
+        const RememberedSettings remembered(settings, rig.options, assess, info);
+        QCOMPARE(info.Identity(), MeasurementIdentity());
         QCOMPARE(Values(rig.options, assess), Values(fresh.options, freshAssess));
         QCOMPARE(Effects(rig), QStringLiteral("points 100, interval 3000, logger scale -30..100"));
         QVERIFY(settings.allKeys().isEmpty()); // nothing is written until something changes
@@ -68,7 +71,11 @@ private slots:
             QSettings settings(file, QSettings::IniFormat);
             MainRig rig;
             TFAssess assess;
-            const RememberedSettings remembered(settings, rig.options, assess);
+            TFInfo info;
+            const RememberedSettings remembered(settings, rig.options, assess, info);
+            auto* organisation = named<QLineEdit>(&info, "EditOrganisation");
+            organisation->setText(QStringLiteral("ООО «Литейщик»")); // as typed
+            named<QComboBox>(&info, "ComboBoxHeight")->setCurrentIndex(3);
             for (const char* box : {"CheckBoxT", "CheckBoxV", "CheckBoxBeep", "CheckBoxTimer"})
                 named<QCheckBox>(&rig.options, box)->setChecked(true);
             named<QLineEdit>(&rig.options, "EditTmax")->setText("31.5");
@@ -89,8 +96,11 @@ private slots:
         QSettings settings(file, QSettings::IniFormat);
         MainRig rig;
         TFAssess assess;
-        const RememberedSettings remembered(settings, rig.options, assess);
+        TFInfo info;
+        const RememberedSettings remembered(settings, rig.options, assess, info);
         QCOMPARE(Values(rig.options, assess), before);
+        QCOMPARE(info.Identity().organisation, QStringLiteral("ООО «Литейщик»"));
+        QCOMPARE(info.Identity().height, QStringLiteral("1,7 м"));
         QCOMPARE(Effects(rig), effects);
         ChartPoints = 100;
     }

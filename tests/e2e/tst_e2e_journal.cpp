@@ -4,7 +4,7 @@
 #include "app/journalwiring.h"
 #include "data/quantities.h"
 #include "data/valuetext.h"
-#include "desktopsession.h"
+#include "desktopprogram.h"
 #include "emulatorprocess.h"
 #include "journal/sqlite.h"
 #include <QFile>
@@ -16,7 +16,6 @@
 #include <sqlite3.h>
 
 namespace {
-const QString AppName = QStringLiteral("ЗЕЛТ Zevadav");
 
 // What went over the wire, read from the emulator's transcript: each read cycle and each record that the
 // computer received whole (every byte echoed).
@@ -98,37 +97,6 @@ QStringList Expected(const LiveQuantities& q) {
     return out;
 }
 
-// The program on the session's desktop, with a journal and settings of its own.
-struct Program {
-    Program(DesktopSession& desk, const QString& port, const QTemporaryDir& home) : desk(desk) {
-        QProcessEnvironment env = desk.environment();
-        env.insert(QStringLiteral("ZEVADAV_PORTS"), port);
-        env.insert(QStringLiteral("ZEVADAV_JOURNAL"), home.filePath(QStringLiteral("journal.sqlite")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(ZEVADAV_PATH), {});
-        if (process.waitForStarted(10000))
-            app = desk.application(AppName, 30000);
-    }
-    ~Program() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    // Presses the control that shows this name (and has this role, when given).
-    bool press(const QString& name, const QString& role = {}) {
-        const auto found = app ? desk.waitFor(*app, name, role, 15000) : std::nullopt;
-        return found && desk.press(*found);
-    }
-    bool statusSays(const QString& text, int timeoutMs) {
-        return WaitUntil([&] { return app && desk.statusPanels(*app).contains(text); }, timeoutMs);
-    }
-
-    DesktopSession& desk;
-    QProcess process;
-    std::optional<Accessible> app;
-};
 } // namespace
 
 class TestJournalEndToEnd : public QObject {

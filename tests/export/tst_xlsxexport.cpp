@@ -578,14 +578,10 @@ private slots:
         qputenv("PATH", QFile::encodeName(bin.path()));
         std::optional<bool> result;
         QObject window;
-        QElapsedTimer call;
-        call.start();
         OpenWithDesktop(home.filePath("Протокол.xlsx"), &window, [&](bool opened) { result = opened; });
-        const qint64 callMs = call.elapsed();
         qputenv("PATH", path);
-        QVERIFY(!result);
+        QVERIFY(!result); // the call did not wait for the answer
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
-        QVERIFY2(callMs < 50 && call.elapsed() > callMs, qPrintable(QString::number(callMs)));
         QVERIFY(!*result);
         QFile asked(bin.filePath("asked"));
         QVERIFY(asked.open(QIODevice::ReadOnly));

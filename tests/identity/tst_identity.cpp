@@ -1,6 +1,6 @@
 // The measurement's identity without its window: the verification warning, the report's file name, and
 // the fields kept between runs.
-#include "identity/measurementidentity.h"
+#include "data/measurementidentity.h"
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "data/readingstore.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
+#include "journal/journalschema.h"
 #include "journal/sqlite.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -131,6 +132,64 @@ private slots:
 
     // A run that ends without Finish (killed, or a crash) is kept; the next run marks it as cut short,
     // says so once, and a run that finishes is marked as ended normally.
+    // The measurement's identity is kept with its session and every value with its point and height, in
+    // the views and back; a file of the first version takes them on, its values without a point.
+    void identityAndPointsGoWithTheSession() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        const std::int32_t day = static_cast<std::int32_t>(Started.date().toJulianDay());
+        {
+            Sql::Connection old; // a journal of the first version, with one reading
+            QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
+            QVERIFY(JournalSchema::Migrate(old, 0, 1).ok());
+            QVERIFY(old.exec("INSERT INTO session (id, started, ended, clean) VALUES (1, 0, 60, 1);"
+                             "INSERT INTO reading (session, n, t, rh) VALUES (1, 0, 30, 452)")
+                        .ok());
+        }
+        MeasurementIdentity identity;
+        identity.organisation = QStringLiteral("ООО «Литейщик»");
+        identity.workplace = QStringLiteral("Цех 3");
+        identity.workplaceNumber = QStringLiteral("12");
+        identity.verifiedTo = QDate(2027, 3, 1);
+        const MeasurementPoint a{QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
+        const MeasurementPoint b{QStringLiteral("2"), QString(), QStringLiteral("1,0 м")};
+        {
+            Journal j(path, Started);
+            j.SetIdentity(identity);
+            Reading r;
+            r.julianDay = day;
+            r.held.fill(20);
+            for (const MeasurementPoint& p : {a, b, a}) {
+                j.AddReading(r, p);
+                ++r.secondOfDay;
+            }
+            LoggerEntry e;
+            e.hour = 9, e.day = 13, e.month = 12, e.year = 26;
+            j.AddRecord(e, b);
+            j.Finish(Started.addSecs(60));
+        }
+        QCOMPARE(Cell(path, "PRAGMA user_version"), QStringLiteral("2"));
+        QCOMPARE(Cell(path, "SELECT group_concat(coalesce(point, '-') || ' ' || coalesce(height, '-'), '; ')"
+                            " FROM readings"),
+                 QStringLiteral("- -; 1 1,5 м; 2 1,0 м; 1 1,5 м"));
+        QCOMPARE(Cell(path, "SELECT point_description || ' ' || height FROM readings WHERE session = 2 LIMIT 1"),
+                 QStringLiteral("у печи 1,5 м"));
+        QCOMPARE(Cell(path, "SELECT point || ' ' || height FROM records"), QStringLiteral("2 1,0 м"));
+        QCOMPARE(Cell(path, "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method"
+                            " FROM sessions WHERE id = 2"),
+                 QStringLiteral("Цех 3, 12, 2027-03-01, МУК 4.3.2756-10"));
+        JournalReader reader(path);
+        QCOMPARE(reader.Sessions().front().workplace, QStringLiteral("Цех 3, РМ 12"));
+        QCOMPARE(reader.Identity(2), identity);
+        QCOMPARE(reader.Identity(1), MeasurementIdentity()); // kept none
+        ReadingStore live;
+        LoggerStore logger;
+        QVERIFY(reader.Load(2, live, logger).ok());
+        QCOMPARE(live.Points().at(live.at(1).point), b);
+        QCOMPARE(live.Points().at(live.at(2).point), a);
+        QCOMPARE(logger.Points().at(logger.at(0).point), b);
+    }
+
     void aRunThatDidNotEndIsKeptAndMarked() {
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");

@@ -188,8 +188,8 @@ private slots:
             names << action->objectName();
             texts << action->text();
         }
-        QCOMPARE(names, QStringList({"N1", "N5", "NAssess", "NJournal", "N8", "N7", "N9"}));
-        QCOMPARE(texts, QStringList({"Передать данные в  Excel", "Статистика", "Оценка", "Журнал",
+        QCOMPARE(names, QStringList({"N1", "N5", "NAssess", "NJournal", "NInfo", "N8", "N7", "N9"}));
+        QCOMPARE(texts, QStringList({"Передать данные в  Excel", "Статистика", "Оценка", "Журнал", "Сведения",
                                      "\"НТП \"ЗЕЛТ\"", "?", "Выход"}));
         auto* pages = need<QTabWidget>(rig, "PageControl");
         QCOMPARE(pages->count(), 2);

@@ -32,13 +32,13 @@ struct Recorder final : ProtocolExport {
 struct Rig {
     explicit Rig(QWidget* stat = nullptr, QWidget* logo = nullptr, QWidget* help = nullptr)
         : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
-        for (QWidget* w : {&plainStat, &plainLogo, &plainHelp, &plainJournal})
+        for (QWidget* w : {&plainStat, &plainLogo, &plainHelp, &plainJournal, &plainInfo})
             w->setWindowFlag(Qt::Window);
         windows = {stat ? stat : &plainStat, &options, logo ? logo : &plainLogo, help ? help : &plainHelp,
-                   &plainJournal};
+                   &plainJournal, &plainInfo};
         window = std::make_unique<TFMain>(TFMain::Services{owner, search, live, logger, options, windows[0],
                                                            windows[2], windows[3], nullptr, &recorder,
-                                                           windows[4]});
+                                                           windows[4], windows[5]});
         window->show();
     }
     QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
@@ -50,8 +50,8 @@ struct Rig {
     LinkOwner owner;
     Recorder recorder;
     TFOptions options;
-    QWidget plainStat, plainLogo, plainHelp, plainJournal;
-    std::array<QWidget*, 5> windows{}; // statistics, settings, about, help, journal
+    QWidget plainStat, plainLogo, plainHelp, plainJournal, plainInfo;
+    std::array<QWidget*, 6> windows{}; // statistics, settings, about, help, journal, "Сведения о замере"
     std::unique_ptr<TFMain> window;
 };
 } // namespace
@@ -66,6 +66,7 @@ private slots:
         QTest::newRow("about") << "N8" << 2;
         QTest::newRow("?") << "N7" << 3;
         QTest::newRow("Журнал") << "NJournal" << 4;
+        QTest::newRow("Сведения") << "NInfo" << 5;
         QTest::newRow("settings button") << "ButtonSettings" << 1;
     }
     void itemsToggleTheirWindows() {

@@ -4,6 +4,7 @@
 #include "assess/formassess.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
+#include "identity/forminfo.h"
 #include "journalview/formjournal.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
@@ -18,11 +19,11 @@ struct AllWindows {
     AllWindows() : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
         main.TimerLogo->stop(); // the about window stays where the test puts it
     }
-    // "main", "settings", "statistics", "about", "help", "assessment", "journal"
+    // "main", "settings", "statistics", "about", "help", "assessment", "journal", "info"
     QWidget* byName(const QString& name) {
         const std::pair<const char*, QWidget*> windows[] = {
             {"main", &main}, {"settings", &options},  {"statistics", &stat}, {"about", &logo},
-            {"help", &help}, {"assessment", &assess}, {"journal", &journal}};
+            {"help", &help}, {"assessment", &assess}, {"journal", &journal}, {"info", &info}};
         for (const auto& [n, w] : windows)
             if (name == QLatin1String(n))
                 return w;
@@ -40,5 +41,6 @@ struct AllWindows {
     TFHelp help;
     TFAssess assess{&live, &logger};
     TFJournal journal{nullptr};
-    TFMain main{{owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal}};
+    TFInfo info;
+    TFMain main{{owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
 };

@@ -211,3 +211,21 @@ bool DesktopSession::press(const Accessible& a) {
     const QDBusReply<bool> reply = action.call(QStringLiteral("DoAction"), 0);
     return reply.isValid() && reply.value();
 }
+
+bool DesktopSession::setText(const Accessible& a, const QString& text) {
+    if (!connectAccessibility())
+        return false;
+    QDBusInterface editable(a.service, a.path, QStringLiteral("org.a11y.atspi.EditableText"), *a11y_);
+    const QDBusReply<bool> reply = editable.call(QStringLiteral("SetTextContents"), text);
+    return reply.isValid() && reply.value();
+}
+
+bool DesktopSession::setValue(const Accessible& a, double value) {
+    if (!connectAccessibility())
+        return false;
+    QDBusInterface properties(a.service, a.path, QStringLiteral("org.freedesktop.DBus.Properties"), *a11y_);
+    const QDBusMessage reply = properties.call(QStringLiteral("Set"), QStringLiteral("org.a11y.atspi.Value"),
+                                               QStringLiteral("CurrentValue"),
+                                               QVariant::fromValue(QDBusVariant(value)));
+    return reply.type() == QDBusMessage::ReplyMessage;
+}

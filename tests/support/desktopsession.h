@@ -45,6 +45,10 @@ public:
     QStringList statusPanels(const Accessible& app);
     // The object's first action: a button's press, a menu item's or a tab's.
     bool press(const Accessible& a);
+    // An edit's whole text set, as typing it would (its editable text).
+    bool setText(const Accessible& a, const QString& text);
+    // A spin box's value set (its value).
+    bool setValue(const Accessible& a, double value);
 
 private:
     bool connectAccessibility();

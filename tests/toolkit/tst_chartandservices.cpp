@@ -112,17 +112,16 @@ private slots:
         } device;
         device.clock.start();
         TonePlayer player(device);
-        qint64 handingNs = 0;
         for (int c = 1; c <= cycles; ++c) {
-            QElapsedTimer handing;
-            handing.start();
             player.PlayCycle({{1000 + c * 10 + 1, 100}, {1000 + c * 10 + 2, 100}, {1000 + c * 10 + 3, 100}});
-            handingNs = std::max(handingNs, handing.nsecsElapsed());
+            if (c == 1) { // handed over, not waited for: no tone has played yet
+                std::lock_guard lock(device.mutex);
+                QVERIFY(device.played.empty());
+            }
             QVERIFY(player.Waiting() <= 3);
             if (c == 1) // the first tone is in hand
                 QVERIFY(QTest::qWaitFor([&] { return player.Waiting() == 2; }, 1000));
         }
-        QVERIFY2(handingNs < 20'000'000, "handing the tones over waited for them");
         QTRY_VERIFY_WITH_TIMEOUT(player.Idle(), 5000);
         std::lock_guard lock(device.mutex);
         std::vector<int> got;

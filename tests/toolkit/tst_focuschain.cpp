@@ -34,7 +34,7 @@ private slots:
     void tabReachesEveryControl_data() {
         QTest::addColumn<QString>("window");
         for (const char* w :
-             {"main", "main logger page", "settings", "statistics", "about", "help", "assessment", "journal"})
+             {"main", "main logger page", "settings", "statistics", "about", "help", "assessment", "journal", "info"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void tabReachesEveryControl() {

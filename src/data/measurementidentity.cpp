@@ -1,4 +1,4 @@
-#include "measurementidentity.h"
+#include "data/measurementidentity.h"
 #include <QLocale>
 #include <QSettings>
 #include <cmath>
