@@ -6,6 +6,7 @@
 #include "about/formlogo.h"
 #include "assess/formassess.h"
 #include "assess/thcreport.h"
+#include "identity/forminfo.h"
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QDir>
+#include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -173,10 +175,23 @@ int main(int argc, char** argv) {
     TFHelp help;
     ok = save(help, out.filePath(QStringLiteral("formhelp.png"))) && ok;
     help.hide();
+    TFInfo info;
+    info.SetTimeSource(&clock);
+    MeasurementIdentity identity;
+    identity.organisation = QStringLiteral("АО «Тверской литейный завод»");
+    identity.workplace = QStringLiteral("Цех 3");
+    identity.workplaceNumber = QStringLiteral("12");
+    identity.verifiedTo = QDate(2026, 4, 1); // runs out within 30 days of the pictures' clock
+    info.SetIdentity(identity);
+    ok = save(info, out.filePath(QStringLiteral("forminfo.png"))) && ok;
+    info.hide();
 
     // The journal: a run cut short, a day of readings and a download, and the run in progress; the second
     // one opened.
-    const QString journalPath = fontHome.filePath(QStringLiteral("journal.sqlite"));
+    // A path of its own that is the same in every run: the window shows it, and two runs must draw alike.
+    const QString journalPath = QDir::temp().filePath(QStringLiteral("zevadav-screenshots.sqlite"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(journalPath + QLatin1String(suffix));
     const QDateTime day(QDate(2026, 3, 13), QTime(8, 2, 11));
     {
         Journal cut(journalPath, day.addDays(-1));
