@@ -6,7 +6,7 @@
 #include "data/readingstore.h"
 #include "export/uxls.h"
 #include "link/linkowner.h"
-#include "link/serialportbackend.h"
+#include "link/systemport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "rcpthread.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         // what it points at: the windows first, then the link owner and the search, then the stores.
         ReadingStore live;
         LoggerStore logger;
-        LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
+        LinkState link(MakeSystemPortBackend(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it
         LinkOwner owner(link); // owns the link once the search has found the meter
         XlsProtocolExport exporter;
