@@ -35,7 +35,7 @@ step "a fresh Wine prefix ($OUT/prefix) on the virtual screen $DISPLAY"
 fresh_prefix
 
 run_unit_tests
-step "SQLite from the cache: $(WINEPATH="$(winpath "/usr/$TRIPLE/lib")" "$WINE" build-win/sqlite-probe.exe \
+step "SQLite from the cache: $(WINEPATH="$(winpath "/usr/$TRIPLE/lib")" "$WINE" build-win/sqlite-probe/sqlite-probe.exe \
     "$(winpath "$OUT/probe.sqlite")" 2>>"$OUT/wine.log")"
 
 install_setup

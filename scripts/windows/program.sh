@@ -13,12 +13,13 @@ build_program() {
     logged program.log cmake --build "$ZEVADAV_ROOT/build-win" --parallel "$JOBS"
 }
 
-# Nothing in the program uses SQLite yet: a small program linked the way the journal will be (pkg-config
-# sqlite3 from the cache) shows that the cache's library links and works; windows-check.sh runs it.
+# Nothing in the program uses SQLite yet: a probe found and linked the way the journal will be (CMake's
+# pkg_check_modules(sqlite3), the cache's sqlite3.pc) shows that the library links and works;
+# windows-check.sh runs it.
 build_sqlite_probe() {
-    local flags
-    flags=$(PKG_CONFIG_PATH=$LIBS_PREFIX/lib/pkgconfig $TRIPLE-pkg-config --cflags --libs sqlite3)
-    # shellcheck disable=SC2086
-    logged program.log $TRIPLE-gcc-posix -O2 -Wall -Wextra -Werror -o "$ZEVADAV_ROOT/build-win/sqlite-probe.exe" \
-        "$ZEVADAV_ROOT/scripts/windows/sqlite-probe.c" $flags -static-libgcc
+    local build=$ZEVADAV_ROOT/build-win/sqlite-probe
+    logged program.log cmake -S "$ZEVADAV_ROOT/scripts/windows/sqlite-probe" -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ZEVADAV_ROOT/cmake/mingw-w64.cmake" \
+        -DCMAKE_PREFIX_PATH="$LIBS_PREFIX" -DCMAKE_FIND_ROOT_PATH="$LIBS_PREFIX"
+    logged program.log cmake --build "$build"
 }

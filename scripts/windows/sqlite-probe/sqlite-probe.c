@@ -11,13 +11,16 @@ int main(int argc, char** argv) {
         return 1;
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (42);", NULL, NULL,
                      NULL) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "SELECT x FROM t", -1, &row, NULL) != SQLITE_OK || sqlite3_step(row) != SQLITE_ROW)
+        sqlite3_prepare_v2(db, "SELECT x FROM t", -1, &row, NULL) != SQLITE_OK ||
+        sqlite3_step(row) != SQLITE_ROW)
         return 2;
     value = sqlite3_column_int(row, 0);
     sqlite3_finalize(row);
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &row, NULL) != SQLITE_OK || sqlite3_step(row) != SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &row, NULL) != SQLITE_OK ||
+        sqlite3_step(row) != SQLITE_ROW)
         return 3;
-    printf("sqlite %s, journal_mode %s, read back %d\n", sqlite3_libversion(), sqlite3_column_text(row, 0), value);
+    printf("sqlite %s, journal_mode %s, read back %d\n", sqlite3_libversion(), sqlite3_column_text(row, 0),
+           value);
     sqlite3_finalize(row);
     sqlite3_close(db);
     return value == 42 ? 0 : 4;
