@@ -5,8 +5,10 @@
 # a logger download, an .xlsx protocol and a PDF report in the Wine user's Documents, a screenshot of
 # the main window in build-win/windows.png), and the uninstaller. Run scripts/windows-build.sh first.
 set -euo pipefail
+STEP_NAME=windows-check
 . "$(dirname "$0")/windows/lib.sh"
 cd "$ZEVADAV_ROOT"
+. scripts/windows/packages.sh
 . scripts/windows/qt.sh
 . scripts/windows/libs.sh
 OUT=$ZEVADAV_ROOT/build-win/check
@@ -20,7 +22,8 @@ rm -rf "$OUT" && mkdir -p "$OUT"
 
 # The meter emulator is a Linux program: built natively, as the run command builds it.
 step "the meter emulator (build-run)"
-scripts/configure-run.sh >"$OUT/emulator-build.log" 2>&1
+scripts/install-deps.sh >"$OUT/emulator-build.log" 2>&1
+scripts/configure-run.sh >>"$OUT/emulator-build.log" 2>&1
 nice -n 19 cmake --build build-run -j"$JOBS" --target meter-emulator >>"$OUT/emulator-build.log" 2>&1
 EMULATOR=$ZEVADAV_ROOT/build-run/tools/meter-emulator/meter-emulator
 EMULATORS=()

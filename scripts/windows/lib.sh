@@ -12,7 +12,8 @@ mkdir -p "$CACHE/src" "$LOGS"
 # A progress line with the time since the build started.
 step() {
     local t=$((SECONDS - ZEVADAV_T0))
-    printf '[windows-build %02d:%02d:%02d] %s\n' $((t / 3600)) $((t / 60 % 60)) $((t % 60)) "$*"
+    printf '[%s %02d:%02d:%02d] %s\n' "${STEP_NAME:-windows-build}" \
+        $((t / 3600)) $((t / 60 % 60)) $((t % 60)) "$*"
 }
 
 # Runs a command with its output in a log file; on failure shows the log's end and stops.
