@@ -87,6 +87,8 @@ private slots:
     void registeredForTheUserAndKnownToTheSystem() {
         QTemporaryDir dir;
         const EmbeddedFont& font = embeddedFonts().first();
+        if (gdiKnows(font.face))
+            QSKIP("the face is installed on this machine already");
         const QString path = dir.filePath(font.fileName);
         QVERIFY(QFile::copy(font.resource, path));
         QCOMPARE(WinFonts::Register(path, font.face, ScratchKey), QString());
@@ -117,13 +119,16 @@ private slots:
     // listed under the user's font key, both known to the system.
     void startInstallsBothFacesForTheUser() {
         QTemporaryDir local;
-        const QByteArray saved = qgetenv("LOCALAPPDATA");
-        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(local.path()).toUtf8());
+        for (const EmbeddedFont& font : embeddedFonts())
+            if (gdiKnows(font.face))
+                QSKIP("the faces are installed on this machine already");
+        const QString saved = qEnvironmentVariable("LOCALAPPDATA");
+        setLocalAppData(QDir::toNativeSeparators(local.path()));
         const QString folder = userFontFolder();
         QStringList errors;
         const bool ok =
             installMissingFonts({}, folder, embeddedFonts(), [&](const QString& e) { errors << e; });
-        qputenv("LOCALAPPDATA", saved);
+        setLocalAppData(saved);
         QVERIFY2(ok, qPrintable(errors.join('\n')));
         for (const EmbeddedFont& font : embeddedFonts()) {
             const QString path = QDir(folder).filePath(font.fileName);
