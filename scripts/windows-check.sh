@@ -18,6 +18,8 @@ SETUP=$(ls build-win/zevadav-setup-*.exe 2>/dev/null | head -n1 || true)
     exit 1
 }
 SETUP=$ZEVADAV_ROOT/$SETUP
+# A Wine server left from an earlier check would outlive its prefix.
+[ -d "$OUT/prefix" ] && WINEPREFIX=$OUT/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 rm -rf "$OUT" && mkdir -p "$OUT"
 
 # The meter emulator is a Linux program: built natively, as the run command builds it.
