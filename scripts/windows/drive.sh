@@ -90,6 +90,12 @@ run_program() {
     close_message_box
     check_report "$(compgen -G "$PROTOCOLS/*.pdf" | head -n1)"
 
+    # The setup put the faces in the system's font folder: the program found them and installed nothing
+    # for the user.
+    if reg_has 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Fonts' "GOST type A (TrueType)"; then
+        fail_drive "the program installed the faces for the user although the setup had installed them"
+    fi
+
     local t0=$SECONDS
     click "$MAIN" "${MENU_EXIT[@]}"
     wait_until 30 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' || fail_drive "the program did not end after Выход"

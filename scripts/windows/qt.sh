@@ -64,7 +64,7 @@ patch_qtbase() {
 
 build_qtbase() {
     [ -f "$QT_PREFIX/.qtbase-done" ] && return
-    step "qtbase $QT_VERSION for MinGW: about 45 minutes on 2 cores the first time (log: $LOGS/qtbase.log)"
+    step "qtbase $QT_VERSION for MinGW: about 45 minutes on 2 cores (log: $LOGS/qtbase.log)"
     local src
     src=$(debian_source qt6-base "$QTBASE_DEB")
     add_wintab "$src/src/3rdparty/wintab"
@@ -90,7 +90,7 @@ build_qtbase() {
 
 build_qtcharts() {
     [ -f "$QT_PREFIX/.qtcharts-done" ] && return
-    step "Qt Charts $QT_VERSION for MinGW: about 6 minutes (log: $LOGS/qtcharts.log)"
+    step "Qt Charts $QT_VERSION for MinGW: about 5 minutes (log: $LOGS/qtcharts.log)"
     local tarball=$QT_SOURCES/qtcharts-everywhere-src-$QT_VERSION.tar.xz
     [ -f "$tarball" ] || { echo "windows-build: $tarball is missing (set ZEVADAV_QT_SOURCES)" >&2; exit 1; }
     check_sha256 "$tarball" "$QTCHARTS_SHA256"
