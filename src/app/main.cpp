@@ -10,7 +10,7 @@
 #include "journalview/formjournal.h"
 #include "journalwiring.h"
 #include "link/linkowner.h"
-#include "link/serialportbackend.h"
+#include "link/systemport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "rcpthread.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
                            QStringLiteral("zevadav"));
-        LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromEnvironment());
+        LinkState link(MakeSystemPortBackend(), PortTable::fromEnvironment());
         MyThread search(link); // created, not yet running: the main window starts it
         LinkOwner owner(link); // owns the link once the search has found the meter
         XlsProtocolExport exporter;

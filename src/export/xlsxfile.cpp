@@ -28,7 +28,9 @@ public:
         // Rows go out in order, so the writer can keep one row in memory instead of the whole sheet.
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        const QByteArray name = QFile::encodeName(path);
+        // The library takes file names in UTF-8 everywhere (on Windows it opens them as wide names); the
+        // system's 8-bit encoding there could not name "Протоколы" on every Windows.
+        const QByteArray name = path.toUtf8();
         book_ = workbook_new_opt(name.constData(), &options);
         if (!book_)
             throw AutomationError(QStringLiteral("Не удалось создать файл %1").arg(path));

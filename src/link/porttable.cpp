@@ -1,11 +1,7 @@
 #include "porttable.h"
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 #include <algorithm>
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 PortTable PortTable::fromList(const QStringList& systemNames) {
     PortTable table;
@@ -27,18 +23,6 @@ PortTable PortTable::following(std::function<QStringList()> systemList,
     return table;
 }
 
-QString PortTable::deviceFolderStamp() {
-#ifdef Q_OS_UNIX
-    // A port that comes or goes adds or removes its node in /dev, which changes the folder's time.
-    struct stat st {};
-    if (::stat("/dev", &st) != 0)
-        return {};
-    return QStringLiteral("%1.%2").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
-#else
-    return {};
-#endif
-}
-
 void PortTable::refresh() {
     if (!systemList_)
         return;
@@ -52,27 +36,6 @@ void PortTable::refresh() {
     const QStringList names = orderSystemPorts(systemList_());
     for (int i = 0; i < Slots; ++i)
         names_[static_cast<std::size_t>(i)] = i < names.size() ? names[i] : QString();
-}
-
-PortTable PortTable::fromEnvironment() {
-#ifdef Q_OS_WIN
-    QStringList names;
-    for (int n = 1; n <= Slots; ++n)
-        names << QStringLiteral("COM%1").arg(n);
-    return fromList(names);
-#else
-    if (qEnvironmentVariableIsSet("ZEVADAV_PORTS"))
-        return fromSpec(qEnvironmentVariable("ZEVADAV_PORTS"));
-    return following(&PortTable::systemPorts, &PortTable::deviceFolderStamp);
-#endif
-}
-
-QStringList PortTable::systemPorts() {
-    QStringList names;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const auto& info : ports)
-        names << info.systemLocation();
-    return orderSystemPorts(names);
 }
 
 QStringList PortTable::orderSystemPorts(QStringList portNames) {

@@ -1,4 +1,5 @@
 #include "serialportbackend.h"
+#include "systemport.h"
 #include <QFile>
 #include <QSerialPort>
 #ifdef Q_OS_UNIX
@@ -96,4 +97,8 @@ PortBackend::Read SerialPortBackend::read(std::uint8_t& byte, int timeoutMs) {
 
 std::int64_t SerialPortBackend::nowUs() const {
     return clock_.nsecsElapsed() / 1000;
+}
+
+std::unique_ptr<PortBackend> MakeSystemPortBackend() {
+    return std::make_unique<SerialPortBackend>();
 }

@@ -1,12 +1,10 @@
 #include "fonts.h"
-#include "protocolfolder.h"
 #include "resources.h"
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QSaveFile>
 #include "savefile.h"
-#include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
 
@@ -16,19 +14,6 @@ const QList<EmbeddedFont>& embeddedFonts() {
         {DigitalReadoutFamily, QStringLiteral(":/fonts/Digirtu_.ttf"), QStringLiteral("Digirtu_.ttf")},
     };
     return fonts;
-}
-
-QString userFontFolder() {
-#ifdef Q_OS_WIN
-    return qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Microsoft/Windows/Fonts");
-#else
-    // Without a home folder the system answers with the root of the file system, and the data folder
-    // would be /.local/share: the faces go to the temporary folder for the run instead, as the protocols do.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (HomeFolderUnknown() || data.isEmpty())
-        return QDir(QDir::tempPath()).filePath(QStringLiteral("zevadav-fonts"));
-    return data + QStringLiteral("/fonts");
-#endif
 }
 
 namespace {
@@ -52,6 +37,13 @@ QString installFont(const EmbeddedFont& font, const QString& folder) {
     if (!target.open(QIODevice::WriteOnly) || target.write(data) != data.size() || !CommitWhole(target, &reason))
         return QStringLiteral("Не удалось установить шрифт \"%1\" в папку %2: %3")
             .arg(font.face, shownFolder, reason.isEmpty() ? target.errorString() : reason);
+    // Written into the user's own font folder, the face is made known to the system for later runs and
+    // other programs too; written elsewhere (a test's folder), it serves this run only.
+    if (QDir(folder) == QDir(userFontFolder())) {
+        const QString failure = registerUserFont(path, font.face);
+        if (!failure.isEmpty())
+            return QStringLiteral("Не удалось установить шрифт \"%1\": %2").arg(font.face, failure);
+    }
     if (QFontDatabase::addApplicationFont(path) < 0)
         return QStringLiteral("Не удалось подключить шрифт \"%1\": файл %2 не принят как шрифт")
             .arg(font.face, QDir::toNativeSeparators(path));

@@ -22,6 +22,11 @@ const QList<EmbeddedFont>& embeddedFonts();
 // Without a home folder (HOME unset, or the root of the file system), zevadav-fonts in the temporary folder.
 QString userFontFolder();
 
+// Makes a face written into userFontFolder() known to the system beyond this run (on Windows: the
+// per-user font key in the registry and AddFontResource; elsewhere the folder itself is enough). Never
+// the system's font folder, which needs administrator rights. The reason it could not, or an empty text.
+QString registerUserFont(const QString& path, const QString& face);
+
 // For every font whose face does not occur in installedFamilies (a plain substring search over all the
 // names), writes its file into folder, replacing a file of that name, and registers it for this run.
 // Each face is handled on its own: one that fails does not keep the next from being installed. The

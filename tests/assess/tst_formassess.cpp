@@ -115,10 +115,6 @@ private slots:
         QFETCH(float, thc);
         QFETCH(QString, mean);
         QFETCH(QString, verdict);
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        QVERIFY2(!pdftotext.isEmpty(),
-                 "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
-
         ReadingStore live;
         appendSteady(live, thc, 30);
         TFAssess f(&live);
@@ -146,6 +142,12 @@ private slots:
         const QString path = QDir(folder).filePath(QStringLiteral("Оценка ТНС 2026-03-14.pdf"));
         QCOMPARE(f.LastReport(), path);
         QCOMPARE(opened, QStringList{path});
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty() && QSysInfo::productType() == "windows")
+            QSKIP("no pdftotext to read the report back (scripts/windows-check.sh reads the installed "
+                  "program's report)");
+        QVERIFY2(!pdftotext.isEmpty(),
+                 "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
         QProcess process;
         process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));

@@ -297,6 +297,8 @@ private slots:
         QCOMPARE(table.displayName(2), QString("7"));
         QCOMPARE(table.displayName(4), QString("meter"));
 
+        if (QSysInfo::productType().contains("windows"))
+            return; // slot n is COMn there, whatever the environment says (tst_winport)
         qputenv("ZEVADAV_PORTS", "/dev/ttyUSB3:");
         const auto fromEnv = PortTable::fromEnvironment();
         qunsetenv("ZEVADAV_PORTS");
@@ -304,7 +306,7 @@ private slots:
         QCOMPARE(fromEnv.systemName(2), QString());
         // A table given by hand stays fixed; without one the table follows the system's ports.
         QVERIFY(!fromEnv.followsSystem());
-        QCOMPARE(PortTable::fromEnvironment().followsSystem(), !QSysInfo::productType().contains("windows"));
+        QVERIFY(PortTable::fromEnvironment().followsSystem());
     }
 
     void systemPortsComeAdaptersFirstInNumericOrder() {

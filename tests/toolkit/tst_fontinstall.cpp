@@ -94,6 +94,8 @@ private slots:
         QTest::newRow("no HOME, data home set") << "-" << true << true;
     }
     void userFolderIsTheUsersOwnAndNeverUnderTheRoot() {
+        if (QSysInfo::productType() == "windows")
+            QSKIP("HOME and XDG_DATA_HOME mean nothing to Windows (tst_winfonts checks its folder)");
         QFETCH(QString, home);
         QFETCH(bool, dataHomeSet);
         QFETCH(bool, inTemporaryFolder);

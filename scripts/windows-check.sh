@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Proves the Windows build under Wine on a virtual screen, in a fresh Wine prefix under build-win/check:
+# the unit tests built for Windows, SQLite from the cache, the setup installed silently, the installed
+# program against the meter emulator on COM1 (identification, live readings after a click on "Старт",
+# a logger download, an .xlsx protocol and a PDF report in the Wine user's Documents, a screenshot of
+# the main window in build-win/windows.png), and the uninstaller. Run scripts/windows-build.sh first.
+set -euo pipefail
+STEP_NAME=windows-check
+. "$(dirname "$0")/windows/lib.sh"
+cd "$ZEVADAV_ROOT"
+. scripts/windows/packages.sh
+. scripts/windows/qt.sh
+. scripts/windows/libs.sh
+OUT=$ZEVADAV_ROOT/build-win/check
+SETUP=$(ls build-win/zevadav-setup-*.exe 2>/dev/null | head -n1 || true)
+[ -n "$SETUP" ] && [ -f "$QT_PREFIX/.qtcharts-done" ] || {
+    echo "windows-check: no setup in build-win/ or no Qt in the cache: run scripts/windows-build.sh first" >&2
+    exit 1
+}
+SETUP=$ZEVADAV_ROOT/$SETUP
+# A Wine server left from an earlier check would outlive its prefix.
+[ -d "$OUT/prefix" ] && WINEPREFIX=$OUT/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+rm -rf "$OUT" && mkdir -p "$OUT"
+
+# The meter emulator is a Linux program: built natively, as the run command builds it.
+step "the meter emulator (build-run)"
+scripts/install-deps.sh >"$OUT/emulator-build.log" 2>&1
+scripts/configure-run.sh >>"$OUT/emulator-build.log" 2>&1
+nice -n 19 cmake --build build-run -j"$JOBS" --target meter-emulator >>"$OUT/emulator-build.log" 2>&1
+EMULATOR=$ZEVADAV_ROOT/build-run/tools/meter-emulator/meter-emulator
+EMULATORS=()
+
+. scripts/windows/wine.sh
+. scripts/windows/unittests.sh
+. scripts/windows/setupcheck.sh
+. scripts/windows/drive.sh
+trap 'stop_emulators; stop_wine' EXIT
+start_xvfb
+step "a fresh Wine prefix ($OUT/prefix) on the virtual screen $DISPLAY"
+fresh_prefix
+
+run_unit_tests
+step "SQLite from the cache: $(WINEPATH="$(winpath "/usr/$TRIPLE/lib")" "$WINE" build-win/sqlite-probe/sqlite-probe.exe \
+    "$(winpath "$OUT/probe.sqlite")" 2>>"$OUT/wine.log")"
+
+install_setup
+run_program
+uninstall_setup
+
+if ((UNIT_FAILED)); then
+    echo "windows-check: $UNIT_FAILED test executables failed under Wine (reports in $OUT/tests)" >&2
+    exit 1
+fi
+step "all checks passed; screenshot: build-win/windows.png"

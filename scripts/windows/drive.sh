@@ -1,0 +1,123 @@
+# The installed program under Wine on the virtual screen, against the meter emulator on COM1, driven as
+# a user would: xdotool clicks and keys (the program has no hooks for tests). Sourced after wine.sh and
+# unittests.sh.
+MAIN_TITLE='ЗЕЛТ ТНС Zevadav'
+
+wire_count() { grep -c "PC->meter 0x$1" "$OUT/wire.txt" 2>/dev/null || true; }
+
+# wait_until SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up.
+wait_until() {
+    local limit=$(($1 * 4))
+    shift
+    for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.25; done
+    return 1
+}
+
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+has_window() { [ -n "$(visible_window "$1")" ]; }
+at_least() { (($(wire_count "$1") >= $2)); }
+file_in_protocols() { compgen -G "$PROTOCOLS/*.$1" >/dev/null; }
+
+# Clicks at a point given in the window's own coordinates.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+keys() { xdotool key --delay 150 "$@"; sleep 0.3; }
+
+shot() { import -window "$1" "$2" 2>>"$OUT/xvfb.log"; }
+
+fail_drive() {
+    echo "windows-check: $*" >&2
+    import -window root "$OUT/failure.png" 2>/dev/null || true
+    echo "  screen at the failure: $OUT/failure.png; wire: $OUT/wire.txt; program: $OUT/program.log" >&2
+    exit 1
+}
+
+# Points in the windows' own coordinates, as the forms lay them out (menu bar 18 px, tabs 20 px above
+# the page; the start and download buttons span the page's foot).
+PAGE_BUTTON=(327 522)
+LOGGER_TAB=(147 29)
+MENU_EXCEL=(75 9)
+MENU_ASSESS=(249 9)
+MENU_EXIT=(386 9)
+REPORT_BUTTON=(111 400)
+
+# A message box that tells where a file went (no application opens it under Wine): its OK button.
+close_message_box() {
+    local box width height
+    wait_until 5 has_window '^ЗЕЛТ Zevadav$' || return 0
+    box=$(visible_window '^ЗЕЛТ Zevadav$')
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    click "$box" $((WIDTH - 50)) $((HEIGHT - 24))
+    wait_until 5 eval '! has_window "^ЗЕЛТ Zevadav\$"' || fail_drive "the message box did not close"
+}
+
+run_program() {
+    PROTOCOLS="$WIN_USER_DIR/Documents/Протоколы"
+    start_emulator com1 meter --transcript "$OUT/wire.txt" --records 40 --rh 45.5 --tair 21.3 --tglobe 26.0
+    step "starting the installed program on COM1 (the emulator's terminal: $(head -n1 "$OUT/meter.out"))"
+    "$WINE" "C:\\Program Files\\Zevadav\\zevadav.exe" >"$OUT/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    wait_until 60 has_window "$MAIN_TITLE" || fail_drive "no main window within a minute"
+    MAIN=$(visible_window "$MAIN_TITLE")
+    # The search finds the meter on COM1 (the probe 0x37), then the identification asks 0xA7.
+    wait_until 30 at_least A7 1 || fail_drive "no identification (0xA7) on the wire"
+    step "identified: $(wire_count 37) probes and the identification (0xA7) on the wire"
+    # The about window shows for ten seconds from the first second on; clicks wait until it is gone.
+    wait_until 5 has_window '^FLogo$' || true
+    wait_until 20 eval '! has_window "^FLogo\$"' || fail_drive "the about window stays"
+
+    click "$MAIN" "${PAGE_BUTTON[@]}" # Старт
+    wait_until 30 at_least A3 3 || fail_drive "no read cycles (0xA3) after a click on Старт"
+    step "live readings: $(wire_count A3) read cycles (0xA3) on the wire after a click on Старт"
+    sleep 1
+    shot "$MAIN" "$ZEVADAV_ROOT/build-win/windows.png"
+    click "$MAIN" "${PAGE_BUTTON[@]}" # Стоп
+
+    click "$MAIN" "${LOGGER_TAB[@]}"
+    click "$MAIN" "${PAGE_BUTTON[@]}" # Загрузить
+    wait_until 90 at_least AD 40 || fail_drive "the 40 records were not asked for (0xAD: $(wire_count AD))"
+    sleep 2
+    step "logger: $(wire_count AD) record requests (0xAD) for the 40 records"
+
+    click "$MAIN" "${MENU_EXCEL[@]}"
+    wait_until 30 file_in_protocols xlsx || fail_drive "no .xlsx protocol in $PROTOCOLS"
+    close_message_box
+    check_protocol "$(compgen -G "$PROTOCOLS/*.xlsx" | head -n1)"
+
+    click "$MAIN" "${MENU_ASSESS[@]}"
+    wait_until 10 has_window 'Оценка ТНС' || fail_drive "no assessment window"
+    click "$(visible_window 'Оценка ТНС')" "${REPORT_BUTTON[@]}"
+    wait_until 30 file_in_protocols pdf || fail_drive "no PDF report in $PROTOCOLS"
+    close_message_box
+    check_report "$(compgen -G "$PROTOCOLS/*.pdf" | head -n1)"
+
+    # The setup put the faces in the system's font folder: the program found them and installed nothing
+    # for the user.
+    if reg_has 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Fonts' "GOST type A (TrueType)"; then
+        fail_drive "the program installed the faces for the user although the setup had installed them"
+    fi
+
+    local t0=$SECONDS
+    click "$MAIN" "${MENU_EXIT[@]}"
+    wait_until 30 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' || fail_drive "the program did not end after Выход"
+    step "Выход ended the program in $((SECONDS - t0)) s"
+    stop_emulators
+}
+
+# The logger protocol: a whole package, the title, the header and one row per record.
+check_protocol() {
+    local file=$1 sheet rows
+    unzip -tq "$file" >>"$OUT/protocol.log" 2>&1 || fail_drive "$file is not a whole workbook"
+    sheet=$(unzip -p "$file" xl/worksheets/sheet1.xml)
+    rows=$(grep -o '<row ' <<<"$sheet" | wc -l)
+    grep -q 'ПРОТОКОЛ ИЗМЕРЕНИЙ ПАРАМЕТРОВ МИКРОКЛИМАТА' <<<"$sheet" || fail_drive "no protocol title in $file"
+    ((rows == 42)) || fail_drive "$file has $rows rows, not the title, the header and 40 records"
+    step "protocol: Documents\\Протоколы\\$(basename "$file") (a title, a header and 40 records)"
+}
+
+check_report() {
+    local file=$1 text
+    text=$(pdftotext -layout "$file" - 2>>"$OUT/report.log") || fail_drive "$file is no PDF"
+    grep -q 'Оценка ТНС-индекса' <<<"$text" && grep -q 'ЛРГ/24' <<<"$text" ||
+        fail_drive "$file lacks the title or the meter"
+    step "report: Documents\\Протоколы\\$(basename "$file") (the judgement of $(sed -n 's/^Значений: *//p' <<<"$text") live readings)"
+}
