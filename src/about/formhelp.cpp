@@ -11,9 +11,10 @@ TFHelp::TFHelp(QWidget* parent)
     setFont(WindowFont());
     FixAndCentre(this);
 
-    // The lines were broken by hand to fill the memo's width; its text starts close to the frame, as an
-    // edit control's does, so that the longest of them keeps to one line.
-    ui_->MemoHelp->document()->setDocumentMargin(2);
+    // The lines were broken by hand to fill the memo's width; its text starts a dot from the frame, as an
+    // edit control's does, so that the longest of them keeps to one line also beside the wider scroll bar
+    // of Windows' own style.
+    ui_->MemoHelp->document()->setDocumentMargin(1);
     QPalette palette = ui_->MemoHelp->palette();
     palette.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));

@@ -1,7 +1,7 @@
 #include "toolkit/beeper.h"
 
 #ifdef Q_OS_WIN
-// Windows only; no build here compiles this branch.
+// The system's own tone: Beep returns when the tone has played. The tone player calls it on its thread.
 #include <windows.h>
 
 namespace {
