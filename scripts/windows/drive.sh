@@ -37,8 +37,8 @@ PAGE_BUTTON=(327 522)
 LOGGER_TAB=(147 29)
 MENU_EXCEL=(75 9)
 MENU_ASSESS=(249 9)
-MENU_EXIT=(386 9)
-REPORT_BUTTON=(111 400)
+MENU_EXIT=(528 9)
+REPORT_BUTTON=(111 480)
 
 # A message box that tells where a file went (no application opens it under Wine): its OK button.
 close_message_box() {
@@ -101,6 +101,21 @@ run_program() {
     wait_until 30 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' || fail_drive "the program did not end after Выход"
     step "Выход ended the program in $((SECONDS - t0)) s"
     stop_emulators
+    check_journal "$WIN_USER_DIR/AppData/Local/Zevadav/journal.sqlite"
+}
+
+# The journal in %LOCALAPPDATA%\Zevadav: whole, the run ended normally, its readings and records there.
+check_journal() {
+    local file=$1 session
+    [ -f "$file" ] || fail_drive "no journal at %LOCALAPPDATA%\\Zevadav\\journal.sqlite"
+    [ "$(sqlite3 "$file" 'PRAGMA integrity_check')" = ok ] || fail_drive "the journal fails its integrity check"
+    session=$(sqlite3 "$file" "SELECT clean || ' ' || model || ' ' || port || ' ' ||
+        (SELECT count(*) FROM readings WHERE session = s.id) || ' ' ||
+        (SELECT count(*) FROM records WHERE session = s.id) FROM sessions s ORDER BY id DESC LIMIT 1")
+    read -r clean model port readings records <<<"$session"
+    [ "$clean $model $port" = "1 ЛРГ/24 COM1" ] && ((readings >= 3 && records == 40)) ||
+        fail_drive "the journal's session is \"$session\", not a clean one of ЛРГ/24 on COM1 with the readings and 40 records"
+    step "journal: %LOCALAPPDATA%\\Zevadav\\journal.sqlite, the run ended normally, $readings readings and $records records"
 }
 
 # The logger protocol: a whole package, the title, the header and one row per record.
@@ -117,7 +132,7 @@ check_protocol() {
 check_report() {
     local file=$1 text
     text=$(pdftotext -layout "$file" - 2>>"$OUT/report.log") || fail_drive "$file is no PDF"
-    grep -q 'Оценка ТНС-индекса' <<<"$text" && grep -q 'ЛРГ/24' <<<"$text" ||
-        fail_drive "$file lacks the title or the meter"
-    step "report: Documents\\Протоколы\\$(basename "$file") (the judgement of $(sed -n 's/^Значений: *//p' <<<"$text") live readings)"
+    grep -q 'Протокол оценки микроклимата по ТНС-индексу' <<<"$text" && grep -q 'ЛРГ/24' <<<"$text" &&
+        grep -q 'Стр. 1 из' <<<"$text" || fail_drive "$file lacks the title, the meter or its page number"
+    step "report: Documents\\Протоколы\\$(basename "$file") ($(grep -o 'Оценка рабочего места: [^(]*' <<<"$text" | head -n1))"
 }

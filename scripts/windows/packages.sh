@@ -9,7 +9,7 @@ windows_packages=(
     # the setup, Qt's Russian catalogue, and the check under Wine on a virtual screen
     nsis qt6-translations-l10n wine64 wine xvfb xdotool x11-apps imagemagick
     # reading back what the installed program wrote, and the faces the tests draw with
-    unzip poppler-utils fonts-liberation2
+    unzip poppler-utils sqlite3 fonts-liberation2
 )
 missing=()
 for p in "${windows_packages[@]}"; do

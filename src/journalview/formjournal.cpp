@@ -134,8 +134,9 @@ void TFJournal::ButtonCloseClick() {
 }
 
 void TFJournal::Refresh() {
-    const std::optional<std::int64_t> selected =
-        selectedRow() >= 0 ? std::optional(sessions_->at(selectedRow())->id) : std::nullopt;
+    // Sessions are numbered from 1: 0 is none (a plain number: GCC 12 at -O3 takes an optional here for
+    // one read before it was set).
+    const std::int64_t selected = selectedRow() >= 0 ? sessions_->at(selectedRow())->id : 0;
     Sql::Result error;
     std::vector<SessionSummary> list = reader_ ? reader_->Sessions(&error) : std::vector<SessionSummary>{};
     sessions_->setSessions(std::move(list), journal_ ? journal_->Session() : std::nullopt);
@@ -150,8 +151,8 @@ void TFJournal::Refresh() {
         state = QStringLiteral("Файл журнала: ") + QDir::toNativeSeparators(path());
     ui_->LabelState->setText(state);
     ui_->LabelState->setToolTip(state);
-    if (selected)
-        SelectSession(*selected);
+    if (selected > 0)
+        SelectSession(selected);
     selectionChanged();
 }
 

@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#ifndef Q_OS_WIN
+#include <sys/resource.h> // a file-size limit stands in for a full disk
+#endif
 
 namespace {
 // The report's date, fixed so that its file name is known.
@@ -184,8 +186,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("many.pdf"));
         QString reason;
         QVERIFY2(WriteThcReport(r, path, &reason), qPrintable(reason));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty() && QSysInfo::productType() == "windows")
+            QSKIP("no pdftotext to read the report back");
         QProcess process;
-        process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {path, QStringLiteral("-")});
+        process.start(pdftotext, {path, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));
         const QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'),
                                                                                              Qt::SkipEmptyParts);
@@ -323,6 +328,9 @@ private slots:
     // A disk that fills at the report's last bytes (a file-size limit one byte short of the report): the
     // report is not kept cut short and not announced; the system's reason is given.
     void reportThatDoesNotFitIsNotKept() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no file-size limit to stand in for a full disk");
+#else
         ReadingStore live;
         appendSteady(live, 24.8f, 30);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
@@ -361,6 +369,7 @@ private slots:
             QCOMPARE(boxes.size(), 1);
             QVERIFY2(boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(boxes[0].second));
         }
+#endif
     }
 
     // When no application opens the report, the user is told where it is; a second report keeps the first.
