@@ -10,14 +10,12 @@
 JournalWiring::JournalWiring(Journal& journal, const ReadingStore& live, const LoggerStore& logger,
                              TFMain& main, const LinkOwner& link, QObject* parent)
     : QObject(parent) {
-    connect(&live, &ReadingStore::Appended, this,
-            [&journal, &live](std::size_t index) {
-                journal.AddReading(live.at(index), live.Points().at(live.at(index).point));
-            });
-    connect(&logger, &LoggerStore::Appended, this,
-            [&journal, &logger](std::size_t row) {
-                journal.AddRecord(logger.at(row), logger.Points().at(logger.at(row).point));
-            });
+    connect(&live, &ReadingStore::Appended, this, [&journal, &live](std::size_t index) {
+        journal.AddReading(live.at(index), live.Points().at(live.at(index).point));
+    });
+    connect(&logger, &LoggerStore::Appended, this, [&journal, &logger](std::size_t row) {
+        journal.AddRecord(logger.at(row), logger.Points().at(logger.at(row).point));
+    });
     connect(&main, &TFMain::MeterIdentified, this, [&journal, &main, &link] {
         journal.SetMeter(main.MeterModel(), main.MeterConfig(), link.PortDisplayName());
     });

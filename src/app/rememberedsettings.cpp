@@ -4,8 +4,8 @@
 #include "settings/formoptions.h"
 #include <QSettings>
 
-RememberedSettings::RememberedSettings(QSettings& settings, TFOptions& options, TFAssess& assess, TFInfo& info,
-                                       QObject* parent)
+RememberedSettings::RememberedSettings(QSettings& settings, TFOptions& options, TFAssess& assess,
+                                       TFInfo& info, QObject* parent)
     : QObject(parent) {
     options.RestoreSettings(settings);
     assess.RestoreSettings(settings);

@@ -240,8 +240,9 @@ void TFAssess::showFigures(bool anyData) {
                                            : shown == ThcVerdict::None ? QColor(Qt::black)
                                                                        : QColor(Qt::red));
     ui.LabelVerdict->setPalette(verdict);
-    ui.LabelW->setText(QStringLiteral("Наибольшая W: ") +
-                       (f.maxWTenths ? TenthsText(*f.maxWTenths, ru) + QStringLiteral(" Вт/м²") : NoNumberText));
+    ui.LabelW->setText(
+        QStringLiteral("Наибольшая W: ") +
+        (f.maxWTenths ? TenthsText(*f.maxWTenths, ru) + QStringLiteral(" Вт/м²") : NoNumberText));
     ui.LabelWWarning->setText(IrradianceTooHigh(f) ? ThcIrradianceWarning() : QString());
     ui.LabelWeighted->setText(counted ? QStringLiteral("Среднее во времени; перерыв длиннее трёх интервалов "
                                                        "— за один интервал")

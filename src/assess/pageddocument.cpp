@@ -5,10 +5,13 @@
 
 PagedDocument::PagedDocument(QPagedPaintDevice& device, double margin, const QFont& footFont)
     : device_(device), margin_(margin), width_(device.width() - 2 * margin),
-      bottom_(device.height() - margin - 2.0 * QFontMetricsF(footFont, &device).height()), footFont_(footFont) {}
+      bottom_(device.height() - margin - 2.0 * QFontMetricsF(footFont, &device).height()),
+      footFont_(footFont) {}
 
 double PagedDocument::textHeight(const QFont& font, const QString& text, double width) const {
-    return QFontMetricsF(font, &device_).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+    return QFontMetricsF(font, &device_)
+        .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text)
+        .height();
 }
 
 void PagedDocument::add(double height, Draw draw, bool keepWithNext) {
@@ -71,9 +74,10 @@ bool PagedDocument::Print(QPainter& p) const {
         p.save();
         p.setFont(footFont_);
         p.setPen(Qt::black);
-        p.drawText(QRectF(margin_, device_.height() - margin_ - QFontMetricsF(footFont_, &device_).height(), width_,
-                          QFontMetricsF(footFont_, &device_).height()),
-                   Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Стр. %1 из %2").arg(page + 1).arg(total));
+        p.drawText(QRectF(margin_, device_.height() - margin_ - QFontMetricsF(footFont_, &device_).height(),
+                          width_, QFontMetricsF(footFont_, &device_).height()),
+                   Qt::AlignRight | Qt::AlignBottom,
+                   QStringLiteral("Стр. %1 из %2").arg(page + 1).arg(total));
         p.restore();
     };
     int page = 0;

@@ -19,7 +19,8 @@ std::int32_t FloorTo(std::int32_t v, std::int32_t step) {
 } // namespace
 
 std::int64_t TimeTickStep(std::int64_t span) {
-    for (const std::int64_t step : {5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200})
+    for (const std::int64_t step :
+         {5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200})
         if (span / step <= 8)
             return step;
     std::int64_t days = 86400;

@@ -36,9 +36,14 @@ std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay) {
 }
 
 ThcSample LiveSampler::operator()(const Reading& r) {
-    ThcSample s{0, r.secondOfDay, r.held[Reading::THC], r.held[Reading::W],
-                IsMeasurement(r.held[Reading::RH], r.held[Reading::Tv], r.held[Reading::Tsh]), r.point,
-                r.held[Reading::Tv], r.held[Reading::RH]};
+    ThcSample s{0,
+                r.secondOfDay,
+                r.held[Reading::THC],
+                r.held[Reading::W],
+                IsMeasurement(r.held[Reading::RH], r.held[Reading::Tv], r.held[Reading::Tsh]),
+                r.point,
+                r.held[Reading::Tv],
+                r.held[Reading::RH]};
     if (r.julianDay != 0) {
         const QDate date = QDate::fromJulianDay(r.julianDay);
         s.key = SampleKey(date.year(), date.month(), date.day(), r.secondOfDay);
@@ -54,9 +59,14 @@ ThcSample LiveSampler::operator()(const Reading& r) {
 ThcSample LoggerSample(const LoggerEntry& e) {
     // A record's tш is held raised to tв where it was below: the range holds for both the same.
     const std::int32_t second = e.hour * 3600 + e.minute * 60;
-    return {SampleKey(2000 + e.year, e.month, e.day, second), second, e.held[Reading::THC], e.held[Reading::W],
-            IsMeasurement(e.held[Reading::RH], e.held[Reading::Tv], e.held[Reading::Tsh]), e.point,
-            e.held[Reading::Tv], e.held[Reading::RH]};
+    return {SampleKey(2000 + e.year, e.month, e.day, second),
+            second,
+            e.held[Reading::THC],
+            e.held[Reading::W],
+            IsMeasurement(e.held[Reading::RH], e.held[Reading::Tv], e.held[Reading::Tsh]),
+            e.point,
+            e.held[Reading::Tv],
+            e.held[Reading::RH]};
 }
 
 std::vector<ThcSample> LiveSamples(const ReadingStore& store) {
@@ -85,11 +95,11 @@ QString SampleDateText(std::int64_t key) {
 
 QString SampleTimeText(ThcData data, std::int64_t key, bool withDate) {
     const std::int64_t second = ((key % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
-    const QString time = QStringLiteral("%1:%2")
-                             .arg(second / 3600, 2, 10, QLatin1Char('0'))
-                             .arg(second / 60 % 60, 2, 10, QLatin1Char('0')) +
-                         (data == ThcData::Live ? QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'))
-                                                : QString());
+    const QString time =
+        QStringLiteral("%1:%2")
+            .arg(second / 3600, 2, 10, QLatin1Char('0'))
+            .arg(second / 60 % 60, 2, 10, QLatin1Char('0')) +
+        (data == ThcData::Live ? QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0')) : QString());
     return withDate ? SampleDateText(key) + QLatin1Char(' ') + time : time;
 }
 
@@ -146,7 +156,8 @@ ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNo
     const std::vector<double> weights = TimeWeights(times);
     f.meanTenths = WeightedMeanTenths(thc, weights);
     // The air temperature and the humidity over the values that have them, weighted the same way.
-    for (auto [member, mean] : {std::pair{&Counted::tv, &f.meanTvTenths}, std::pair{&Counted::rh, &f.meanRhTenths}}) {
+    for (auto [member, mean] :
+         {std::pair{&Counted::tv, &f.meanTvTenths}, std::pair{&Counted::rh, &f.meanRhTenths}}) {
         std::vector<std::int32_t> v;
         std::vector<double> w;
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -177,7 +188,8 @@ ThcFigures ThcTally::figures() const {
     for (const Counted& c : counted_)
         all.push_back(&c);
     if (!inOrder_) // records come in the order of their downloads; a stable sort keeps ties in it
-        std::stable_sort(all.begin(), all.end(), [](const Counted* a, const Counted* b) { return a->key < b->key; });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Counted* a, const Counted* b) { return a->key < b->key; });
     static_cast<ThcPointFigures&>(f) = FiguresOf(all, norm_);
     if (keepSeries_) {
         f.series.reserve(all.size());
@@ -199,7 +211,8 @@ ThcFigures ThcTally::figures() const {
         f.points.push_back(p);
         const bool outside = p.verdict == ThcVerdict::Above || p.verdict == ThcVerdict::Below;
         if (f.workplaceVerdict == ThcVerdict::None ||
-            (outside && (f.workplaceVerdict == ThcVerdict::Within || p.distanceTenths > f.workplaceDistanceTenths))) {
+            (outside &&
+             (f.workplaceVerdict == ThcVerdict::Within || p.distanceTenths > f.workplaceDistanceTenths))) {
             f.workplaceVerdict = p.verdict;
             f.workplaceDistanceTenths = p.distanceTenths;
             f.worstPoint = point;
@@ -242,7 +255,7 @@ QString VerdictText(ThcVerdict verdict, std::int32_t distanceTenths, const QLoca
 QString ExcludedText(const ThcFigures& f, ThcData data) {
     const std::size_t n = f.excluded;
     const std::size_t ones = n % 10, tens = n % 100;
-    const char* noun = ones == 1 && tens != 11                             ? "значение"
+    const char* noun = ones == 1 && tens != 11                              ? "значение"
                        : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "значения"
                                                                             : "значений";
     QString text = QStringLiteral("Исключено %1 %2").arg(n).arg(QString::fromUtf8(noun));

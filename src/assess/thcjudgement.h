@@ -25,7 +25,7 @@ struct ThcSample {
     std::int32_t secondOfDay = 0;
     float thc = 0;
     float w = 0;
-    bool measured = true; // the channels can be a measurement of the meter (IsMeasurement)
+    bool measured = true;    // the channels can be a measurement of the meter (IsMeasurement)
     std::uint16_t point = 0; // into the store's points
     float tv = std::numeric_limits<float>::quiet_NaN();
     float rh = std::numeric_limits<float>::quiet_NaN();
@@ -80,12 +80,12 @@ enum class ThcVerdict { None, Within, Above, Below };
 // mean on a bound is within; the distance to a bound is a whole number of tenths.
 struct ThcPointFigures {
     std::uint16_t point = 0;
-    std::size_t count = 0; // values counted
+    std::size_t count = 0;                  // values counted
     std::int64_t firstKey = 0, lastKey = 0; // the earliest and latest counted value
     std::int32_t minTenths = 0, meanTenths = 0, maxTenths = 0;
     std::optional<std::int32_t> meanTvTenths, meanRhTenths; // over time as well, where the values have them
-    ThcVerdict verdict = ThcVerdict::None; // None: nothing counted
-    std::int32_t distanceTenths = 0;       // from the mean to the nearer bound, when outside
+    ThcVerdict verdict = ThcVerdict::None;                  // None: nothing counted
+    std::int32_t distanceTenths = 0;                        // from the mean to the nearer bound, when outside
 };
 
 // What the assessment says of the values in a time range: all of them together, and point by point.

@@ -66,15 +66,15 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
         period += QStringLiteral(", температура наружного воздуха ") + ValueText(*outside, RussianUsage()) +
                   QStringLiteral(" °С");
     QString verification = QStringLiteral("свидетельство о поверке № %1").arg(Or(i.certificate));
-    verification += i.verifiedTo.isValid()
-                        ? QStringLiteral(", действительно до ") + i.verifiedTo.toString(QStringLiteral("dd.MM.yyyy"))
-                        : QStringLiteral(", срок действия не указан");
+    verification += i.verifiedTo.isValid() ? QStringLiteral(", действительно до ") +
+                                                 i.verifiedTo.toString(QStringLiteral("dd.MM.yyyy"))
+                                           : QStringLiteral(", срок действия не указан");
     if (const QString warning = VerificationWarning(i.verifiedTo, r.made.date()); !warning.isEmpty())
         verification += QStringLiteral(" (") + warning + QLatin1Char(')');
     return {
-        {QStringLiteral("Заказчик"), Or(i.organisation) + (i.address.trimmed().isEmpty()
-                                                                ? QString()
-                                                                : QStringLiteral(", ") + i.address.trimmed())},
+        {QStringLiteral("Заказчик"),
+         Or(i.organisation) +
+             (i.address.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + i.address.trimmed())},
         {QStringLiteral("Рабочее место"), workplace},
         {QStringLiteral("Профессия"), Or(i.profession)},
         {QStringLiteral("Период года"), period},
@@ -88,15 +88,15 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
          r.norm.category + QStringLiteral("; допустимые величины: ") +
              NormRangeText(r.norm, RussianUsage()).section(QStringLiteral(": "), 1)},
         {QStringLiteral("Данные"), (r.data == ThcData::Live ? QStringLiteral("текущие показания, ")
-                                                             : QStringLiteral("записи логгера, ")) +
-                                        r.timeRangeText},
+                                                            : QStringLiteral("записи логгера, ")) +
+                                       r.timeRangeText},
     };
 }
 
 QStringList ThcPointColumns() {
-    return {QStringLiteral("Точка, высота"), QStringLiteral("Значений"), QStringLiteral("Время"),
-            QStringLiteral("ТНС мин., °С"),  QStringLiteral("ТНС ср., °С"),   QStringLiteral("ТНС макс., °С"),
-            QStringLiteral("tв ср., °С"),    QStringLiteral("RH ср., %"),     QStringLiteral("Допустимо, °С"),
+    return {QStringLiteral("Точка, высота"), QStringLiteral("Значений"),    QStringLiteral("Время"),
+            QStringLiteral("ТНС мин., °С"),  QStringLiteral("ТНС ср., °С"), QStringLiteral("ТНС макс., °С"),
+            QStringLiteral("tв ср., °С"),    QStringLiteral("RH ср., %"),   QStringLiteral("Допустимо, °С"),
             QStringLiteral("Оценка")};
 }
 
@@ -108,7 +108,8 @@ QStringList ThcPointRow(const ThcReport& r, const ThcPointFigures& p) {
     };
     return {r.points.at(p.point).text(),
             QString::number(p.count),
-            QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.firstKey, dated), SampleTimeText(r.data, p.lastKey, dated)),
+            QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.firstKey, dated),
+                                        SampleTimeText(r.data, p.lastKey, dated)),
             TenthsText(p.minTenths, ru),
             TenthsText(p.meanTenths, ru),
             TenthsText(p.maxTenths, ru),
@@ -151,14 +152,18 @@ void Compose(PagedDocument& doc, const ThcReport& r) {
                 small = ReportFont(28), smallBold = ReportFont(28, true);
     auto paragraph = [&](const QString& text, const QFont& font, bool keep = false) {
         const double h = doc.textHeight(font, text, width);
-        doc.add(h, [text, font](QPainter& p, const QRectF& box) {
-            p.setFont(font);
-            p.drawText(box, Qt::TextWordWrap, text);
-        }, keep);
+        doc.add(
+            h,
+            [text, font](QPainter& p, const QRectF& box) {
+                p.setFont(font);
+                p.drawText(box, Qt::TextWordWrap, text);
+            },
+            keep);
     };
 
     paragraph(QStringLiteral("Протокол оценки микроклимата по ТНС-индексу"), title);
-    paragraph(QStringLiteral("Отчёт составлен ") + r.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")), small);
+    paragraph(QStringLiteral("Отчёт составлен ") + r.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+              small);
     doc.gap(30);
     // The header: a caption column and its value, wrapped.
     const double captionWidth = 560;
@@ -167,7 +172,8 @@ void Compose(PagedDocument& doc, const ThcReport& r) {
                                   doc.textHeight(body, value, width - captionWidth));
         doc.add(h + 6, [caption, value, captionWidth, body, bold](QPainter& p, const QRectF& box) {
             p.setFont(bold);
-            p.drawText(QRectF(box.left(), box.top(), captionWidth - 20, box.height()), Qt::TextWordWrap, caption + ':');
+            p.drawText(QRectF(box.left(), box.top(), captionWidth - 20, box.height()), Qt::TextWordWrap,
+                       caption + ':');
             p.setFont(body);
             p.drawText(QRectF(box.left() + captionWidth, box.top(), box.width() - captionWidth, box.height()),
                        Qt::TextWordWrap, value);
@@ -190,7 +196,8 @@ void Compose(PagedDocument& doc, const ThcReport& r) {
                                  const double w = shares[std::size_t(c)] * box.width();
                                  const QRectF cell(x, box.top(), w, box.height());
                                  p.drawRect(cell);
-                                 p.drawText(cell.adjusted(8, 8, -8, -8), Qt::TextWordWrap | Qt::AlignLeft, cells[c]);
+                                 p.drawText(cell.adjusted(8, 8, -8, -8), Qt::TextWordWrap | Qt::AlignLeft,
+                                            cells[c]);
                                  x += w;
                              }
                          })};

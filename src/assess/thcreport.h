@@ -1,7 +1,7 @@
 #pragma once
 #include "assess/thcjudgement.h"
-#include "data/points.h"
 #include "data/measurementidentity.h"
+#include "data/points.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>

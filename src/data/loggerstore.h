@@ -16,7 +16,8 @@
 struct LoggerEntry {
     int address = 0;
     int download = 0; // which download of the run brought it, counted from 0
-    std::uint16_t point = 0; // where it was measured as the user named it when it came: into its store's points
+    std::uint16_t point =
+        0; // where it was measured as the user named it when it came: into its store's points
     std::uint8_t minute = 0, hour = 0, year = 0, month = 0, day = 0;
     std::array<std::uint8_t, 16> raw{}; // the record's 16 bytes as the meter sent them
     std::array<float, Reading::Count> held{};

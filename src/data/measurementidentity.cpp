@@ -30,7 +30,8 @@ void MeasurementIdentity::save(QSettings& settings) const {
     settings.beginGroup(Group);
     for (const auto& [key, field] : Fields)
         settings.setValue(QLatin1String(key), this->*field);
-    settings.setValue(QStringLiteral("verifiedTo"), verifiedTo.isValid() ? verifiedTo.toString(Qt::ISODate) : QString());
+    settings.setValue(QStringLiteral("verifiedTo"),
+                      verifiedTo.isValid() ? verifiedTo.toString(Qt::ISODate) : QString());
     settings.endGroup();
 }
 
@@ -39,7 +40,8 @@ MeasurementIdentity MeasurementIdentity::restore(QSettings& settings) {
     settings.beginGroup(Group);
     for (const auto& [key, field] : Fields)
         identity.*field = settings.value(QLatin1String(key), identity.*field).toString();
-    identity.verifiedTo = QDate::fromString(settings.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate);
+    identity.verifiedTo =
+        QDate::fromString(settings.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate);
     settings.endGroup();
     if (!Heights.contains(identity.height))
         identity.height = Heights[0];
@@ -54,7 +56,8 @@ QString VerificationWarning(const QDate& verifiedTo, const QDate& today) {
     if (verifiedTo < today)
         return QStringLiteral("Срок поверки истёк");
     if (today.daysTo(verifiedTo) <= 30)
-        return QStringLiteral("Срок поверки истекает %1").arg(verifiedTo.toString(QStringLiteral("dd.MM.yyyy")));
+        return QStringLiteral("Срок поверки истекает %1")
+            .arg(verifiedTo.toString(QStringLiteral("dd.MM.yyyy")));
     return {};
 }
 

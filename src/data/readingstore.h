@@ -8,8 +8,8 @@
 #include <deque>
 #include <limits>
 
-// One live reading as the program keeps it: the date, the time of day and the nine quantities in single precision,
-// as the cycle computed them. What the user sees of a value (label, cell, chart point, statistics,
+// One live reading as the program keeps it: the date, the time of day and the nine quantities in single
+// precision, as the cycle computed them. What the user sees of a value (label, cell, chart point, statistics,
 // export) is made from the held value when it is shown, so every value a float can hold, however large,
 // infinite or not a number, keeps its own text. A reading costs 48 bytes; the table and the charts are
 // views.

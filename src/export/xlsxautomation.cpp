@@ -230,9 +230,10 @@ void XlsxAutomation::Instance::show() {
         written << path;
         auto told = [path, outside = folderOutsideHome](bool opened) {
             if (!opened)
-                Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                               QStringLiteral("Нет программы, которая открыла бы протокол. Он записан в файл\n%1")
-                                   .arg(QDir::toNativeSeparators(path)));
+                Messages::show(
+                    QMessageBox::Information, QCoreApplication::applicationName(),
+                    QStringLiteral("Нет программы, которая открыла бы протокол. Он записан в файл\n%1")
+                        .arg(QDir::toNativeSeparators(path)));
             else if (outside)
                 Messages::show(
                     QMessageBox::Information, QCoreApplication::applicationName(),

@@ -129,14 +129,16 @@ void FileWriter::setUpPrinting(lxw_worksheet* ws, const SheetModel& sheet, int l
     double pixels = 0; // the columns' width on screen: 7 pixels a character and 5 of padding
     for (int c = 1; c <= lastColumn; ++c) {
         const auto width = sheet.columnWidths().find(c);
-        pixels += std::trunc((width != sheet.columnWidths().end() ? width->second : LXW_DEF_COL_WIDTH) * 7 + 5);
+        pixels +=
+            std::trunc((width != sheet.columnWidths().end() ? width->second : LXW_DEF_COL_WIDTH) * 7 + 5);
     }
     constexpr double PortraitPixels = (8.27 - 2 * 0.7) * 96; // A4 less the default side margins
     worksheet_set_paper(ws, 9);
     if (pixels > PortraitPixels)
         worksheet_set_landscape(ws);
     worksheet_fit_to_pages(ws, 1, 0);
-    check(worksheet_print_area(ws, 0, 0, static_cast<lxw_row_t>(lastRow - 1), static_cast<lxw_col_t>(lastColumn - 1)));
+    check(worksheet_print_area(ws, 0, 0, static_cast<lxw_row_t>(lastRow - 1),
+                               static_cast<lxw_col_t>(lastColumn - 1)));
     if (lastRow >= 2)
         check(worksheet_repeat_rows(ws, 0, 1));
 }

@@ -23,20 +23,21 @@ bool fail(QString* why, const QString& text) {
 // The root element's name of an XML text: the first element after the declaration.
 QByteArray rootName(const QByteArray& head) {
     qsizetype at = 0;
-    while ((at = head.indexOf('<', at)) >= 0 && at + 1 < head.size() && (head[at + 1] == '?' || head[at + 1] == '!'))
+    while ((at = head.indexOf('<', at)) >= 0 && at + 1 < head.size() &&
+           (head[at + 1] == '?' || head[at + 1] == '!'))
         ++at;
     if (at < 0)
         return {};
     qsizetype end = at + 1;
-    while (end < head.size() && head[end] != ' ' && head[end] != '>' && head[end] != '/' && head[end] != '\r' &&
-           head[end] != '\n')
+    while (end < head.size() && head[end] != ' ' && head[end] != '>' && head[end] != '/' &&
+           head[end] != '\r' && head[end] != '\n')
         ++end;
     return head.mid(at + 1, end - at - 1);
 }
 
 // Inflates one part (stored or deflated) and checks its size, checksum and, for XML, its closing tag.
-bool checkPart(const QByteArray& zip, qsizetype localAt, const QByteArray& name, quint16 method, quint32 packed,
-               quint32 size, quint32 crc, QString* why) {
+bool checkPart(const QByteArray& zip, qsizetype localAt, const QByteArray& name, quint16 method,
+               quint32 packed, quint32 size, quint32 crc, QString* why) {
     if (localAt + 30 > zip.size() || le(zip, localAt, 4) != LocalSignature)
         return fail(why, QStringLiteral("нет части %1").arg(QString::fromUtf8(name)));
     const qsizetype dataAt = localAt + 30 + le(zip, localAt + 26, 2) + le(zip, localAt + 28, 2);
@@ -98,7 +99,8 @@ bool XlsxIsWhole(const QString& path, QString* why) {
         return fail(why, QStringLiteral("файл не похож на книгу"));
     // The closing record, and the directory it points at, right before it.
     qsizetype end = -1;
-    for (qsizetype i = zip.size() - EndRecordSize; i >= std::max<qsizetype>(0, zip.size() - EndRecordSize - MaxComment); --i)
+    for (qsizetype i = zip.size() - EndRecordSize;
+         i >= std::max<qsizetype>(0, zip.size() - EndRecordSize - MaxComment); --i)
         if (le(zip, i, 4) == EndSignature && i + EndRecordSize + le(zip, i + 20, 2) == zip.size()) {
             end = i;
             break;
@@ -114,7 +116,8 @@ bool XlsxIsWhole(const QString& path, QString* why) {
             return fail(why, QStringLiteral("оглавление файла повреждено"));
         const auto method = static_cast<quint16>(le(zip, at + 10, 2));
         const quint32 crc = le(zip, at + 16, 4), packed = le(zip, at + 20, 4), size = le(zip, at + 24, 4);
-        const quint32 nameLength = le(zip, at + 28, 2), extra = le(zip, at + 30, 2), comment = le(zip, at + 32, 2);
+        const quint32 nameLength = le(zip, at + 28, 2), extra = le(zip, at + 30, 2),
+                      comment = le(zip, at + 32, 2);
         const QByteArray name = zip.mid(at + 46, nameLength);
         if (!checkPart(zip, le(zip, at + 42, 4), name, method, packed, size, crc, why))
             return false;

@@ -67,7 +67,8 @@ void TFInfo::SetIdentity(const MeasurementIdentity& identity) {
     ui_->EditMeasuredBy->setText(i.measuredBy);
     ui_->EditSerialNumber->setText(i.serialNumber);
     ui_->EditCertificate->setText(i.certificate);
-    ui_->DateEditVerifiedTo->setDate(i.verifiedTo.isValid() ? i.verifiedTo : ui_->DateEditVerifiedTo->minimumDate());
+    ui_->DateEditVerifiedTo->setDate(i.verifiedTo.isValid() ? i.verifiedTo
+                                                            : ui_->DateEditVerifiedTo->minimumDate());
     ui_->EditMethod->setText(i.method);
     filling_ = false;
     showWarnings();
@@ -104,7 +105,8 @@ void TFInfo::showWarnings() {
     // A temperature that is no number is said where it is typed; it is kept as typed all the same.
     const bool number = identity_.outsideTemperature.trimmed().isEmpty() ||
                         OutsideTemperature(identity_.outsideTemperature).has_value();
-    ui_->EditOutsideTemperature->setToolTip(number ? QString() : QStringLiteral("Не число: введите, например, -12,5"));
+    ui_->EditOutsideTemperature->setToolTip(number ? QString()
+                                                   : QStringLiteral("Не число: введите, например, -12,5"));
     QPalette palette = ui_->EditOutsideTemperature->palette();
     palette.setColor(QPalette::Base, number ? QColor(Qt::white) : QColor(0xFF, 0xE0, 0xE0));
     ui_->EditOutsideTemperature->setPalette(palette);

@@ -1,7 +1,7 @@
 #include "journal/journal.h"
 #include <QDir>
-#include <algorithm>
 #include <QStandardPaths>
+#include <algorithm>
 
 QString Journal::DefaultPath() {
     if (const QString path = qEnvironmentVariable("ZEVADAV_JOURNAL"); !path.isEmpty())

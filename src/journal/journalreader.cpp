@@ -55,7 +55,8 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
             x.records = s.integer(8);
             x.workplace = s.text(9).trimmed();
             if (const QString number = s.text(10).trimmed(); !number.isEmpty())
-                x.workplace += (x.workplace.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("РМ ") + number;
+                x.workplace += (x.workplace.isEmpty() ? QString() : QStringLiteral(", ")) +
+                               QStringLiteral("РМ ") + number;
             out.push_back(x);
         }
     }
@@ -71,9 +72,10 @@ Sql::Result JournalReader::Load(std::int64_t session, ReadingStore& live, Logger
     // One read transaction: the readings and the records of the same moment of the file.
     if (r = db_.exec("BEGIN"); !r.ok())
         return r;
-    auto readings = db_.prepare("SELECT t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description,"
-                                " p.height FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
-                                " WHERE r.session = ? ORDER BY r.n");
+    auto readings =
+        db_.prepare("SELECT t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description,"
+                    " p.height FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
+                    " WHERE r.session = ? ORDER BY r.n");
     readings.bind(1, session);
     while ((r = readings.step()).code == SQLITE_ROW) {
         Reading x;
@@ -83,11 +85,10 @@ Sql::Result JournalReader::Load(std::int64_t session, ReadingStore& live, Logger
         live.SetPoint({readings.text(10), readings.text(11), readings.text(12)});
         live.append(x);
     }
-    auto records =
-        db_.prepare("SELECT download, address, minute, hour, year, month, day, raw,"
-                    " rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description, p.height"
-                    " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
-                    " WHERE r.session = ? ORDER BY r.n");
+    auto records = db_.prepare("SELECT download, address, minute, hour, year, month, day, raw,"
+                               " rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description, p.height"
+                               " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
+                               " WHERE r.session = ? ORDER BY r.n");
     records.bind(1, session);
     std::int64_t download = 0;
     while (r.ok() && (r = records.step()).code == SQLITE_ROW) {
@@ -114,15 +115,16 @@ MeasurementIdentity JournalReader::Identity(std::int64_t session) {
     MeasurementIdentity i;
     if (!open().ok())
         return i;
-    auto s = db_.prepare("SELECT organisation, address, workplace, workplace_number, profession, period,"
-                         " outside_temperature, position, measured_by, serial_number, certificate, verified_to,"
-                         " method FROM session WHERE id = ?");
+    auto s =
+        db_.prepare("SELECT organisation, address, workplace, workplace_number, profession, period,"
+                    " outside_temperature, position, measured_by, serial_number, certificate, verified_to,"
+                    " method FROM session WHERE id = ?");
     s.bind(1, session);
     if (s.step().code != SQLITE_ROW || s.isNull(12))
         return i; // a session of an earlier version kept none
-    QString* fields[] = {&i.organisation, &i.address,    &i.workplace,  &i.workplaceNumber, &i.profession,
-                         &i.period,       &i.outsideTemperature, &i.position, &i.measuredBy, &i.serialNumber,
-                         &i.certificate};
+    QString* fields[] = {&i.organisation, &i.address,      &i.workplace,          &i.workplaceNumber,
+                         &i.profession,   &i.period,       &i.outsideTemperature, &i.position,
+                         &i.measuredBy,   &i.serialNumber, &i.certificate};
     for (int c = 0; c < 11; ++c)
         *fields[c] = s.text(c);
     i.verifiedTo = QDate::fromString(s.text(11), Qt::ISODate);

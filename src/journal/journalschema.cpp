@@ -52,10 +52,11 @@ std::string ToVersion1() {
 }
 
 // The measurement's identity kept with a session, as the program names its fields and the views show them.
-const char* const IdentityColumns[] = {"organisation",        "address",  "workplace",   "workplace_number",
-                                       "profession",          "period",   "outside_temperature", "position",
-                                       "measured_by",         "serial_number", "certificate", "verified_to",
-                                       "method"};
+const char* const IdentityColumns[] = {
+    "organisation", "address",       "workplace",           "workplace_number",
+    "profession",   "period",        "outside_temperature", "position",
+    "measured_by",  "serial_number", "certificate",         "verified_to",
+    "method"};
 
 // Version 1 to 2: the measurement's identity with each session (the last one in force while it ran), the
 // points and heights it measured at, and the point of every reading and record. The views keep their
@@ -75,17 +76,20 @@ std::string ToVersion2() {
            "ALTER TABLE record ADD COLUMN point INTEGER;"
            "DROP VIEW sessions; DROP VIEW readings; DROP VIEW records;"
            "CREATE VIEW sessions AS SELECT id, " +
-           Iso("started") + " AS started_at, " + Iso("ended") + " AS ended_at, clean, model, port" + identity +
+           Iso("started") + " AS started_at, " + Iso("ended") + " AS ended_at, clean, model, port" +
+           identity +
            " FROM session ORDER BY id;"
            "CREATE VIEW readings AS SELECT r.session AS session, " +
            Iso("t") + " AS taken_at, " + ValuesShown +
            ", p.number AS point, p.description AS point_description, p.height AS height"
-           " FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point ORDER BY r.session, r.n;"
+           " FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point ORDER BY r.session, "
+           "r.n;"
            "CREATE VIEW records AS SELECT r.session AS session, download, address,"
            " printf('%04d-%02d-%02dT%02d:%02d', 2000 + year, month, day, hour, minute) AS stamp, " +
            ValuesShown +
            ", raw, p.number AS point, p.description AS point_description, p.height AS height"
-           " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point ORDER BY r.session, r.n;";
+           " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point ORDER BY r.session, "
+           "r.n;";
 }
 
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.

@@ -47,9 +47,9 @@ public:
             return;
         session_ = db_.lastInsertRowid();
         // Columns by name: a later version may add some.
-        reading_ =
-            db_.prepare("INSERT INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        reading_ = db_.prepare(
+            "INSERT INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         record_ =
             db_.prepare("INSERT INTO record (session, n, download, address, minute, hour, year, month, day,"
                         " raw, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point)"

@@ -23,15 +23,17 @@ struct PointName {
     std::uint16_t n = 0;
     MeasurementPoint point;
 };
-using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName>;
+using JournalItem =
+    std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName>;
 
 // The journal's writer: its own thread with a queue, so that a slow or failing disk never holds the window.
 // It opens the file (set aside when damaged, migrated when older) and begins a session, then writes what it
 // is given in order. A reading is committed on its own as soon as it is taken from the queue; the records of
 // a download are committed whenever the queue runs empty, and at least once a second while they keep
 // coming. A commit survives the program's end however it comes; CheckpointSeconds after a commit at the
-// latest the log is checkpointed, which syncs it to the disk, so that a power cut loses at most that much. The first fault
-// stops the writing for the rest of the run and is reported once; what was committed before stays.
+// latest the log is checkpointed, which syncs it to the disk, so that a power cut loses at most that much.
+// The first fault stops the writing for the rest of the run and is reported once; what was committed before
+// stays.
 class JournalWriter {
 public:
     struct Event {

@@ -23,7 +23,8 @@ DownloadResult DownloadRecords(LinkState& link, const std::function<bool(const L
             // A stamp that is no time is memory without a record; from the second record on the hour
             // byte decides, and the other stamp bytes are shown as they came.
             const bool noRecord = !record.StampIsTime();
-            if (noRecord || (address > LoggerRecord::FirstAddress && !HourContinues(previousHour, record.hour))) {
+            if (noRecord ||
+                (address > LoggerRecord::FirstAddress && !HourContinues(previousHour, record.hour))) {
                 outcome.end = noRecord ? DownloadEnd::NoMoreRecords : DownloadEnd::HourBreak;
                 outcome.stoppedAt = record;
                 return true;

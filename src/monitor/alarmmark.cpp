@@ -4,13 +4,14 @@
 #include <QPainter>
 
 namespace {
-constexpr int Pad = 3;  // plate around the digits, inside the label
+constexpr int Pad = 3; // plate around the digits, inside the label
 constexpr int Frame = 2;
 constexpr int EdgeY = 1; // above and below the digits
 const QColor Amber(0xFF, 0xB0, 0x00);
 } // namespace
 
-AlarmMark::AlarmMark(QLabel* label, const QString& caption) : QObject(label), label_(label), caption_(caption) {
+AlarmMark::AlarmMark(QLabel* label, const QString& caption)
+    : QObject(label), label_(label), caption_(caption) {
     label_->installEventFilter(this);
 }
 
@@ -41,8 +42,9 @@ bool AlarmMark::eventFilter(QObject* watched, QEvent* event) {
         const QFontMetrics metrics(label_->font());
         const int right = label_->width() - label_->contentsMargins().right();
         const QRect glyphs = metrics.tightBoundingRect(label_->text()).translated(0, metrics.ascent());
-        const QRect plate(right - metrics.horizontalAdvance(label_->text()) - Pad - EdgeY, glyphs.top() - EdgeY,
-                          metrics.horizontalAdvance(label_->text()) + 2 * (Pad + EdgeY) , glyphs.height() + 2 * EdgeY);
+        const QRect plate(right - metrics.horizontalAdvance(label_->text()) - Pad - EdgeY,
+                          glyphs.top() - EdgeY, metrics.horizontalAdvance(label_->text()) + 2 * (Pad + EdgeY),
+                          glyphs.height() + 2 * EdgeY);
         QPainter painter(label_);
         painter.fillRect(plate, Amber);
         painter.fillRect(plate.adjusted(Frame, EdgeY, -Frame, -EdgeY), Qt::black);

@@ -1,4 +1,5 @@
 #include "livepage.h"
+#include "alarmmark.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
 #include "exchangegate.h"
@@ -8,7 +9,6 @@
 #include "settings/alarms.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
-#include "alarmmark.h"
 #include "toolkit/heldmessage.h"
 #include "toolkit/lastrowfollower.h"
 #include "toolkit/statuspanels.h"
@@ -225,9 +225,8 @@ void LivePage::ReadCycle() {
         this,
         [this, owner = &s_.link, self](LinkState& link) {
             return ReadChannels(link, [this, owner, self] {
-                owner->Post(self, [this] {
-                    s_.messages.showBackground(QStringLiteral("Чтение данных ..."));
-                });
+                owner->Post(self,
+                            [this] { s_.messages.showBackground(QStringLiteral("Чтение данных ...")); });
             });
         },
         [this](const ChannelRead& read) { ReadCycleDone(read); });
@@ -288,7 +287,8 @@ void LivePage::TestCriticalLevels(const LiveQuantities& q) {
     std::vector<Tone> tones;
     for (std::size_t i = 0; i < std::size(tests); ++i) {
         const CriticalLevel c = s_.options.Critical(tests[i].first);
-        const Crossing crossing = c.enabled ? LevelCrossing(tests[i].second, c.lower, c.upper) : Crossing::None;
+        const Crossing crossing =
+            c.enabled ? LevelCrossing(tests[i].second, c.lower, c.upper) : Crossing::None;
         marks_[i]->Set(crossing);
         if (crossing != Crossing::None && sound)
             tones.push_back({1000, 500});

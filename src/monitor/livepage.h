@@ -32,7 +32,8 @@ class LivePage : public QObject {
 public:
     inline static const QString TextStart = QStringLiteral("Старт");
     inline static const QString TextStop = QStringLiteral("Стоп");
-    inline static const QString TextPaused = QStringLiteral("Мониторинг приостановлен на время загрузки данных");
+    inline static const QString TextPaused =
+        QStringLiteral("Мониторинг приостановлен на время загрузки данных");
 
     struct Services {
         LinkOwner& link;

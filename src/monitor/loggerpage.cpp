@@ -12,8 +12,8 @@
 #include "ui_formmain.h"
 #include <QCategoryAxis>
 #include <QFontMetricsF>
-#include <QSet>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 #include <utility>
@@ -64,7 +64,8 @@ LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent
     const char* names[ClockFields] = {"Час", "Минута", "День", "Месяц", "Год"};
     for (int i = 0; i < ClockFields; ++i) {
         clockField(i)->setAccessibleName(QString::fromUtf8(names[i]));
-        clockField(i)->setAccessibleDescription(QStringLiteral("Часы прибора: что записывает кнопка «Записать»"));
+        clockField(i)->setAccessibleDescription(
+            QStringLiteral("Часы прибора: что записывает кнопка «Записать»"));
     }
     for (int i = 0; i < ClockFields; ++i)
         connect(clockField(i), &QSpinBox::valueChanged, this, [this, i] {
@@ -154,14 +155,14 @@ void LoggerPage::DownloadFinished(const DownloadResult& result) {
         text = DownloadCountText(QStringLiteral("Загрузка прервана, загружено записей"));
         break;
     case DownloadEnd::HourBreak:
-        text = DownloadCountText() +
-               QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
-                   .arg(result.stoppedAt.address / LoggerRecord::AddressStep)
-                   .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
+        text = DownloadCountText() + QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
+                                         .arg(result.stoppedAt.address / LoggerRecord::AddressStep)
+                                         .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
         break;
     case DownloadEnd::NoMoreRecords:
-        text = recordsRead_ == 0 ? QStringLiteral("В памяти прибора нет записей")
-                                 : DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
+        text = recordsRead_ == 0
+                   ? QStringLiteral("В памяти прибора нет записей")
+                   : DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
         break;
     case DownloadEnd::LastAddress:
         text = DownloadCountText();
@@ -281,7 +282,8 @@ void LoggerPage::UpdateLoggerAxisLabels() {
     const QRectF plot = laidOut ? chart->plotArea() : QRectF(45, 0, ui_.ChartValue->width() - 53.0, 1);
     const double plotWidth = plot.width();
     // Room beside the plot for the halves of the first and the last label.
-    const double leftRoom = plot.left(), rightRoom = (laidOut ? chart->size().width() : ui_.ChartValue->width()) - plot.right();
+    const double leftRoom = plot.left(),
+                 rightRoom = (laidOut ? chart->size().width() : ui_.ChartValue->width()) - plot.right();
     std::vector<std::size_t> ranks; // the first rank of each address in view
     for (std::size_t rank = first; rank < last; ++rank)
         if (ranks.empty() || s_.store.byRank(rank).address != s_.store.byRank(ranks.back()).address)
@@ -302,7 +304,9 @@ void LoggerPage::UpdateLoggerAxisLabels() {
         }
         return l;
     };
-    auto centre = [&](std::size_t i) { return (s_.store.byRank(ranks[i]).address - lo) / (hi - lo) * plotWidth; };
+    auto centre = [&](std::size_t i) {
+        return (s_.store.byRank(ranks[i]).address - lo) / (hi - lo) * plotWidth;
+    };
     // As many as fit without touching: every k-th, the smallest k for which no two neighbours overlap.
     constexpr double Gap = 6;
     auto fits = [&](std::size_t k) {
@@ -323,8 +327,8 @@ void LoggerPage::UpdateLoggerAxisLabels() {
     for (std::size_t i = 0; i < n; i += k) {
         const QString& text = label(i).text;
         // A label that the chart's edge would cut is left out; a category axis takes every text once.
-        if (centre(i) - label(i).halfWidth < -leftRoom || centre(i) + label(i).halfWidth > plotWidth + rightRoom ||
-            text.isEmpty() || used.contains(text))
+        if (centre(i) - label(i).halfWidth < -leftRoom ||
+            centre(i) + label(i).halfWidth > plotWidth + rightRoom || text.isEmpty() || used.contains(text))
             continue;
         used.insert(text);
         axis_->append(text, s_.store.byRank(ranks[i]).address);

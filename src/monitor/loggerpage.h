@@ -1,7 +1,7 @@
 #pragma once
+#include "logger/loggerrecord.h"
 #include <QObject>
 #include <QString>
-#include "logger/loggerrecord.h"
 #include <atomic>
 #include <memory>
 
@@ -91,7 +91,7 @@ private:
     unsigned changed_ = 0; // clock fields set by the user since the last refill, one bit each
     bool refilling_ = false;
     bool clockAsked_ = false; // a clock write waits or runs
-    int recordsRead_ = 0; // this download's records taken, and those of them not held before
+    int recordsRead_ = 0;     // this download's records taken, and those of them not held before
     int recordsNew_ = 0;
     LoggerRecord lastRecord_; // the last record this download took
 };

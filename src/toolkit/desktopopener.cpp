@@ -40,10 +40,11 @@ void OpenWithDesktop(const QString& path, QObject* context, std::function<void(b
             process->deleteLater();
             done(hasApplication && QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
         };
-        QObject::connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
-            answer(status == QProcess::NormalExit && code == 0 &&
-                   !process->readAllStandardOutput().trimmed().isEmpty());
-        });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, answer](int code, QProcess::ExitStatus status) {
+                             answer(status == QProcess::NormalExit && code == 0 &&
+                                    !process->readAllStandardOutput().trimmed().isEmpty());
+                         });
         QObject::connect(process, &QProcess::errorOccurred, process, [answer](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 answer(true);

@@ -1,10 +1,10 @@
 #include "fonts.h"
 #include "resources.h"
+#include "savefile.h"
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QSaveFile>
-#include "savefile.h"
 #include <filesystem>
 #include <system_error>
 
@@ -34,7 +34,8 @@ QString installFont(const EmbeddedFont& font, const QString& folder) {
     const QString path = QDir(folder).filePath(font.fileName);
     QSaveFile target(path);
     QString reason;
-    if (!target.open(QIODevice::WriteOnly) || target.write(data) != data.size() || !CommitWhole(target, &reason))
+    if (!target.open(QIODevice::WriteOnly) || target.write(data) != data.size() ||
+        !CommitWhole(target, &reason))
         return QStringLiteral("Не удалось установить шрифт \"%1\" в папку %2: %3")
             .arg(font.face, shownFolder, reason.isEmpty() ? target.errorString() : reason);
     // Written into the user's own font folder, the face is made known to the system for later runs and

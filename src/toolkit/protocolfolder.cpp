@@ -20,7 +20,8 @@ QString ProtocolFolder() {
 
 QString NewFilePath(const QString& folder, const QString& stem, const QDateTime& made,
                     const QString& suffix) {
-    return FreeFilePath(folder, stem + QLatin1Char(' ') + made.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")), suffix);
+    return FreeFilePath(
+        folder, stem + QLatin1Char(' ') + made.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")), suffix);
 }
 
 QString FreeFilePath(const QString& folder, const QString& stem, const QString& suffix) {

@@ -1,8 +1,8 @@
 // The settings kept between runs: a first run (no file) starts as the program always did and runs no
 // handler; every kept setting comes back in a new run through its control, with the handler's effect.
 #include "app/rememberedsettings.h"
-#include "identity/forminfo.h"
 #include "assess/formassess.h"
+#include "identity/forminfo.h"
 #include "mainrig.h"
 #include "named.h"
 #include "settings/chartpoints.h"

@@ -177,7 +177,8 @@ private slots:
         r.norm = ThcNorms()[0];
         std::vector<ThcSample> samples;
         for (int point = 0; point < 60; ++point) {
-            r.points.setCurrent({QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
+            r.points.setCurrent(
+                {QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
             for (int k = 0; k < 3; ++k)
                 samples.push_back({SampleKey(2026, 12, 13, 8 * 3600 + point * 60 + 3 * k), 0, 24.0f, 0, true,
                                    r.points.current(), 20, 40});
@@ -192,12 +193,13 @@ private slots:
         QProcess process;
         process.start(pdftotext, {path, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));
-        const QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'),
-                                                                                             Qt::SkipEmptyParts);
+        const QStringList pages =
+            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
         int rows = 0;
         for (int n = 0; n < pages.size(); ++n) {
-            QVERIFY2(pages[n].contains(QStringLiteral("Стр. %1 из %2").arg(n + 1).arg(pages.size())), qPrintable(pages[n]));
+            QVERIFY2(pages[n].contains(QStringLiteral("Стр. %1 из %2").arg(n + 1).arg(pages.size())),
+                     qPrintable(pages[n]));
             rows += int(pages[n].count(QStringLiteral("Точка ")));
             if (n > 0 && pages[n].contains(QStringLiteral("Точка ")))
                 QVERIFY(pages[n].contains(QStringLiteral("Точка, высота")));
@@ -242,13 +244,15 @@ private slots:
                 e.year = 26, e.month = 3, e.hour = 10;
                 e.minute = std::uint8_t(i);
                 e.held[Reading::THC] = i == 0 ? std::numeric_limits<float>::quiet_NaN() : 20.0f;
-                e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20, e.held[Reading::Tsh] = 22; // a measurement
+                e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20,
+                e.held[Reading::Tsh] = 22; // a measurement
                 e.held[Reading::W] = 1300.0f;
                 logger.append(e);
             }
         }
         QTRY_COMPARE(text(f, "LabelCount"), QStringLiteral("Значений: 98"));
-        QCOMPARE(text(f, "LabelExcluded"), QStringLiteral("Исключено 2 значения: 14.03.2026 10:00, 15.03.2026 10:00"));
+        QCOMPARE(text(f, "LabelExcluded"),
+                 QStringLiteral("Исключено 2 значения: 14.03.2026 10:00, 15.03.2026 10:00"));
         QCOMPARE(text(f, "LabelSpan"), QStringLiteral("с 14.03.2026 10:01 по 15.03.2026 10:49"));
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Ниже допустимых величин на 2,2 °С"));
         QCOMPARE(text(f, "LabelBelow"), QStringLiteral("Ниже допустимых: 100 %"));
@@ -367,7 +371,8 @@ private slots:
             QVERIFY(opened.isEmpty());
             QVERIFY(f.LastReport().isEmpty());
             QCOMPARE(boxes.size(), 1);
-            QVERIFY2(boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(boxes[0].second));
+            QVERIFY2(boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                     qPrintable(boxes[0].second));
         }
 #endif
     }

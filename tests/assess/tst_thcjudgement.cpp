@@ -3,8 +3,8 @@
 #include "assess/thcjudgement.h"
 #include "assess/thcreport.h"
 #include "data/loggerstore.h"
-#include "readings.h"
 #include "data/readingstore.h"
+#include "readings.h"
 #include <QTest>
 #include <limits>
 
@@ -208,12 +208,12 @@ private slots:
         QTest::addColumn<QList<QList<float>>>("extra"); // RH, tв, tш, THC of readings among the five
         QTest::addColumn<QString>("excluded");
         QTest::newRow("five readings") << QList<QList<float>>{} << "Исключено 0 значений";
-        QTest::newRow("RH 200 % and no measurement")
-            << QList<QList<float>>{{200, 30, 30, 40}, {0, 0, 25, 0}}
-            << "Исключено 2 значения: 09:14:05, 09:14:08";
+        QTest::newRow("RH 200 % and no measurement") << QList<QList<float>>{{200, 30, 30, 40}, {0, 0, 25, 0}}
+                                                     << "Исключено 2 значения: 09:14:05, 09:14:08";
         QTest::newRow("tш past 160") << QList<QList<float>>{{45, 30, 160.1f, 60}}
-                                      << "Исключено 1 значение: 09:14:05";
-        QTest::newRow("dry air is a measurement") << QList<QList<float>>{{0, 12, 20, 19}} << "Исключено 0 значений";
+                                     << "Исключено 1 значение: 09:14:05";
+        QTest::newRow("dry air is a measurement")
+            << QList<QList<float>>{{0, 12, 20, 19}} << "Исключено 0 значений";
     }
     void readingsTheMeterCannotHaveMeasured() {
         QFETCH(QList<QList<float>>, extra);
@@ -246,13 +246,14 @@ private slots:
         QTest::addColumn<QList<int>>("tenths");
         QTest::addColumn<QString>("mean");
         QTest::newRow("even samples") << QList<int>{0, 3, 6, 9} << QList<int>{200, 210, 220, 230} << "21,5";
-        QTest::newRow("uneven samples") << QList<int>{0, 3, 6, 9, 10} << QList<int>{200, 200, 200, 300, 300}
-                                        << "23,1";
+        QTest::newRow("uneven samples")
+            << QList<int>{0, 3, 6, 9, 10} << QList<int>{200, 200, 200, 300, 300} << "23,1";
         // Without the rule 20 would weigh 993 s at 7 s and the mean would be about 20.
-        QTest::newRow("a gap") << QList<int>{0, 3, 4, 7, 1000} << QList<int>{200, 300, 300, 200, 200} << "23,1";
+        QTest::newRow("a gap") << QList<int>{0, 3, 4, 7, 1000} << QList<int>{200, 300, 300, 200, 200}
+                               << "23,1";
         QTest::newRow("one sample") << QList<int>{5} << QList<int>{253} << "25,3";
-        QTest::newRow("four to a minute") << QList<int>{0, 0, 0, 0, 60} << QList<int>{200, 200, 300, 300, 200}
-                                          << "22,5";
+        QTest::newRow("four to a minute")
+            << QList<int>{0, 0, 0, 0, 60} << QList<int>{200, 200, 300, 300, 200} << "22,5";
     }
     void timeWeightedMean() {
         QFETCH(QList<int>, seconds);
@@ -268,7 +269,8 @@ private slots:
     void pointsAndHeightsGrouped() {
         std::vector<ThcSample> samples;
         for (int i = 0; i < 12; ++i) // points 1 and 2 taken in turn, a third once at the end
-            samples.push_back({3 * i, 3 * i, i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
+            samples.push_back(
+                {3 * i, 3 * i, i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
         samples.push_back({36, 36, 20.0f, 0, true, 3, 18, 50});
         const ThcFigures f = JudgeThc(samples, category(0));
         QCOMPARE(f.points.size(), std::size_t(3));
@@ -428,8 +430,8 @@ private slots:
         r.points.setCurrent({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")});
         std::vector<ThcSample> samples;
         for (int i = 0; i < 2; ++i)
-            samples.push_back({SampleKey(2026, 3, 14, 9 * 3600 + 5 * 60 + 37 + 3 * i), 0, heldTenths(270 - 10 * i), 0,
-                               true, 1, 20, 45});
+            samples.push_back({SampleKey(2026, 3, 14, 9 * 3600 + 5 * 60 + 37 + 3 * i), 0,
+                               heldTenths(270 - 10 * i), 0, true, 1, 20, 45});
         r.figures = JudgeThc(samples, r.norm, {}, true);
         QMap<QString, QString> header;
         for (const auto& [caption, value] : ThcReportHeader(r))
@@ -441,14 +443,16 @@ private slots:
                                                    "01.03.2026 (Срок поверки истёк)"));
         QCOMPARE(header["Методика измерений"], QStringLiteral("МУК 4.3.2756-10"));
         QCOMPARE(header["Дата измерений"], QStringLiteral("14.03.2026"));
-        QCOMPARE(header["Категория работ"], QStringLiteral("Iб (140-174 Вт); допустимые величины: 21,5–25,8 °С"));
+        QCOMPARE(header["Категория работ"],
+                 QStringLiteral("Iб (140-174 Вт); допустимые величины: 21,5–25,8 °С"));
         const QStringList row = ThcPointRow(r, r.figures.points.at(0));
         QCOMPARE(row.size(), ThcPointColumns().size());
         QCOMPARE(row[0], QStringLiteral("Точка 2 (у печи), 1,5 м"));
         QCOMPARE(row[2], QStringLiteral("09:05:37–09:05:40"));
         QCOMPARE(row[4], QStringLiteral("26,5"));
         QCOMPARE(row[9], QStringLiteral("Выше допустимых величин на 0,7 °С"));
-        QCOMPARE(ThcWorkplaceText(r), QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
+        QCOMPARE(ThcWorkplaceText(r),
+                 QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
         QCOMPARE(ThcSignatureText(r.identity),
                  QStringLiteral("Измерения провёл: инженер Иванов И. И. ________ (подпись)"));
         QLocale::setDefault(QLocale(QLocale::Russian));

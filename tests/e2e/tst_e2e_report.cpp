@@ -31,7 +31,8 @@ class TestReportEndToEnd : public QObject {
 private slots:
     void theClockAndTheFiledReport() {
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
+        QVERIFY2(!pdftotext.isEmpty(),
+                 "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
         DesktopSession desk;
         QVERIFY2(desk.ok(), qPrintable(desk.error()));
         EmulatorProcess meter({"--drift"});
@@ -55,7 +56,8 @@ private slots:
         QVERIFY(WaitUntil(
             [&] {
                 const QStringList panels = desk.statusPanels(*program.app);
-                return !panels.isEmpty() && panels.last().startsWith(QStringLiteral("Нет такой даты: 31.02."));
+                return !panels.isEmpty() &&
+                       panels.last().startsWith(QStringLiteral("Нет такой даты: 31.02."));
             },
             10000));
         QVERIFY(ClockWrites(meter.transcriptPath()).isEmpty());
@@ -109,17 +111,20 @@ private slots:
         const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
         for (const auto& [field, typed] : fields)
             QVERIFY2(text.contains(QString::fromUtf8(typed)), field);
-        for (const char* named : {"МУК 4.3.2756-10", "Заводской номер", "Поверка", "Среднее взвешено по времени",
-                                  "Измерения провёл", "Стр. 1 из"})
+        for (const char* named : {"МУК 4.3.2756-10", "Заводской номер", "Поверка",
+                                  "Среднее взвешено по времени", "Измерения провёл", "Стр. 1 из"})
             QVERIFY2(text.contains(QString::fromUtf8(named)), named);
         // The figures with a decimal comma, none with a point; every time with two-digit hours.
         const QString figures = text.section(QStringLiteral("Результаты по точкам измерения"), 1)
                                     .section(QStringLiteral("Наибольшая W"), 0, 0);
-        QVERIFY2(figures.contains(QRegularExpression(QStringLiteral("\\b\\d{2},\\d\\b"))), qPrintable(figures));
+        QVERIFY2(figures.contains(QRegularExpression(QStringLiteral("\\b\\d{2},\\d\\b"))),
+                 qPrintable(figures));
         QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))), qPrintable(figures));
-        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|[^\\d:])\\d:\\d\\d"))), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|[^\\d:])\\d:\\d\\d"))),
+                 qPrintable(text));
         // Without a PDF viewer on this desktop the program says where the report is; then "Выход".
-        if (const auto ok = desk.waitFor(*program.app, QStringLiteral("OK"), QStringLiteral("push button"), 5000))
+        if (const auto ok =
+                desk.waitFor(*program.app, QStringLiteral("OK"), QStringLiteral("push button"), 5000))
             desk.press(*ok);
         QVERIFY(program.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
         QVERIFY(program.process.waitForFinished(15000));

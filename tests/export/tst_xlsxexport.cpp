@@ -13,17 +13,17 @@
 #include "xlsxreadback.h"
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTest>
-#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -205,7 +205,8 @@ private slots:
         const QByteArray workbook = book.part(path, "xl/workbook.xml");
         QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
         QVERIFY2(sheet.contains(R"(<pageSetUpPr fitToPage="1"/>)"), sheet.constData());
-        QVERIFY2(sheet.contains(R"(<pageSetup paperSize="9" fitToHeight="0" orientation="landscape"/>)"), sheet.right(400).constData());
+        QVERIFY2(sheet.contains(R"(<pageSetup paperSize="9" fitToHeight="0" orientation="landscape"/>)"),
+                 sheet.right(400).constData());
         QVERIFY2(workbook.contains(R"(name="_xlnm.Print_Titles" localSheetId="0">'Лист1'!$1:$2<)") ||
                      workbook.contains(R"(name="_xlnm.Print_Titles" localSheetId="0">Лист1!$1:$2<)"),
                  workbook.constData());

@@ -91,7 +91,6 @@ public:
 private:
     std::vector<QString> shared_;
 
-
     static QString attribute(const QXmlStreamReader& xml, const char* name) {
         return xml.attributes().value(QLatin1String(name)).toString();
     }

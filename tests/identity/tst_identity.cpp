@@ -28,11 +28,18 @@ private slots:
         QTest::addColumn<QString>("workplace");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("name");
-        QTest::newRow("workplace and number") << "Цех 3" << "12" << "Оценка ТНС Цех 3 РМ 12 2026-12-13.pdf";
-        QTest::newRow("refused characters") << "Цех 3/4: \"горячий\" <A|B>" << "1\\2*?"
+        QTest::newRow("workplace and number") << "Цех 3"
+                                              << "12"
+                                              << "Оценка ТНС Цех 3 РМ 12 2026-12-13.pdf";
+        QTest::newRow("refused characters") << "Цех 3/4: \"горячий\" <A|B>"
+                                            << "1\\2*?"
                                             << "Оценка ТНС Цех 3_4_ _горячий_ _A_B_ РМ 1_2__ 2026-12-13.pdf";
-        QTest::newRow("no workplace") << "" << "" << "Оценка ТНС 2026-12-13.pdf";
-        QTest::newRow("a tab") << "Цех\t3" << "" << "Оценка ТНС Цех_3 2026-12-13.pdf";
+        QTest::newRow("no workplace") << ""
+                                      << ""
+                                      << "Оценка ТНС 2026-12-13.pdf";
+        QTest::newRow("a tab") << "Цех\t3"
+                               << ""
+                               << "Оценка ТНС Цех_3 2026-12-13.pdf";
     }
     void reportFileName() {
         QFETCH(QString, workplace);

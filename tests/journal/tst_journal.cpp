@@ -172,11 +172,13 @@ private slots:
         QCOMPARE(Cell(path, "SELECT group_concat(coalesce(point, '-') || ' ' || coalesce(height, '-'), '; ')"
                             " FROM readings"),
                  QStringLiteral("- -; 1 1,5 м; 2 1,0 м; 1 1,5 м"));
-        QCOMPARE(Cell(path, "SELECT point_description || ' ' || height FROM readings WHERE session = 2 LIMIT 1"),
-                 QStringLiteral("у печи 1,5 м"));
+        QCOMPARE(
+            Cell(path, "SELECT point_description || ' ' || height FROM readings WHERE session = 2 LIMIT 1"),
+            QStringLiteral("у печи 1,5 м"));
         QCOMPARE(Cell(path, "SELECT point || ' ' || height FROM records"), QStringLiteral("2 1,0 м"));
-        QCOMPARE(Cell(path, "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method"
-                            " FROM sessions WHERE id = 2"),
+        QCOMPARE(Cell(path,
+                      "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method"
+                      " FROM sessions WHERE id = 2"),
                  QStringLiteral("Цех 3, 12, 2027-03-01, МУК 4.3.2756-10"));
         JournalReader reader(path);
         QCOMPARE(reader.Sessions().front().workplace, QStringLiteral("Цех 3, РМ 12"));

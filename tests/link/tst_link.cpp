@@ -267,7 +267,8 @@ private slots:
                 throw std::runtime_error("handler failed");
             });
         bool nextRan = false;
-        owner.Run<bool>(&window, [](LinkState& link) { return ProbePresence(link); }, [&](bool) { nextRan = true; });
+        owner.Run<bool>(
+            &window, [](LinkState& link) { return ProbePresence(link); }, [&](bool) { nextRan = true; });
         QVERIFY(QTest::qWaitFor([&] { return nextRan; }, 5000));
         QTRY_VERIFY(!owner.Busy());
         QCOMPARE(app->caught, QStringList{inExchange ? "exchange failed" : "handler failed"});

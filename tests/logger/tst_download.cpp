@@ -9,9 +9,9 @@ struct Rig : EmulatedLink {
     std::vector<LoggerRecord> download(int cancelAfter = -1) {
         std::vector<LoggerRecord> taken;
         end = DownloadRecords(*link, [&](const LoggerRecord& r) {
-            taken.push_back(r);
-            return static_cast<int>(taken.size()) != cancelAfter;
-        }).end;
+                  taken.push_back(r);
+                  return static_cast<int>(taken.size()) != cancelAfter;
+              }).end;
         return taken;
     }
     DownloadEnd end{};
@@ -60,21 +60,23 @@ private slots:
             << memory(50, 0, {0, 5, 1, 1, 27}, 0) << 50 << int(DownloadEnd::NoMoreRecords);
         QTest::newRow("erased memory: one request") << memory(0) << 0 << int(DownloadEnd::NoMoreRecords);
         QTest::newRow("first record: any real hour is taken")
-            << custom({stamped(13, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 1 << int(DownloadEnd::HourBreak);
+            << custom({stamped(13, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 1
+            << int(DownloadEnd::HourBreak);
         QTest::newRow("first record with hour 30 is no record")
-            << custom({stamped(30, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 0 << int(DownloadEnd::NoMoreRecords);
+            << custom({stamped(30, 0, 1, 1, 26), stamped(8, 0, 1, 1, 26)}) << 0
+            << int(DownloadEnd::NoMoreRecords);
         QTest::newRow("same hour goes on whatever the minute and day")
             << custom({stamped(5, 10, 3, 4, 26), stamped(5, 59, 31, 4, 26), stamped(5, 0, 1, 12, 99),
                        stamped(9, 0, 3, 4, 26)})
             << 3 << int(DownloadEnd::HourBreak);
-        QTest::newRow("minute 60 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 60, 3, 4, 26)}) << 1
-                                           << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("minute 60 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 60, 3, 4, 26)})
+                                           << 1 << int(DownloadEnd::NoMoreRecords);
         QTest::newRow("month 0 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 3, 0, 26)}) << 1
                                          << int(DownloadEnd::NoMoreRecords);
         QTest::newRow("day 32 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 32, 4, 26)}) << 1
                                         << int(DownloadEnd::NoMoreRecords);
-        QTest::newRow("month 13 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 3, 13, 26)}) << 1
-                                          << int(DownloadEnd::NoMoreRecords);
+        QTest::newRow("month 13 ends it") << custom({stamped(5, 10, 3, 4, 26), stamped(5, 11, 3, 13, 26)})
+                                          << 1 << int(DownloadEnd::NoMoreRecords);
     }
     void stopRule() {
         QFETCH(MeterConfig, config);
@@ -85,7 +87,8 @@ private slots:
         QCOMPARE(int(records.size()), taken);
         QCOMPARE(int(rig.end), int(end));
         // The record that ended it was asked for and read; none after it.
-        QCOMPARE(int(describe(rig.ports->events()).count("w AD")), taken + (end == int(DownloadEnd::LastAddress) ? 0 : 1));
+        QCOMPARE(int(describe(rig.ports->events()).count("w AD")),
+                 taken + (end == int(DownloadEnd::LastAddress) ? 0 : 1));
         for (std::size_t i = 0; i < records.size(); ++i) {
             const int address = int(10 * (i + 1));
             QCOMPARE(records[i].address, address);

@@ -295,21 +295,35 @@ private slots:
         QTest::addColumn<QString>("panel"); // at the start; what stands instead of "Чтение каналов"
         const QString usual = "Чтение каналов", tv = "Критический уровень не число (tв.): сигнал не подаётся";
         // Readings: tв 23.1, RH 45.2, tш 25.4.
-        QTest::newRow("all levels at 0.0 cross") << "TRV" << "0.0;0.0" << true << 3 << 3 << false << usual;
-        QTest::newRow("no beep without the sound box") << "TRV" << "0.0;0.0" << false << 0 << 3 << false << usual;
-        QTest::newRow("upper equal counts") << "T" << "-50;23.1" << true << 1 << 1 << false << usual;
-        QTest::newRow("lower equal counts") << "R" << "45.2;90" << true << 1 << 1 << false << usual;
-        QTest::newRow("between the levels") << "TRV" << "0;60" << true << 0 << 0 << false << usual;
-        QTest::newRow("box off") << "" << "0.0;0.0" << true << 0 << 0 << false << usual;
-        QTest::newRow("comma taken as a point") << "V" << "0;25,4" << true << 1 << 1 << false << usual;
-        QTest::newRow("letters") << "T" << "abc;xyz" << true << 0 << 0 << true << tv;
-        QTest::newRow("the other level still is") << "T" << "abc;20" << true << 1 << 1 << true << tv;
-        QTest::newRow("empty") << "T" << ";20" << true << 1 << 1 << true << tv;
-        QTest::newRow("nan") << "T" << "nan;20" << true << 1 << 1 << true << tv;
-        QTest::newRow("beyond double") << "T" << "-50;1e309" << true << 0 << 0 << true << tv;
-        QTest::newRow("all three") << "TRV" << "abc;60" << true << 0 << 0 << true
+        QTest::newRow("all levels at 0.0 cross") << "TRV"
+                                                 << "0.0;0.0" << true << 3 << 3 << false << usual;
+        QTest::newRow("no beep without the sound box") << "TRV"
+                                                       << "0.0;0.0" << false << 0 << 3 << false << usual;
+        QTest::newRow("upper equal counts") << "T"
+                                            << "-50;23.1" << true << 1 << 1 << false << usual;
+        QTest::newRow("lower equal counts") << "R"
+                                            << "45.2;90" << true << 1 << 1 << false << usual;
+        QTest::newRow("between the levels") << "TRV"
+                                            << "0;60" << true << 0 << 0 << false << usual;
+        QTest::newRow("box off") << ""
+                                 << "0.0;0.0" << true << 0 << 0 << false << usual;
+        QTest::newRow("comma taken as a point") << "V"
+                                                << "0;25,4" << true << 1 << 1 << false << usual;
+        QTest::newRow("letters") << "T"
+                                 << "abc;xyz" << true << 0 << 0 << true << tv;
+        QTest::newRow("the other level still is") << "T"
+                                                  << "abc;20" << true << 1 << 1 << true << tv;
+        QTest::newRow("empty") << "T"
+                               << ";20" << true << 1 << 1 << true << tv;
+        QTest::newRow("nan") << "T"
+                             << "nan;20" << true << 1 << 1 << true << tv;
+        QTest::newRow("beyond double") << "T"
+                                       << "-50;1e309" << true << 0 << 0 << true << tv;
+        QTest::newRow("all three") << "TRV"
+                                   << "abc;60" << true << 0 << 0 << true
                                    << "Критический уровень не число (tв., RH, tш.): сигнал не подаётся";
-        QTest::newRow("not ticked") << "" << "abc;" << true << 0 << 0 << true << usual;
+        QTest::newRow("not ticked") << ""
+                                    << "abc;" << true << 0 << 0 << true << usual;
     }
     void alarms() {
         QFETCH(QString, boxes);
@@ -355,22 +369,33 @@ private slots:
         QTest::addColumn<bool>("intervalAfter");
         QTest::addColumn<bool>("periodAfter");
         const QTime noon(14, 5, 37);
-        QTest::newRow("start minute") << "08:30" << "09:00" << noon << QTime(8, 30, 10) << true << true;
-        QTest::newRow("before the start") << "08:30" << "09:00" << noon << QTime(8, 29, 59) << false << true;
-        QTest::newRow("end minute") << "08:30" << "09:00" << noon << QTime(9, 0, 40) << false << false;
-        QTest::newRow("same start and end") << "08:30" << "08:30" << noon << QTime(8, 30, 0) << false << false;
-        QTest::newRow("blank start never matches") << "  :  " << "  :  " << noon << QTime(0, 0, 0) << false << true;
-        QTest::newRow("blank first hour place") << " 8:30" << "" << noon << QTime(8, 30, 0) << false << true;
+        QTest::newRow("start minute") << "08:30"
+                                      << "09:00" << noon << QTime(8, 30, 10) << true << true;
+        QTest::newRow("before the start") << "08:30"
+                                          << "09:00" << noon << QTime(8, 29, 59) << false << true;
+        QTest::newRow("end minute") << "08:30"
+                                    << "09:00" << noon << QTime(9, 0, 40) << false << false;
+        QTest::newRow("same start and end") << "08:30"
+                                            << "08:30" << noon << QTime(8, 30, 0) << false << false;
+        QTest::newRow("blank start never matches") << "  :  "
+                                                   << "  :  " << noon << QTime(0, 0, 0) << false << true;
+        QTest::newRow("blank first hour place") << " 8:30"
+                                                << "" << noon << QTime(8, 30, 0) << false << true;
         QTest::newRow("end minute spent behind an exchange")
-            << "08:30" << "09:00" << QTime(8, 59, 50) << QTime(9, 1, 30) << false << false;
+            << "08:30"
+            << "09:00" << QTime(8, 59, 50) << QTime(9, 1, 30) << false << false;
         QTest::newRow("start minute spent behind an exchange")
-            << "08:30" << "09:00" << QTime(8, 29, 50) << QTime(8, 31, 30) << true << true;
+            << "08:30"
+            << "09:00" << QTime(8, 29, 50) << QTime(8, 31, 30) << true << true;
         QTest::newRow("inside a window past midnight")
-            << "23:50" << "00:10" << QTime(23, 49, 50) << QTime(0, 5, 0) << true << true;
+            << "23:50"
+            << "00:10" << QTime(23, 49, 50) << QTime(0, 5, 0) << true << true;
         QTest::newRow("its end passed behind an exchange")
-            << "23:50" << "00:10" << QTime(23, 49, 50) << QTime(0, 12, 0) << false << false;
-        QTest::newRow("the minute of the press itself") << "08:30" << "09:00" << QTime(8, 30, 5) << QTime(8, 30, 25)
-                                                        << true << true;
+            << "23:50"
+            << "00:10" << QTime(23, 49, 50) << QTime(0, 12, 0) << false << false;
+        QTest::newRow("the minute of the press itself")
+            << "08:30"
+            << "09:00" << QTime(8, 30, 5) << QTime(8, 30, 25) << true << true;
     }
     void timedWindow() {
         QFETCH(QString, start);

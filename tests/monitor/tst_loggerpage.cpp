@@ -2,11 +2,11 @@
 // their failures, the order of the exchanges around a download, the chart/table switch of both pages, and
 // the meter's clock.
 #include "mainrig.h"
-#include "toolkit/windowedchart.h"
 #include "monitor/livetablemodel.h"
+#include "toolkit/windowedchart.h"
 #include <QCategoryAxis>
-#include <QFontMetricsF>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
@@ -174,9 +174,11 @@ private slots:
         QCOMPARE(rig.panel(), QString("Прибор перестал отвечать, загружено записей: 2, новых: 2"));
         rig.meter->config().silentAfter = -1;
         QVERIFY(download());
-        QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 8. Других записей в памяти прибора нет"));
+        QCOMPARE(rig.panel(),
+                 QString("Загружено записей: 10, новых: 8. Других записей в памяти прибора нет"));
         QVERIFY(download());
-        QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 0. Других записей в памяти прибора нет"));
+        QCOMPARE(rig.panel(),
+                 QString("Загружено записей: 10, новых: 0. Других записей в памяти прибора нет"));
         QCOMPARE(rig.logger.size(), std::size_t{10});
         QCOMPARE(rig.rows(), 11);
         // The meter logged on after a pause: records 1 to 10 as before, then two hours later.
@@ -185,7 +187,9 @@ private slots:
         QVERIFY(download());
         const MeterClock last = rig.meter->recordStamp(10), stop = rig.meter->recordStamp(11);
         auto hm = [](const MeterClock& c) {
-            return QStringLiteral("%1:%2").arg(c.hour, 2, 10, QLatin1Char('0')).arg(c.minute, 2, 10, QLatin1Char('0'));
+            return QStringLiteral("%1:%2")
+                .arg(c.hour, 2, 10, QLatin1Char('0'))
+                .arg(c.minute, 2, 10, QLatin1Char('0'));
         };
         QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 0. Загрузка остановлена: запись 11 (%1) "
                                       "не продолжает %2")
@@ -375,15 +379,21 @@ private slots:
                 width = std::max(width, metrics.horizontalAdvance(line));
             widest = std::max(widest, width);
             const double centre = plot.left() + (x - lo) / (hi - lo) * plot.width();
-            QVERIFY2(centre - width / 2 >= previousRight, qPrintable(label + " overlaps the label before it"));
+            QVERIFY2(centre - width / 2 >= previousRight,
+                     qPrintable(label + " overlaps the label before it"));
             previousRight = centre + width / 2;
         }
         // As many as fit: with room for n labels side by side, every other place at least is used (a label
         // that the chart's right edge would cut is left out).
-        const int inView = static_cast<int>(rig.logger.rankOf(std::nextafter(hi, HUGE_VAL)) - rig.logger.rankOf(lo)) / downloads;
+        const int inView =
+            static_cast<int>(rig.logger.rankOf(std::nextafter(hi, HUGE_VAL)) - rig.logger.rankOf(lo)) /
+            downloads;
         const int room = static_cast<int>(plot.width() / (widest + 6));
         QVERIFY2(labels.size() >= std::min(inView - 1, room / 2),
-                 qPrintable(QStringLiteral("%1 labels for %2 records, room for %3").arg(labels.size()).arg(inView).arg(room)));
+                 qPrintable(QStringLiteral("%1 labels for %2 records, room for %3")
+                                .arg(labels.size())
+                                .arg(inView)
+                                .arg(room)));
     }
 
     // A date that does not exist is refused and nothing goes out, not even the probe.
@@ -407,7 +417,8 @@ private slots:
         rig.button("ButtonSave")->click();
         QVERIFY(rig.waitIdle());
         if (sent) {
-            QCOMPARE(rig.meter->clock(), (MeterClock{10, 16, dayMonthYear[0], dayMonthYear[1], dayMonthYear[2] - 2000}));
+            QCOMPARE(rig.meter->clock(),
+                     (MeterClock{10, 16, dayMonthYear[0], dayMonthYear[1], dayMonthYear[2] - 2000}));
             QCOMPARE(rig.panel(), QString("Запись времяни и даты завершена"));
         } else {
             QVERIFY(rig.ports->events().empty());

@@ -34,8 +34,8 @@ struct Rig {
         : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
         for (QWidget* w : {&plainStat, &plainLogo, &plainHelp, &plainJournal, &plainInfo})
             w->setWindowFlag(Qt::Window);
-        windows = {stat ? stat : &plainStat, &options, logo ? logo : &plainLogo, help ? help : &plainHelp,
-                   &plainJournal, &plainInfo};
+        windows = {stat ? stat : &plainStat, &options,      logo ? logo : &plainLogo,
+                   help ? help : &plainHelp, &plainJournal, &plainInfo};
         window = std::make_unique<TFMain>(TFMain::Services{owner, search, live, logger, options, windows[0],
                                                            windows[2], windows[3], nullptr, &recorder,
                                                            windows[4], windows[5]});

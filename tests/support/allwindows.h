@@ -42,5 +42,6 @@ struct AllWindows {
     TFAssess assess{&live, &logger};
     TFJournal journal{nullptr};
     TFInfo info;
-    TFMain main{{owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
+    TFMain main{
+        {owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
 };

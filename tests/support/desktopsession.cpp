@@ -224,8 +224,8 @@ bool DesktopSession::setValue(const Accessible& a, double value) {
     if (!connectAccessibility())
         return false;
     QDBusInterface properties(a.service, a.path, QStringLiteral("org.freedesktop.DBus.Properties"), *a11y_);
-    const QDBusMessage reply = properties.call(QStringLiteral("Set"), QStringLiteral("org.a11y.atspi.Value"),
-                                               QStringLiteral("CurrentValue"),
-                                               QVariant::fromValue(QDBusVariant(value)));
+    const QDBusMessage reply =
+        properties.call(QStringLiteral("Set"), QStringLiteral("org.a11y.atspi.Value"),
+                        QStringLiteral("CurrentValue"), QVariant::fromValue(QDBusVariant(value)));
     return reply.type() == QDBusMessage::ReplyMessage;
 }

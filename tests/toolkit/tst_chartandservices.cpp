@@ -4,10 +4,10 @@
 #include "faketimesource.h"
 #include "recordingbeeper.h"
 #include "toolkit/beeper.h"
-#include "toolkit/toneplayer.h"
 #include "toolkit/lastrowfollower.h"
 #include "toolkit/qttranslations.h"
 #include "toolkit/timesource.h"
+#include "toolkit/toneplayer.h"
 #include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <mutex>
 #include <cmath>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 

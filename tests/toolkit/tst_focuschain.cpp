@@ -33,8 +33,8 @@ class TestFocusChain : public QObject {
 private slots:
     void tabReachesEveryControl_data() {
         QTest::addColumn<QString>("window");
-        for (const char* w :
-             {"main", "main logger page", "settings", "statistics", "about", "help", "assessment", "journal", "info"})
+        for (const char* w : {"main", "main logger page", "settings", "statistics", "about", "help",
+                              "assessment", "journal", "info"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void tabReachesEveryControl() {

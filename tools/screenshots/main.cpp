@@ -6,10 +6,10 @@
 #include "about/formlogo.h"
 #include "assess/formassess.h"
 #include "assess/thcreport.h"
-#include "identity/forminfo.h"
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
+#include "identity/forminfo.h"
 #include "journal/journal.h"
 #include "journalview/formjournal.h"
 #include "link/linkowner.h"
@@ -24,12 +24,12 @@
 #include "toolkit/fonts.h"
 #include "toolkit/timesource.h"
 #include "toolkit/windowlook.h"
-#include <QFontDatabase>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,7 +81,8 @@ bool writeSampleReport(const QString& path) {
     std::vector<ThcSample> samples;
     const std::pair<MeasurementPoint, int> points[] = {
         {{QStringLiteral("1"), QStringLiteral("у разливочного ковша"), QStringLiteral("1,5 м")}, 9 * 3600},
-        {{QStringLiteral("2"), QStringLiteral("пульт управления"), QStringLiteral("1,0 м")}, 10 * 3600 + 20 * 60}};
+        {{QStringLiteral("2"), QStringLiteral("пульт управления"), QStringLiteral("1,0 м")},
+         10 * 3600 + 20 * 60}};
     for (const auto& [point, start] : points) {
         r.points.setCurrent(point);
         for (int k = 0; k < 240; ++k) {
