@@ -1,4 +1,5 @@
 #include "xlsxautomation.h"
+#include "excelconstants.h"
 #include "sheetmodel.h"
 #include "toolkit/desktopopener.h"
 #include "toolkit/messages.h"
@@ -127,68 +128,6 @@ AutoRef sheetMember(const std::shared_ptr<SheetModel>& sheet, const QString& mem
     if (is(member, "Cells"))
         return cellOf(sheet, member, args);
     unknownMember(member);
-}
-
-// The colours behind the colour numbers 1 to 56 of the default palette.
-constexpr QRgb Palette[56] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-                              0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-                              0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-                              0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-                              0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-                              0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-                              0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
-constexpr int NoneConstant = -4142;
-constexpr int AutomaticColour = -4105;
-
-std::optional<std::uint8_t> alignmentOf(int number) {
-    switch (number) {
-    case 1:
-        return LXW_ALIGN_NONE; // general
-    case 2:
-    case -4131:
-        return LXW_ALIGN_LEFT;
-    case 3:
-    case -4108:
-        return LXW_ALIGN_CENTER;
-    case 4:
-    case -4152:
-        return LXW_ALIGN_RIGHT;
-    case 5:
-        return LXW_ALIGN_FILL;
-    case 6:
-    case -4130:
-        return LXW_ALIGN_JUSTIFY;
-    case 7:
-        return LXW_ALIGN_CENTER_ACROSS;
-    case 8:
-    case -4117:
-        return LXW_ALIGN_DISTRIBUTED;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<std::uint8_t> lineStyleOf(int number) {
-    switch (number) {
-    case 1:
-        return LXW_BORDER_THIN; // continuous, in the default (thin) weight
-    case -4115:
-        return LXW_BORDER_DASHED;
-    case 4:
-        return LXW_BORDER_DASH_DOT;
-    case 5:
-        return LXW_BORDER_DASH_DOT_DOT;
-    case -4118:
-        return LXW_BORDER_DOTTED;
-    case -4119:
-        return LXW_BORDER_DOUBLE;
-    case 13:
-        return LXW_BORDER_SLANT_DASH_DOT;
-    case NoneConstant:
-        return LXW_BORDER_NONE;
-    default:
-        return std::nullopt;
-    }
 }
 
 void setRangeValue(const RangeObject& range, const QString& member, const AutoArg& value) {
@@ -356,23 +295,23 @@ void XlsxAutomation::Set(const AutoRef& object, const QString& member, const Aut
     }
     if (auto* interior = dynamic_cast<InteriorObject*>(target); interior && is(member, "ColorIndex")) {
         const int index = intValue(member, value);
-        if (index == NoneConstant || index == AutomaticColour)
+        if (index == ExcelNone || index == ExcelAutomatic)
             interior->sheet->setFill(interior->area, std::nullopt);
         else if (index >= 1 && index <= 56)
-            interior->sheet->setFill(interior->area, Palette[index - 1]);
+            interior->sheet->setFill(interior->area, ExcelPalette[index - 1]);
         else
             badValue(member, value);
         return;
     }
     if (auto* border = dynamic_cast<BorderObject*>(target); border && is(member, "LineStyle")) {
-        const auto style = lineStyleOf(intValue(member, value));
+        const auto style = ExcelLineStyle(intValue(member, value));
         if (!style)
             badValue(member, value);
         border->sheet->setBorder(border->area, border->side, *style);
         return;
     }
     if (auto* borders = dynamic_cast<BordersObject*>(target); borders && is(member, "LineStyle")) {
-        const auto style = lineStyleOf(intValue(member, value));
+        const auto style = ExcelLineStyle(intValue(member, value));
         if (!style)
             badValue(member, value);
         for (BorderSide side : {BorderSide::Left, BorderSide::Right, BorderSide::Top, BorderSide::Bottom})
@@ -391,7 +330,7 @@ void XlsxAutomation::Set(const AutoRef& object, const QString& member, const Aut
             return;
         }
         if (is(member, "HorizontalAlignment")) {
-            const auto alignment = alignmentOf(intValue(member, value));
+            const auto alignment = ExcelAlignment(intValue(member, value));
             if (!alignment)
                 badValue(member, value);
             range->sheet->setAlignment(range->area, *alignment);
