@@ -7,12 +7,16 @@
 # program against the installed meter emulator (it must find and identify the meter): as root, then as an
 # ordinary user on a port of root:dialout 660, who must be told that the port is refused, and once in the
 # group dialout must find the meter.
-# Usage, as root: scripts/fresh-check.sh
+# With --windows it proves the Windows setup instead: in the fresh root, from an empty cache, the build of
+# the setup (scripts/windows-build.sh) and its proof under Wine (scripts/windows-check.sh). About an hour.
+# Usage, as root: scripts/fresh-check.sh [--windows]
 # ZEVADAV_FRESH_DIR chooses the parent folder of the roots (default /var/tmp); ZEVADAV_FRESH_KEEP=1 keeps
 # the roots after a failure for a look inside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+windows=0
+[ "${1:-}" = --windows ] && windows=1
 [ "$(id -u)" -eq 0 ] || { echo "fresh-check: run as root (it makes and enters a root file system)" >&2; exit 2; }
 command -v mmdebstrap > /dev/null || scripts/install-deps.sh mmdebstrap
 
@@ -83,7 +87,10 @@ logged() { # lines root command: its last lines, or all of its output when it fa
 # The machine's own apt sources, and its apt settings for fetching (a proxy, for one).
 sources=()
 [ -s /etc/apt/sources.list ] && sources+=(/etc/apt/sources.list)
-for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do [ -s "$f" ] && sources+=("$f"); done
+# Not the deb-src entry that the Windows build adds: a fresh machine has none.
+for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -s "$f" ] && [ "$(basename "$f")" != zevadav-deb-src.sources ] && sources+=("$f")
+done
 aptopts=()
 for f in /etc/apt/apt.conf.d/*; do grep -qs 'Acquire' "$f" && aptopts+=(--aptopt="$f"); done
 
@@ -93,6 +100,23 @@ cp -a "$build_root" "$package_root"
 git clone --quiet --no-hardlinks "$repo" "$build_root/root/zevadav"
 stamp "cloned $(git -C "$build_root/root/zevadav" log -1 --format='%h %s')"
 mount_into "$build_root"
+
+if ((windows)); then
+    # The Qt module tarballs lie beside the clone, where they lie beside this tree.
+    mkdir -p "$build_root/root/shared"
+    cp -a "${ZEVADAV_QT_SOURCES:-$repo/../shared/third-party}" "$build_root/root/shared/third-party"
+    stamp "Windows setup from an empty cache: bash scripts/windows-build.sh"
+    logged 12 "$build_root" 'cd /root/zevadav && bash scripts/windows-build.sh'
+    stamp "proof under Wine: bash scripts/windows-check.sh"
+    logged 40 "$build_root" 'cd /root/zevadav && bash scripts/windows-check.sh'
+    ls -l "$build_root"/root/zevadav/build-win/zevadav-setup-*.exe
+    test -s "$build_root/root/zevadav/build-win/windows.png"
+    cp "$build_root/root/zevadav/build-win/windows.png" "$work.windows.png"
+    stamp "screenshot: $work.windows.png"
+    ok=1
+    stamp "passed"
+    exit 0
+fi
 
 stamp "README test command: bash scripts/test.sh"
 logged 25 "$build_root" 'cd /root/zevadav && bash scripts/test.sh'

@@ -53,7 +53,7 @@ close_message_box() {
 run_program() {
     PROTOCOLS="$WIN_USER_DIR/Documents/Протоколы"
     start_emulator com1 meter --transcript "$OUT/wire.txt" --records 40 --rh 45.5 --tair 21.3 --tglobe 26.0
-    step "starting the installed program on COM1 (the emulator's terminal: $(head -n1 "$OUT/meter.out"))"
+    step "starting the installed program on COM1 (the emulator's terminal: $(readlink "$WINEPREFIX/dosdevices/com1"))"
     "$WINE" "C:\\Program Files\\Zevadav\\zevadav.exe" >"$OUT/program.log" 2>&1 &
     PROGRAM_PID=$!
     wait_until 60 has_window "$MAIN_TITLE" || fail_drive "no main window within a minute"

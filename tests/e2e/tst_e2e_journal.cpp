@@ -97,6 +97,12 @@ QStringList Expected(const LiveQuantities& q) {
     return out;
 }
 
+// The program up, the meter identified, on the page "Дата логгер".
+bool OnLoggerPage(Program& program) {
+    return program.app && program.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000) &&
+           program.press(QStringLiteral("Дата логгер"), QStringLiteral("page tab"));
+}
+
 } // namespace
 
 class TestJournalEndToEnd : public QObject {
@@ -115,9 +121,7 @@ private slots:
         const QString journal = home.filePath(QStringLiteral("journal.sqlite"));
         {
             Program program(desk, meter.path(), home);
-            QVERIFY(program.app);
-            QVERIFY(program.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
-            QVERIFY(program.press(QStringLiteral("Дата логгер"), QStringLiteral("page tab")));
+            QVERIFY(OnLoggerPage(program));
             for (const std::size_t onWire : {26u, 52u}) { // 25 records and the erased one after them
                 QVERIFY(program.press(QStringLiteral("Загрузить"), QStringLiteral("push button")));
                 QVERIFY(WaitUntil([&] { return ReadWire(meter.transcriptPath()).records.size() >= onWire; },
@@ -181,9 +185,7 @@ private slots:
         const QString journal = home.filePath(QStringLiteral("journal.sqlite"));
         {
             Program program(desk, meter.path(), home);
-            QVERIFY(program.app);
-            QVERIFY(program.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
-            QVERIFY(program.press(QStringLiteral("Дата логгер"), QStringLiteral("page tab")));
+            QVERIFY(OnLoggerPage(program));
             QVERIFY(program.press(QStringLiteral("Загрузить"), QStringLiteral("push button")));
             QVERIFY(WaitUntil([&] { return ReadWire(meter.transcriptPath()).records.size() >= 60; }, 30000));
             ::kill(static_cast<pid_t>(program.process.processId()), SIGKILL);
