@@ -1,5 +1,6 @@
 #include "statuspanels.h"
 #include <QLabel>
+#include <algorithm>
 
 StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
@@ -34,7 +35,35 @@ QString StatusPanels::panelText(int index) const {
     return label ? label->text() : QString();
 }
 
+int StatusPanels::shownWidth(const QLabel* label) const {
+    QRect shown = label->contentsRect();
+    // A widget of the window laid over the bar (the main window's page tabs) hides the text beneath it.
+    QWidget* top = window();
+    if (top == this)
+        return shown.width();
+    for (const QWidget* over : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (over == this || !over->isVisible())
+            continue;
+        const QRect area(label->mapFrom(top, over->geometry().topLeft()), over->size());
+        if (area.intersects(shown) && area.left() > shown.left())
+            shown.setRight(std::min(shown.right(), area.left() - 1));
+    }
+    return shown.width();
+}
+
 void StatusPanels::setPanelText(int index, const QString& text) {
-    if (QLabel* label = panel(index))
-        label->setText(text);
+    QLabel* label = panel(index);
+    if (!label)
+        return;
+    label->setText(text);
+    // A text wider than its panel is cut at the panel's edge; the whole of it is the panel's tooltip then.
+    // A tooltip that the window gave the panel itself stays.
+    static const char* const wholeText = "zevadavWholeText";
+    if (label->fontMetrics().horizontalAdvance(text) > shownWidth(label)) {
+        label->setToolTip(text);
+        label->setProperty(wholeText, true);
+    } else if (label->property(wholeText).toBool()) {
+        label->setToolTip(QString());
+        label->setProperty(wholeText, false);
+    }
 }

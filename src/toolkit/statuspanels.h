@@ -24,5 +24,7 @@ public slots:
     void setPanelText(int index, const QString& text);
 
 private:
+    int shownWidth(const QLabel* label) const;
+
     QVector<QLabel*> labels_;
 };

@@ -7,6 +7,7 @@
 #include <QCategoryAxis>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
@@ -356,6 +357,8 @@ private slots:
             rig.meter->config().logStart.day = 1 + d; // logged again: other records at the same addresses
             QVERIFY(rig.download());
         }
+        // The download's closing text is wider than its panel: the whole of it is the panel's tooltip.
+        QCOMPARE(rig.window->StatusBar().panel(TFMain::PanelMessage)->toolTip(), rig.panel());
         WindowedChartView* view = rig.chart();
         if (to > from)
             view->showXWindow(from, to);
