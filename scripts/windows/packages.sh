@@ -11,12 +11,7 @@ windows_packages=(
     # reading back what the installed program wrote, and the faces the tests draw with
     unzip poppler-utils sqlite3 fonts-liberation2
 )
-missing=()
-for p in "${windows_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    step "installing ${missing[*]}"
-    $SUDO apt-get update >>"$LOGS/apt.log" 2>&1
-    DEBIAN_FRONTEND=noninteractive logged apt.log $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# With them the Linux build's own (install-deps.sh): Qt's host tools (moc, rcc, uic) that the cross build
+# runs, CMake and Ninja, and what the meter emulator that the check talks to is built with.
+step "the packages of the Linux and the Windows build (log: $LOGS/apt.log)"
+logged apt.log "$ZEVADAV_ROOT/scripts/install-deps.sh" "${windows_packages[@]}"
