@@ -1,4 +1,5 @@
 #include "thcchart.h"
+#include "assess/thcreport.h"
 #include "assess/timeweights.h"
 #include <QPainter>
 #include <QPolygonF>
@@ -30,7 +31,7 @@ std::int64_t TimeTickStep(std::int64_t span) {
 }
 
 void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm) {
-    const QLocale locale;
+    const QLocale& locale = RussianUsage(); // a decimal comma whatever the locale
     const int text = p.fontMetrics().height();
     p.save();
     p.drawText(QRect(area.left(), area.top(), area.width(), text), Qt::AlignLeft,

@@ -114,9 +114,10 @@ private slots:
         for (const char* named : {"МУК 4.3.2756-10", "Заводской номер", "Поверка",
                                   "Среднее взвешено по времени", "Измерения провёл", "Стр. 1 из"})
             QVERIFY2(text.contains(QString::fromUtf8(named)), named);
-        // The figures with a decimal comma, none with a point; every time with two-digit hours.
+        // The figures, the notes and the chart's captions with a decimal comma, none with a point; every
+        // time with two-digit hours.
         const QString figures = text.section(QStringLiteral("Результаты по точкам измерения"), 1)
-                                    .section(QStringLiteral("Наибольшая W"), 0, 0);
+                                    .section(QStringLiteral("Измерения провёл"), 0, 0);
         QVERIFY2(figures.contains(QRegularExpression(QStringLiteral("\\b\\d{2},\\d\\b"))),
                  qPrintable(figures));
         QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))), qPrintable(figures));
