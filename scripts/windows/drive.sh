@@ -3,7 +3,16 @@
 # unittests.sh.
 MAIN_TITLE='ЗЕЛТ ТНС Zevadav'
 
-wire_count() { grep -c "PC->meter 0x$1" "$OUT/wire.txt" 2>/dev/null || true; }
+# How many times the computer sent the byte 0x$1 of its own (a command or a command's parameter): the
+# meter echoes what the computer sends, the computer echoes the meter's data bytes; echoes do not count.
+wire_count() {
+    awk -v want="0x$1" '
+        $3 == "PC->meter" { echo = last == "meter->PC" && lastByte == $4 && lastData; own = !echo
+                            if (own && $4 == want) n++ }
+        $3 == "meter->PC" { lastData = !(last == "PC->meter" && lastByte == $4 && own) }
+        { last = $3; lastByte = $4 }
+        END { print n + 0 }' "$OUT/wire.txt" 2>/dev/null || echo 0
+}
 
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up.
 wait_until() {
