@@ -27,6 +27,20 @@ const std::int64_t Epoch = DaysFromCivil(2000, 1, 1);
 std::int32_t TenthsOrNone(float v) {
     return std::isfinite(v) ? Tenths(v) : NoTenths;
 }
+
+// A sample of the values held for a reading or a record.
+ThcSample SampleOf(std::int64_t key, std::int32_t second, const std::array<float, Reading::Count>& held,
+                   std::uint16_t point) {
+    return {key,
+            second,
+            held[Reading::THC],
+            held[Reading::W],
+            IsMeasurement(held[Reading::RH], held[Reading::Tv], held[Reading::Tsh]),
+            point,
+            held[Reading::Tv],
+            held[Reading::RH]};
+}
+
 } // namespace
 
 std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay) {
@@ -36,14 +50,7 @@ std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay) {
 }
 
 ThcSample LiveSampler::operator()(const Reading& r) {
-    ThcSample s{0,
-                r.secondOfDay,
-                r.held[Reading::THC],
-                r.held[Reading::W],
-                IsMeasurement(r.held[Reading::RH], r.held[Reading::Tv], r.held[Reading::Tsh]),
-                r.point,
-                r.held[Reading::Tv],
-                r.held[Reading::RH]};
+    ThcSample s = SampleOf(0, r.secondOfDay, r.held, r.point);
     if (r.julianDay != 0) {
         const QDate date = QDate::fromJulianDay(r.julianDay);
         s.key = SampleKey(date.year(), date.month(), date.day(), r.secondOfDay);
@@ -59,14 +66,7 @@ ThcSample LiveSampler::operator()(const Reading& r) {
 ThcSample LoggerSample(const LoggerEntry& e) {
     // A record's tш is held raised to tв where it was below: the range holds for both the same.
     const std::int32_t second = e.hour * 3600 + e.minute * 60;
-    return {SampleKey(2000 + e.year, e.month, e.day, second),
-            second,
-            e.held[Reading::THC],
-            e.held[Reading::W],
-            IsMeasurement(e.held[Reading::RH], e.held[Reading::Tv], e.held[Reading::Tsh]),
-            e.point,
-            e.held[Reading::Tv],
-            e.held[Reading::RH]};
+    return SampleOf(SampleKey(2000 + e.year, e.month, e.day, second), second, e.held, e.point);
 }
 
 std::vector<ThcSample> LiveSamples(const ReadingStore& store) {
