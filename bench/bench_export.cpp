@@ -4,11 +4,11 @@
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
+#include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
 #include "monitor/livepage.h"
-#include "toolkit/messages.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>

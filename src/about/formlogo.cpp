@@ -1,7 +1,7 @@
 #include "formlogo.h"
+#include "platform/faces.h"
+#include "platform/resources.h"
 #include "toolkit/windowlook.h"
-#include "toolkit/faces.h"
-#include "toolkit/resources.h"
 #include "ui_formlogo.h"
 #include <QMouseEvent>
 #include <QScreen>

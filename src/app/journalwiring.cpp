@@ -1,10 +1,10 @@
 #include "journalwiring.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
+#include "delivery/messages.h"
 #include "journal/journal.h"
 #include "link/linkowner.h"
 #include "monitor/formmain.h"
-#include "toolkit/messages.h"
 #include <QDir>
 
 JournalWiring::JournalWiring(Journal& journal, const ReadingStore& live, const LoggerStore& logger,

@@ -3,10 +3,10 @@
 #include "data/loggerstore.h"
 #include "data/points.h"
 #include "data/readingstore.h"
-#include "toolkit/desktopopener.h"
-#include "toolkit/messages.h"
-#include "toolkit/protocolfolder.h"
-#include "toolkit/timesource.h"
+#include "data/timesource.h"
+#include "delivery/desktopopener.h"
+#include "delivery/messages.h"
+#include "delivery/protocolfolder.h"
 #include "toolkit/windowlook.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -58,8 +58,8 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
 
     refresh_.setSingleShot(true);
     refresh_.setInterval(RefreshDelayMs);
-    ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime, ui.TimeEditFrom,
-                ui.TimeEditTo, ui.ButtonReport, ui.ButtonClose});
+    ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime,
+                ui.TimeEditFrom, ui.TimeEditTo, ui.ButtonReport, ui.ButtonClose});
     connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
     SetStores(live_, logger_);
 

@@ -1,8 +1,8 @@
 #include "thcreport.h"
 #include "assess/pageddocument.h"
 #include "assess/thcchart.h"
-#include "toolkit/protocolfolder.h"
-#include "toolkit/savefile.h"
+#include "delivery/protocolfolder.h"
+#include "delivery/savefile.h"
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -1,10 +1,10 @@
 #include "uxls.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
+#include "data/timesource.h"
 #include "data/valuetext.h"
+#include "delivery/messages.h"
 #include "exportprogress.h"
-#include "toolkit/messages.h"
-#include "toolkit/timesource.h"
 #include <QCoreApplication>
 #include <QTime>
 

@@ -1,10 +1,10 @@
 #include "xlsxautomation.h"
+#include "data/timesource.h"
+#include "delivery/desktopopener.h"
+#include "delivery/messages.h"
+#include "delivery/protocolfolder.h"
 #include "excelconstants.h"
 #include "sheetmodel.h"
-#include "toolkit/desktopopener.h"
-#include "toolkit/messages.h"
-#include "toolkit/protocolfolder.h"
-#include "toolkit/timesource.h"
 #include "xlsxfile.h"
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "forminfo.h"
-#include "toolkit/timesource.h"
+#include "data/timesource.h"
 #include "toolkit/windowlook.h"
 #include "ui_forminfo.h"
 #include <QKeyEvent>

@@ -2,12 +2,12 @@
 #include "assess/formassess.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
+#include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
 #include "monitor/formmain.h"
 #include "monitor/livetablemodel.h"
 #include "sessionlistmodel.h"
-#include "toolkit/messages.h"
 #include "toolkit/windowlook.h"
 #include "ui_formjournal.h"
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "livetablemodel.h"
 #include "data/loggerstore.h"
-#include "toolkit/timesource.h"
+#include "data/timesource.h"
 #include <QTime>
 
 namespace {

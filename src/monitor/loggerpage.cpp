@@ -1,13 +1,13 @@
 #include "loggerpage.h"
 #include "data/loggerstore.h"
 #include "data/quantities.h"
+#include "data/timesource.h"
 #include "exchangegate.h"
 #include "link/linkowner.h"
 #include "livetablemodel.h"
 #include "logger/download.h"
 #include "toolkit/heldmessage.h"
 #include "toolkit/statuspanels.h"
-#include "toolkit/timesource.h"
 #include "ui_formmain.h"
 #include <QTimer>
 #include <utility>

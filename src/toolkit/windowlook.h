@@ -1,5 +1,5 @@
 #pragma once
-#include "faces.h"
+#include "platform/faces.h"
 
 #include <initializer_list>
 

@@ -5,8 +5,8 @@
 #include "assess/thcreport.h"
 #include "data/loggerstore.h"
 #include "data/readingstore.h"
-#include "toolkit/messages.h"
-#include "toolkit/timesource.h"
+#include "data/timesource.h"
+#include "delivery/messages.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The export's automation calls, recorded: their order and shape for both pages, the cells' own failures,
 // the two "Ошибка" boxes and what happens after them, and the progress it reports.
 #include "data/readingstore.h"
+#include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
 #include "readings.h"
 #include "recordingautomation.h"
-#include "toolkit/messages.h"
 #include <QCoreApplication>
 #include <QTest>
 

@@ -1,15 +1,15 @@
 // The spreadsheet-file backend: the protocol written through it and read back from the .xlsx file, the
 // files it leaves, the folder, what the user is told, the members it refuses, and the progress window.
 #include "data/readingstore.h"
+#include "data/timesource.h"
+#include "delivery/desktopopener.h"
+#include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/sheetmodel.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
 #include "faketimesource.h"
 #include "readings.h"
-#include "toolkit/desktopopener.h"
-#include "toolkit/messages.h"
-#include "toolkit/timesource.h"
 #include "xlsxreadback.h"
 #include <QApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 // assessment and the protocol, and deletes one only when confirmed and never the one in progress.
 #include "app/journalwiring.h"
 #include "assess/formassess.h"
+#include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
@@ -10,7 +11,6 @@
 #include "journalview/sessionlistmodel.h"
 #include "mainrig.h"
 #include "named.h"
-#include "toolkit/messages.h"
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/timesource.h"
+#include "data/timesource.h"
 
 // A clock that moves only when told to.
 class FakeTimeSource final : public TimeSource {

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/beeper.h"
+#include "platform/beeper.h"
 #include <mutex>
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // Linked into every widget test: the windows draw with the program's faces, as they do in the program,
 // the two carried faces included (installed for the test alone where the system lacks them).
-#include "toolkit/faces.h"
-#include "toolkit/fonts.h"
+#include "platform/faces.h"
+#include "platform/fonts.h"
 #include <QApplication>
 #include <QFontDatabase>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 // The clock and the beeper behind their interfaces, the windowed chart view with its mouse zoom and pan,
 // and Qt's own texts in Russian. No sound card is needed: the beeper plays into devices defined in ALSA
 // configuration text.
+#include "data/timesource.h"
 #include "faketimesource.h"
+#include "monitor/toneplayer.h"
+#include "platform/beeper.h"
+#include "platform/qttranslations.h"
 #include "recordingbeeper.h"
-#include "toolkit/beeper.h"
 #include "toolkit/lastrowfollower.h"
-#include "toolkit/qttranslations.h"
-#include "toolkit/timesource.h"
-#include "toolkit/toneplayer.h"
 #include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Installing the two embedded faces into a user font folder at start, with a temporary folder.
-#include "toolkit/fonts.h"
-#include "toolkit/resources.h"
+#include "platform/fonts.h"
+#include "platform/resources.h"
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // wider than the one they were drawn for clips a caption, hides a tab or pushes a memo line out of sight.
 // And they draw in their own colours: a dark desktop theme's palette changes no pixel of them.
 #include "allwindows.h"
+#include "data/timesource.h"
 #include "faketimesource.h"
-#include "toolkit/faces.h"
-#include "toolkit/fonts.h"
+#include "platform/faces.h"
+#include "platform/fonts.h"
 #include "toolkit/statuspanels.h"
-#include "toolkit/timesource.h"
 #include "toolkit/windowlook.h"
 #include <QAbstractButton>
 #include <QApplication>

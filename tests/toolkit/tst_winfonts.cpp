@@ -1,8 +1,8 @@
 // The faces installed for the current user on Windows: the per-user font folder, the user's font key in
 // the registry, and the system knowing the face afterwards. Nothing goes into the system's font folder.
-#include "toolkit/fonts.h"
-#include "toolkit/resources.h"
-#include "toolkit/winfonts.h"
+#include "platform/fonts.h"
+#include "platform/resources.h"
+#include "platform/winfonts.h"
 #include <QDir>
 #include <QFile>
 #include <QSettings>

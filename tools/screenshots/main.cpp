@@ -9,6 +9,7 @@
 #include "data/loggerstore.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
+#include "data/timesource.h"
 #include "identity/forminfo.h"
 #include "journal/journal.h"
 #include "journalview/formjournal.h"
@@ -18,11 +19,10 @@
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "monitor/livepage.h"
+#include "platform/faces.h"
+#include "platform/fonts.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
-#include "toolkit/faces.h"
-#include "toolkit/fonts.h"
-#include "toolkit/timesource.h"
 #include "toolkit/windowlook.h"
 #include <QApplication>
 #include <QCheckBox>

@@ -15,7 +15,6 @@ public:
     QDateTime Now() const override { return QDateTime::currentDateTime(); }
 };
 
-
 // Time of day as the program writes it everywhere: two-digit hours on the 24-hour clock, "HH:mm:ss".
 // Milliseconds are cut off, not rounded. An invalid time gives an empty text.
 QString LongTimeText(const QTime& t);

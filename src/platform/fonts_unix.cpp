@@ -1,6 +1,6 @@
 // Where a user's own faces go on Linux: fontconfig reads ~/.local/share/fonts by itself.
+#include "delivery/protocolfolder.h"
 #include "fonts.h"
-#include "protocolfolder.h"
 #include <QDir>
 #include <QStandardPaths>
 

@@ -1,4 +1,4 @@
-#include "toolkit/timesource.h"
+#include "data/timesource.h"
 
 QString LongTimeText(const QTime& t) {
     // Spelled out rather than taken from the locale: the texts are compared and stored, and a

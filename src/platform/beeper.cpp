@@ -1,4 +1,4 @@
-#include "toolkit/beeper.h"
+#include "platform/beeper.h"
 
 #ifdef Q_OS_WIN
 // The system's own tone: Beep returns when the tone has played. The tone player calls it on its thread.

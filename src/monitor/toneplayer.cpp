@@ -1,5 +1,5 @@
 #include "toneplayer.h"
-#include "beeper.h"
+#include "platform/beeper.h"
 
 TonePlayer::TonePlayer(Beeper& device) : device_(device), worker_([this] { run(); }) {}
 

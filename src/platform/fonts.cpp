@@ -1,6 +1,6 @@
 #include "fonts.h"
+#include "delivery/savefile.h"
 #include "resources.h"
-#include "savefile.h"
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>

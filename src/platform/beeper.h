@@ -17,7 +17,6 @@ public:
 // missing, busy or stuck sound device only means that no tone is heard.
 std::unique_ptr<Beeper> MakeSystemBeeper();
 
-
 #ifndef Q_OS_WIN
 // A sine tone through an ALSA playback device, mono S16 at 48 kHz (or 44.1 kHz where 48 is refused),
 // with a few milliseconds of fade at both ends so that the tone does not click.
