@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     try {
         // Declared in the order in which each needs the ones before it, so that every object goes before
-        // what it points at: the windows first, then the link owner and the search, then the stores.
+        // what it points at: the windows first, then the search, the link owner, the stores.
         ReadingStore live;
         LoggerStore logger;
         // The run's session begins now; the journal's file is opened on its own thread meanwhile.
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
                            QStringLiteral("zevadav"));
         LinkState link(MakeSystemPortBackend(), PortTable::fromEnvironment());
-        MyThread search(link); // created, not yet running: the main window starts it
-        LinkOwner owner(link); // owns the link once the search has found the meter
+        LinkOwner owner(link);         // owns the link once the search has found the meter
+        MyThread search(link, &owner); // created, not yet running: the main window starts it
         XlsProtocolExport exporter;
 
         TFStat FStat(&live);

@@ -2,8 +2,16 @@
 #include "link/unitcomport.h"
 #include <limits>
 
+QString PortSearch::NotFoundText(const QStringList& triedPorts) {
+    if (triedPorts.isEmpty())
+        return QStringLiteral("Прибор не найден: в системе нет последовательных портов");
+    if (triedPorts.size() == 1)
+        return QStringLiteral("Прибор не найден. Опрошен порт %1").arg(triedPorts.front());
+    return QStringLiteral("Прибор не найден. Опрошены порты: %1").arg(triedPorts.join(QStringLiteral(", ")));
+}
+
 bool PortSearch::ProbePort(int portNumber, const Report& report) {
-    link_.OpenPort(static_cast<char>('0' + portNumber));
+    link_.OpenSlot(portNumber);
     if (link_.OpenRefused && report.refused)
         report.refused(link_.Ports().displayName(portNumber), link_.Ports().systemName(portNumber));
     link_.SendByte(Cmd::CmdProbe);
@@ -21,14 +29,14 @@ bool PortSearch::ProbePort(int portNumber, const Report& report) {
     if (link_.ReceivedCount == 0)
         return false;
     report.status(TextFound);
-    link_.PublishFound(static_cast<std::uint8_t>(portNumber));
+    link_.PublishFound(portNumber);
     return true;
 }
 
 bool PortSearch::Pass(const Report& report, const std::function<bool()>& afterMiss) {
     link_.RefreshPorts(); // an adapter plugged in since the last pass takes its slot now
     bool told = false;
-    for (int portNumber = 1; portNumber <= PortTable::Slots; ++portNumber) {
+    for (int portNumber = 1; portNumber <= link_.Ports().count(); ++portNumber) {
         if (ProbePort(portNumber, report))
             return true;
         if (!told)
@@ -37,5 +45,6 @@ bool PortSearch::Pass(const Report& report, const std::function<bool()>& afterMi
         if (!afterMiss())
             return false;
     }
+    report.status(NotFoundText(link_.Ports().displayNames()));
     return false;
 }

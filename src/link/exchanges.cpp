@@ -1,10 +1,7 @@
 #include "exchanges.h"
 
 bool ProbePresence(LinkState& link) {
-    link.OpenPort(link.PortDigit());
-    const bool answered = link.ProbeMeter() != 0;
-    link.ClosePort();
-    return answered;
+    return RunExchange(link, Probe::First, [] { return true; }) == ExchangeResult::Done;
 }
 
 ChannelRead ReadChannels(LinkState& link, const std::function<void()>& afterProbe) {

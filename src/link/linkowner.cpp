@@ -26,7 +26,9 @@ void LinkOwner::enqueue(std::function<void(LinkState&)> job) {
                 return;
             }
             try {
+                link_.LastHeard = Heard::Nothing; // a job that does not reach the meter tells nothing
                 job(link_);
+                tellHeard();
             } catch (...) {
                 // Nothing may be shown from this thread: the failure goes to the window's thread, where
                 // it leaves the delivery as any failing handler would, and the exchange counts as ended.
@@ -52,6 +54,24 @@ void LinkOwner::deliver(std::function<void()> f) {
                 throw;
             }
             finished();
+        },
+        Qt::QueuedConnection);
+}
+
+void LinkOwner::tellHeard() {
+    const Heard heard = link_.LastHeard;
+    if (heard == Heard::Nothing || (heard == Heard::Silent) == silent_)
+        return;
+    silent_ = heard == Heard::Silent;
+    QMetaObject::invokeMethod(
+        this,
+        [this, silent = silent_] {
+            if (stopping_)
+                return;
+            if (silent)
+                emit MeterSilent();
+            else
+                emit MeterAnswered();
         },
         Qt::QueuedConnection);
 }
@@ -85,13 +105,14 @@ bool LinkOwner::IsDeviceFound() const {
 }
 
 QString LinkOwner::PortName() const {
-    return link_.IsDeviceFound() ? link_.PortName : QString();
+    const FoundPort found = link_.Found();
+    return found.number > 0 ? QStringLiteral("COM%1").arg(found.number) : QString();
 }
 
 QString LinkOwner::PortDisplayName() const {
-    return link_.IsDeviceFound() ? link_.Ports().displayName(link_.PortNumber) : QString();
+    return link_.Found().displayName;
 }
 
 QString LinkOwner::PortSystemName() const {
-    return link_.IsDeviceFound() ? link_.Ports().systemName(link_.PortNumber) : QString();
+    return link_.Found().systemName;
 }

@@ -44,24 +44,32 @@ public:
     // that was asked is answered afterwards. Called at the end of the run, before any window goes.
     void Shutdown();
 
-    // What the windows may know of the port once the meter has been found.
+    // What the windows may know of the port once the meter has been found (again).
     bool IsDeviceFound() const;
-    QString PortName() const;        // "COM1" .. "COM8"
-    QString PortDisplayName() const; // "ttyUSB0", "COM3"
+    QString PortName() const;        // "COM1", "COM12": the found slot
+    QString PortDisplayName() const; // "ttyUSB0", "COM11"
     QString PortSystemName() const;  // "/dev/ttyUSB0"
 
 signals:
     // The last exchange asked for has delivered its result (on the owner's thread).
     void Idle();
+    // The meter did not answer an exchange (at its probe, or fell silent in it) after it had answered, or
+    // had not been heard yet; told once, after that exchange's result.
+    void MeterSilent();
+    // The meter answered again after MeterSilent.
+    void MeterAnswered();
 
 private:
     void enqueue(std::function<void(LinkState&)> job);
     void deliver(std::function<void()> f);
     void finished();
+    // After a job on the link's thread: tells the owner's thread when the meter fell silent or came back.
+    void tellHeard();
 
     LinkState& link_;
     QThread thread_;
     QObject* worker_; // lives on thread_
     int pending_ = 0;
     std::atomic<bool> stopping_{false};
+    bool silent_ = false; // the link's thread's: MeterSilent was told and MeterAnswered not yet
 };

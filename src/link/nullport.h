@@ -15,6 +15,7 @@ public:
 
 class NullSearch final : public SearchControl {
 public:
-    void Resume(std::function<void(const QString&)>, std::function<void(const QString&)>) override {}
+    void Resume(std::function<void(const QString&)>, std::function<void(const QString&)>,
+                std::function<void()>) override {}
     void Suspend() override {}
 };

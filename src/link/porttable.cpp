@@ -3,10 +3,21 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+namespace {
+const QRegularExpression& trailingNumber() {
+    static const QRegularExpression re(QStringLiteral("(\\d+)$"));
+    return re;
+}
+
+int numberOf(const QString& name) {
+    const auto m = trailingNumber().match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+} // namespace
+
 PortTable PortTable::fromList(const QStringList& systemNames) {
     PortTable table;
-    for (int i = 0; i < Slots && i < systemNames.size(); ++i)
-        table.names_[static_cast<std::size_t>(i)] = systemNames[i];
+    table.names_ = systemNames;
     return table;
 }
 
@@ -33,14 +44,11 @@ void PortTable::refresh() {
             return;
         stamp_ = std::move(stamp);
     }
-    const QStringList names = orderSystemPorts(systemList_());
-    for (int i = 0; i < Slots; ++i)
-        names_[static_cast<std::size_t>(i)] = i < names.size() ? names[i] : QString();
+    names_ = systemList_();
 }
 
 QStringList PortTable::orderSystemPorts(QStringList portNames) {
     // Rank by adapter kind, then by the trailing number, so that ttyS2 comes before ttyS10.
-    static const QRegularExpression trailingNumber(QStringLiteral("(\\d+)$"));
     auto rank = [](const QString& path) {
         const QString base = QFileInfo(path).fileName();
         if (base.startsWith(QLatin1String("ttyUSB")) || base.startsWith(QLatin1String("ttyACM")))
@@ -49,26 +57,62 @@ QStringList PortTable::orderSystemPorts(QStringList portNames) {
             return 1;
         return 2;
     };
-    auto number = [](const QString& path) {
-        const auto m = trailingNumber.match(path);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
     std::stable_sort(portNames.begin(), portNames.end(), [&](const QString& a, const QString& b) {
-        const QString ba = QFileInfo(a).fileName().remove(trailingNumber);
-        const QString bb = QFileInfo(b).fileName().remove(trailingNumber);
+        const QString ba = QFileInfo(a).fileName().remove(trailingNumber());
+        const QString bb = QFileInfo(b).fileName().remove(trailingNumber());
         if (rank(a) != rank(b))
             return rank(a) < rank(b);
         if (ba != bb)
             return ba < bb;
-        return number(a) < number(b);
+        return numberOf(a) < numberOf(b);
     });
     return portNames;
 }
 
+QStringList PortTable::orderComPorts(const QList<ComPort>& ports) {
+    static const QRegularExpression builtIn(QStringLiteral("^\\\\Device\\\\Serial\\d+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto rank = [](const ComPort& port) {
+        if (port.device.isEmpty())
+            return 2;
+        if (builtIn.match(port.device).hasMatch())
+            return 1;
+        if (port.device.contains(QLatin1String("BthModem"), Qt::CaseInsensitive))
+            return 3;
+        return 0;
+    };
+    QList<ComPort> sorted;
+    for (const ComPort& port : ports) {
+        const QString name = port.name.trimmed();
+        if (name.isEmpty())
+            continue;
+        // The same port may come from two of the system's lists; the one that names its device counts.
+        const auto same = std::find_if(sorted.begin(), sorted.end(), [&](const ComPort& p) {
+            return p.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (same == sorted.end())
+            sorted.push_back({name, port.device});
+        else if (same->device.isEmpty())
+            same->device = port.device;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const ComPort& a, const ComPort& b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
+        const int na = numberOf(a.name), nb = numberOf(b.name);
+        if (na != nb)
+            return na < nb;
+        return a.name < b.name;
+    });
+    QStringList names;
+    for (const ComPort& port : sorted)
+        names << port.name;
+    return names;
+}
+
 QString PortTable::systemName(int slot) const {
-    if (slot < 1 || slot > Slots)
+    if (slot < 1 || slot > count())
         return {};
-    return names_[static_cast<std::size_t>(slot - 1)];
+    return names_[slot - 1];
 }
 
 QString PortTable::displayName(int slot) const {
@@ -76,4 +120,12 @@ QString PortTable::displayName(int slot) const {
     if (name.isEmpty())
         return QStringLiteral("COM%1").arg(slot);
     return QFileInfo(name).fileName();
+}
+
+QStringList PortTable::displayNames() const {
+    QStringList shown;
+    for (int slot = 1; slot <= count(); ++slot)
+        if (!systemName(slot).isEmpty())
+            shown << displayName(slot);
+    return shown;
 }

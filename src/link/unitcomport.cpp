@@ -3,12 +3,23 @@
 LinkState::LinkState(std::unique_ptr<PortBackend> backend, PortTable ports)
     : backend_(std::move(backend)), ports_(std::move(ports)) {}
 
-void LinkState::OpenPort(char digit) {
-    const int slot = digit - '0';
-    // After the hand-over the found slot is the port the meter answered on, whatever the system's list
-    // says by now.
-    const bool found = IsDeviceFound() && slot == PortNumber;
-    PortHandle = backend_->open(found ? foundSystemName_ : ports_.systemName(slot));
+void LinkState::OpenSlot(int slot) {
+    PortHandle = backend_->open(ports_.systemName(slot));
+    OpenRefused = !PortHandle && backend_->openRefused();
+}
+
+void LinkState::OpenFound() {
+    if (!IsDeviceFound()) {
+        OpenSlot(PortNumber);
+        return;
+    }
+    // Read on the thread that writes it: the lock only keeps the windows' reads whole.
+    QString name;
+    {
+        const std::lock_guard lock(foundMutex_);
+        name = found_.systemName;
+    }
+    PortHandle = backend_->open(name);
     OpenRefused = !PortHandle && backend_->openRefused();
 }
 
@@ -81,24 +92,32 @@ void LinkState::ClosePort() {
 }
 
 void LinkState::RefreshPorts() {
-    if (!IsDeviceFound())
-        ports_.refresh();
+    ports_.refresh();
 }
 
-void LinkState::PublishFound(std::uint8_t portNumber) {
+void LinkState::PublishFound(int portNumber) {
     PortNumber = portNumber;
-    foundSystemName_ = ports_.systemName(portNumber);
-    PortName[3] = QLatin1Char(static_cast<char>('0' + portNumber));
+    PortName = QStringLiteral("COM%1").arg(portNumber);
+    {
+        const std::lock_guard lock(foundMutex_);
+        found_ = {portNumber, ports_.systemName(portNumber), ports_.displayName(portNumber)};
+    }
     DeviceFound.store(true, std::memory_order_release);
 }
 
+FoundPort LinkState::Found() const {
+    if (!IsDeviceFound())
+        return {};
+    const std::lock_guard lock(foundMutex_);
+    return found_;
+}
+
 ExchangeResult RunExchange(LinkState& link, Probe probe, const std::function<bool()>& body) {
-    link.OpenPort(link.PortDigit());
-    if (probe == Probe::First && link.ProbeMeter() == 0) {
-        link.ClosePort();
-        return ExchangeResult::NoAnswer;
-    }
-    const bool completed = body();
+    link.OpenFound();
+    ExchangeResult result = ExchangeResult::NoAnswer;
+    if (probe == Probe::Skip || link.ProbeMeter() != 0)
+        result = body() ? ExchangeResult::Done : ExchangeResult::Lost;
     link.ClosePort();
-    return completed ? ExchangeResult::Done : ExchangeResult::Lost;
+    link.LastHeard = result == ExchangeResult::Done ? Heard::Answered : Heard::Silent;
+    return result;
 }

@@ -6,12 +6,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+// The port the meter answered on, as the windows may read it from their own thread.
+struct FoundPort {
+    int number = 0;      // its slot in the port table when it answered
+    QString systemName;  // what is opened: "COM11", "/dev/ttyUSB0"
+    QString displayName; // what the user is shown: "COM11", "ttyUSB0"
+};
+
+// Whether the meter answered the last exchange that reached it (RunExchange) or the search that found it
+// again; the link owner tells the windows when it falls silent and when it answers again.
+enum class Heard { Nothing, Answered, Silent };
 
 // The one record of the serial link and the byte primitives every exchange is built from. Until
 // DeviceFound is set the search thread owns it; from then on the link owner (linkowner.h) does, on a
 // thread of its own. DeviceFound is the whole hand-over: stored with release after PortNumber and
-// PortName, loaded with acquire before they are read.
+// PortName, loaded with acquire before they are read. It is never cleared: a meter that falls silent is
+// searched for again by the owner, which publishes the port it answers on anew.
 class LinkState {
 public:
     static constexpr int ReadTimeoutMs = 40;    // one read of one byte
@@ -21,22 +34,28 @@ public:
     LinkState(std::unique_ptr<PortBackend> backend, PortTable ports);
 
     // --- fields of the link
-    bool PortHandle = false;     // whether the last open gave a usable port
-    bool OpenRefused = false;    // the last open failed because the system refused the port to this user
-    std::uint8_t PortNumber = 1; // 1..8, the slot on which the meter answered
+    bool PortHandle = false;  // whether the last open gave a usable port
+    bool OpenRefused = false; // the last open failed because the system refused the port to this user
+    int PortNumber = 1;       // the slot of the port table on which the meter answered
     std::atomic<bool> DeviceFound{false};
     // Set when the run ends: every read returns at once with nothing, so an exchange in progress ends at
     // its next byte instead of running into the silence bound.
     std::atomic<bool> Aborted{false};
-    QString PortName = QStringLiteral("COM*"); // its fourth character becomes the found slot's digit
+    // "COM*" until found, then COM and the found slot's number, as the eight slots of old were named.
+    QString PortName = QStringLiteral("COM*");
+    Heard LastHeard = Heard::Nothing; // the owner's alone
     std::uint8_t SendBuffer = 0;
     std::uint8_t ReceiveBuffer = 0; // the byte of the last read that delivered one
     std::uint32_t ReceivedCount = 0;
     std::uint32_t WrittenCount = 0;
 
     // --- primitives
-    // Opens the port of slot digit-'0' (digit '1'..'8') at 9600 8N1; the result shows only in PortHandle.
-    void OpenPort(char digit);
+    // Opens the port of a slot of the table at 9600 8N1; the result shows only in PortHandle.
+    void OpenSlot(int slot);
+    // The same for slots 1 to 9, by the slot's digit ('1'..'9').
+    void OpenPort(char digit) { OpenSlot(digit - '0'); }
+    // Opens the port the meter answered on, whatever the system's list says by now.
+    void OpenFound();
     void SendByte(std::uint8_t byte);
     // One read bounded by ReadTimeoutMs; returns the received count, 0 or 1.
     std::uint32_t ReadByteOnce();
@@ -52,21 +71,25 @@ public:
 
     // --- hand-over from the search thread
     // The search re-reads the port table at the start of every pass (a table that follows the system
-    // then holds the adapters plugged in meanwhile); once the meter is found the table stands still.
+    // then holds the adapters plugged in meanwhile). Only who owns the link calls it: the search thread
+    // before the hand-over, the link owner after it.
     void RefreshPorts();
-    // Copies the found slot's system name, then sets DeviceFound: every later exchange opens that name.
-    void PublishFound(std::uint8_t portNumber);
+    // Copies the found slot's names, then sets DeviceFound: every later exchange opens that port. Called
+    // again when the meter has been found again elsewhere.
+    void PublishFound(int portNumber);
     bool IsDeviceFound() const { return DeviceFound.load(std::memory_order_acquire); }
-    // The digit of the found slot, as OpenPort takes it.
-    char PortDigit() const { return static_cast<char>('0' + PortNumber); }
+    // The found port, for any thread; empty before the hand-over.
+    FoundPort Found() const;
 
+    // Only for who owns the link (see RefreshPorts).
     const PortTable& Ports() const { return ports_; }
     PortBackend& Backend() { return *backend_; }
 
 private:
     std::unique_ptr<PortBackend> backend_;
     PortTable ports_;
-    QString foundSystemName_; // written before DeviceFound, read after it
+    mutable std::mutex foundMutex_;
+    FoundPort found_; // written by who owns the link, read by the windows
 };
 
 // How an exchange with the meter ended.
@@ -80,4 +103,5 @@ enum class Probe { First, Skip };
 
 // The calling pattern of every exchange: open the found port, probe (unless skipped), run the body, close.
 // The body returns false as soon as a primitive reports the meter lost; the port is closed in every case.
+// Whether the meter answered is left in LastHeard.
 [[nodiscard]] ExchangeResult RunExchange(LinkState& link, Probe probe, const std::function<bool()>& body);

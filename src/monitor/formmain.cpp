@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 constexpr int StatusBarHeight = 19;
@@ -241,6 +242,10 @@ void TFMain::FormCreate() {
         [messages](const QString& text) {
             if (messages)
                 messages->showHeld(text);
+        },
+        [self = QPointer<TFMain>(this)] {
+            if (self)
+                self->MeterFoundAgain();
         });
 }
 
@@ -335,6 +340,12 @@ void TFMain::TimerDetektTimer() {
                                 [this](const Identification& id) { Identified(id); });
 }
 
+void TFMain::MeterFoundAgain() {
+    foundAgain_ = true;
+    TimerDetekt->start();
+    TimerDetektTimer();
+}
+
 void TFMain::Identified(const Identification& id) {
     IdentByte = id.IdentByte;
     if (id.ConfigByte) {
@@ -354,7 +365,9 @@ void TFMain::Identified(const Identification& id) {
         live_->EnableStart();
         s_.options.EnableCriticalLevels();
     }
-    status_->setPanelText(PanelMessage, QStringLiteral("Для начала работы нажмите старт"));
+    status_->setPanelText(PanelMessage, std::exchange(foundAgain_, false)
+                                            ? TextFoundAgain.arg(s_.link.PortDisplayName())
+                                            : QStringLiteral("Для начала работы нажмите старт"));
     emit MeterIdentified();
 }
 

@@ -46,6 +46,9 @@ public:
     inline static const QString TextNotFound = QStringLiteral("Прибор не найден");
     inline static const QString TextIdentificationLost =
         QStringLiteral("Прибор не ответил при определении конфигурации");
+    // A meter that fell silent and answered a later search, on the port named.
+    inline static const QString TextFoundAgain =
+        QStringLiteral("Прибор найден на %1. Для начала работы нажмите старт");
     // How long a refusal or a result stays in the message panel before background texts may take it.
     static constexpr int MessageHoldMs = 5000;
 
@@ -89,6 +92,8 @@ signals:
 
 public slots:
     void TimerDetektTimer();
+    // The search found the meter again after it had fallen silent: it is identified anew, on its port.
+    void MeterFoundAgain();
     void TimerLogoTimer();
     void N1Click();
     void N5Click();
@@ -128,4 +133,5 @@ private:
     int loggerScaleMin_ = -30, loggerScaleMax_ = 100;
     std::int8_t IdentByte = 0;  // what the meter answered to 0xA7
     std::int8_t ConfigByte = 0; // what it answered to 0xAB, asked only when IdentByte is 65
+    bool foundAgain_ = false;   // the identification under way follows a search for a silent meter
 };

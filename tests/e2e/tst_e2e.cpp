@@ -23,8 +23,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -56,9 +57,13 @@ struct Program {
         window.reset();
         owner.reset();
     }
-    bool waitIdle() const { return QTest::qWaitFor([this] { return !owner->Busy(); }, 20000); }
+    bool waitIdle() const {
+        return QTest::qWaitFor([this] { return !owner->Busy(); }, 20000);
+    }
     QString panel() const { return window->StatusBar().panelText(TFMain::PanelMessage); }
-    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T> T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
 
     ReadingStore live;
     LoggerStore logger;
@@ -270,8 +275,8 @@ private slots:
         QTest::newRow("identification, silent meter") << QStringList{"--silent"} << "identify";
         QTest::newRow("start, silent meter") << QStringList{"--silent"} << "start";
         QTest::newRow("cycle, silent after the probe") << QStringList{"--silent-after", "2"} << "cycle";
-        QTest::newRow("download, silent mid-record") << QStringList{"--records", "50", "--silent-after", "100"}
-                                                     << "download";
+        QTest::newRow("download, silent mid-record")
+            << QStringList{"--records", "50", "--silent-after", "100"} << "download";
         QTest::newRow("clock write, silent meter") << QStringList{"--silent"} << "save";
     }
     void endOfTheRunCutsAnExchangeShort() {
@@ -302,6 +307,57 @@ private slots:
         QCOMPARE(program.live.size(), std::size_t{0});
         QCOMPARE(program.logger.size(), std::size_t{0});
         QVERIFY(!program.link->PortHandle); // the port was closed
+    }
+
+    // The meter stops answering during monitoring (unplugged) and comes back on another port (another USB
+    // socket): after a while of silence the search runs again over every port, as an exchange of the link
+    // owner, takes the meter there and identifies it anew; monitoring then runs on the new port.
+    void meterComingBackOnAnotherPortIsFoundAgain() {
+        QTemporaryDir dir;
+        // Named by links, as a terminal's number is used again once it is free.
+        const QString firstSocket = dir.filePath("first-socket"), second = dir.filePath("second-socket");
+        auto first = std::make_unique<EmulatorProcess>(QStringList{"--link", firstSocket, "--rh", "45.5"});
+        QVERIFY2(first->ok(), qPrintable(first->error()));
+        LinkState link(std::make_unique<SerialPortBackend>(), PortTable::fromList({firstSocket, second}));
+        LinkOwner owner(link);
+        MyThread search(link, &owner);
+        search.SetQuietTimes(500, 300);
+        ReadingStore live;
+        LoggerStore logger;
+        TFOptions options;
+        TFMain window({owner, search, live, logger, options});
+        const auto panel = [&] { return window.StatusBar().panelText(TFMain::PanelMessage); };
+        QTRY_VERIFY_WITH_TIMEOUT(link.IsDeviceFound(), 5000);
+        window.TimerDetektTimer();
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), QString("Для начала работы нажмите старт"), 5000);
+        auto* start = window.findChild<QPushButton*>("ButtonStartStop");
+        QVERIFY(start);
+        window.Live().TimerInterval->setInterval(200);
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(live.size() >= 2, 5000);
+
+        first->kill(); // unplugged: the read cycle finds nobody, monitoring stops
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), QString("Нет отклика от прибора"), 5000);
+        QCOMPARE(start->text(), QString("Старт"));
+        EmulatorProcess moved({"--link", second, "--rh", "47.5"});
+        QVERIFY2(moved.ok(), qPrintable(moved.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), TFMain::TextFoundAgain.arg("second-socket"), 10000);
+        QCOMPARE(window.StatusBar().panelText(TFMain::PanelPort), QString("second-socket"));
+        // One probe read (the search's counter is long past ten), then the identification.
+        QTRY_VERIFY_WITH_TIMEOUT(!owner.Busy(), 5000);
+        QFile early(moved.transcriptPath());
+        QVERIFY(early.open(QIODevice::ReadOnly));
+        QCOMPARE(wire(QString::fromUtf8(early.readAll())),
+                 (QStringList{"PC 37", "M 37", "PC A7", "M A7", "M 18", "PC 18"}));
+
+        const std::size_t before = live.size();
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(live.size() >= before + 2, 5000);
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!owner.Busy(), 5000);
+        owner.Shutdown();
+        search.Shutdown();
+        QVERIFY(wire(moved.stopAndReadTranscript()).contains("PC A3"));
     }
 
     // The program itself, as the README starts it: it finds the emulated meter on its own and, at the

@@ -275,28 +275,99 @@ private slots:
         QCOMPARE(thrownOn.load() == windowThread, !inExchange);
     }
 
+    // The owner tells the window once when the meter stops answering and once when it answers again;
+    // an exchange that does not reach the meter tells nothing.
+    void ownerTellsWhenTheMeterFallsSilentAndComesBack_data() {
+        QTest::addColumn<QString>("outcomes"); // per exchange: d done, n no answer, l lost, - no exchange
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("answering") << "dd-d" << QStringList{};
+        QTest::newRow("silent once") << "dnnld" << QStringList{"silent", "answered"};
+        QTest::newRow("silent from the start") << "n-n" << QStringList{"silent"};
+        QTest::newRow("twice") << "dldnd" << QStringList{"silent", "answered", "silent", "answered"};
+    }
+    void ownerTellsWhenTheMeterFallsSilentAndComesBack() {
+        QFETCH(QString, outcomes);
+        QFETCH(QStringList, told);
+        Rig rig;
+        rig.link->PublishFound(1);
+        LinkOwner owner(*rig.link);
+        QStringList seen;
+        connect(&owner, &LinkOwner::MeterSilent, this, [&] { seen << "silent"; });
+        connect(&owner, &LinkOwner::MeterAnswered, this, [&] { seen << "answered"; });
+        QObject window;
+        for (const QChar outcome : outcomes)
+            owner.Run<int>(
+                &window,
+                [outcome, &rig](LinkState& link) {
+                    if (outcome == '-')
+                        return 0;
+                    if (outcome == 'n')
+                        rig.ports->removePort("COM1"); // unplugged for this exchange: no probe answer
+                    const auto result = RunExchange(link, Probe::First, [&] { return outcome == 'd'; });
+                    rig.ports->addPort("COM1", rig.meter);
+                    return int(result);
+                },
+                [](int) {});
+        QTRY_VERIFY(!owner.Busy());
+        QTest::qWait(50); // what is told comes after the result
+        QCOMPARE(seen, told);
+    }
+
     void handOverPublishesPortNumberAndName() {
         Rig rig;
         QVERIFY(!rig.link->IsDeviceFound());
         QCOMPARE(rig.link->PortName, QString("COM*"));
+        QCOMPARE(rig.link->Found().systemName, QString()); // nothing to open before the hand-over
         rig.link->PublishFound(6);
         QVERIFY(rig.link->IsDeviceFound());
         QCOMPARE(rig.link->PortNumber, 6);
         QCOMPARE(rig.link->PortName, QString("COM6"));
-        QCOMPARE(rig.link->PortDigit(), '6');
+        QCOMPARE(rig.link->Found().systemName, QString("COM6"));
+        QCOMPARE(rig.link->Found().displayName, QString("COM6"));
+    }
+
+    // A meter found again elsewhere: every later exchange opens the new port, whatever the table holds.
+    void foundAgainElsewhereIsWhereExchangesGo() {
+        auto backend = std::make_unique<EmulatedPortBackend>();
+        EmulatedPortBackend& ports = *backend;
+        ports.addPort("COM3");
+        ports.addPort("COM11", std::make_shared<MeterModel>());
+        QStringList system{"COM3", "COM5"};
+        LinkState link(std::move(backend), PortTable::following([&] { return system; }));
+        link.PublishFound(1);
+        QCOMPARE(RunExchange(link, Probe::First, [] { return true; }), ExchangeResult::NoAnswer);
+        QCOMPARE(link.LastHeard, Heard::Silent);
+        system = QStringList{"COM11", "COM3"};
+        link.RefreshPorts();
+        link.PublishFound(1);
+        ports.clearEvents();
+        QCOMPARE(RunExchange(link, Probe::First, [] { return true; }), ExchangeResult::Done);
+        QCOMPARE(link.LastHeard, Heard::Answered);
+        QCOMPARE(ports.opened(), QStringList{"COM11"});
+        QCOMPARE(link.PortName, QString("COM1")); // the slot, as the search numbered it
+        QCOMPARE(link.Found().displayName, QString("COM11"));
+        system.clear(); // the adapter's entry goes: the found port stays what exchanges open
+        link.RefreshPorts();
+        ports.clearEvents();
+        QVERIFY(ProbePresence(link));
+        QCOMPARE(ports.opened(), QStringList{"COM11"});
     }
 
     void portTableSlots() {
-        const auto table = PortTable::fromSpec(":/dev/pts/7::/tmp/meter:x:x:x:x:/dev/ninth");
+        const auto table = PortTable::fromSpec(":/dev/pts/7::/tmp/meter:x:x:x:x:/dev/ninth:/dev/tenth");
+        QCOMPARE(table.count(), 10);
         QCOMPARE(table.systemName(1), QString());
         QCOMPARE(table.systemName(2), QString("/dev/pts/7"));
         QCOMPARE(table.systemName(3), QString());
         QCOMPARE(table.systemName(4), QString("/tmp/meter"));
         QCOMPARE(table.systemName(8), QString("x"));
-        QCOMPARE(table.systemName(9), QString()); // a ninth entry is never a slot
+        QCOMPARE(table.systemName(9), QString("/dev/ninth")); // every entry is searched, not eight
+        QCOMPARE(table.systemName(10), QString("/dev/tenth"));
+        QCOMPARE(table.systemName(11), QString());
         QCOMPARE(table.systemName(0), QString());
         QCOMPARE(table.displayName(2), QString("7"));
         QCOMPARE(table.displayName(4), QString("meter"));
+        QCOMPARE(table.displayNames(), (QStringList{"7", "meter", "x", "x", "x", "x", "ninth", "tenth"}));
 
         if (QSysInfo::productType().contains("windows"))
             return; // slot n is COMn there, whatever the environment says (tst_winport)
@@ -308,6 +379,37 @@ private slots:
         // A table given by hand stays fixed; without one the table follows the system's ports.
         QVERIFY(!fromEnv.followsSystem());
         QVERIFY(PortTable::fromEnvironment().followsSystem());
+    }
+
+    // Windows' ports as its lists give them: USB adapters of any driver first, then the computer's own
+    // ports, then ports whose device the system did not name, Bluetooth links last; each by its number,
+    // each once (the registry's list and the DOS device names both name most ports).
+    void comPortsComeAdaptersFirst_data() {
+        QTest::addColumn<QStringList>("listed"); // name=device pairs; a bare name has no device
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("adapter behind the computer's own ports")
+            << QStringList{R"(COM1=\Device\Serial0)", R"(COM11=\Device\VCP0)", R"(COM2=\Device\Serial1)"}
+            << QStringList{"COM11", "COM1", "COM2"};
+        QTest::newRow("numbers, not letters")
+            << QStringList{R"(COM15=\Device\USBSER001)", R"(COM3=\Device\Silabser0)",
+                           R"(COM11=\Device\ProlificSerial0)"}
+            << QStringList{"COM3", "COM11", "COM15"};
+        QTest::newRow("Bluetooth last, unknown before it")
+            << QStringList{R"(COM4=\Device\BthModem0)", "COM9", R"(COM10=\Device\Serial2)"}
+            << QStringList{"COM10", "COM9", "COM4"};
+        QTest::newRow("named twice, once with its device")
+            << QStringList{"COM7", R"(COM1=\Device\Serial0)", R"(com7=\Device\VCP3)"}
+            << QStringList{"COM7", "COM1"};
+        QTest::newRow("nothing listed") << QStringList{} << QStringList{};
+        QTest::newRow("empty names are no ports") << QStringList{R"(=\Device\Serial0)", " "} << QStringList{};
+    }
+    void comPortsComeAdaptersFirst() {
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, order);
+        QList<PortTable::ComPort> ports;
+        for (const QString& entry : listed)
+            ports.push_back({entry.section('=', 0, 0), entry.section('=', 1)});
+        QCOMPARE(PortTable::orderComPorts(ports), order);
     }
 
     void systemPortsComeAdaptersFirstInNumericOrder() {

@@ -14,15 +14,30 @@ Q_DECLARE_METATYPE(Timeouts)
 class TestWinPort : public QObject {
     Q_OBJECT
 private slots:
-    void slotsAreComOneToEight() {
-        const PortTable table = PortTable::fromEnvironment();
-        QVERIFY(!table.followsSystem());
-        for (int slot = 1; slot <= PortTable::Slots; ++slot) {
-            QCOMPARE(table.systemName(slot), QStringLiteral("COM%1").arg(slot));
-            QCOMPARE(table.displayName(slot), QStringLiteral("COM%1").arg(slot));
-        }
+    // The table follows the system's list of ports: SERIALCOMM and the DOS device names. Where the check
+    // names the ports the system lists (scripts/windows-check.sh registers them with Wine before its
+    // session starts), they are all in the table, in the search's order, above COM8 too.
+    void tableFollowsTheSystemsPorts() {
+        PortTable table = PortTable::fromEnvironment();
+        QVERIFY(table.followsSystem());
+        QVERIFY(table.count() >= 1); // COM1 to COM8 where the system lists none
         QCOMPARE(table.systemName(0), QString());
-        QCOMPARE(table.systemName(9), QString());
+        QCOMPARE(table.systemName(table.count() + 1), QString());
+        QStringList names;
+        for (int slot = 1; slot <= table.count(); ++slot) {
+            QCOMPARE(table.displayName(slot), table.systemName(slot));
+            names << table.systemName(slot);
+        }
+        QCOMPARE(names, PortTable::systemPorts());
+        const QString listed = qEnvironmentVariable("ZEVADAV_TEST_LISTED_PORTS");
+        if (listed.isEmpty())
+            QSKIP("ZEVADAV_TEST_LISTED_PORTS names no ports the system lists");
+        const QStringList expected = listed.split(QLatin1Char(','));
+        QStringList seen;
+        for (const QString& name : names)
+            if (expected.contains(name))
+                seen << name;
+        QCOMPARE(seen, expected);
     }
 
     void devicePath_data() {

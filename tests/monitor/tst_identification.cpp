@@ -39,16 +39,22 @@ private slots:
         QTest::addColumn<QString>("wire");
         QTest::addColumn<QString>("label");
         // No probe before 0xA7; 0xAB only for the meter that reports a configuration.
-        QTest::newRow("ЛРГ/24") << 24 << 1 << "open /dev/ttyUSB0|w A7|r A7|r 18|w 18|close" << "-";
+        QTest::newRow("ЛРГ/24") << 24 << 1 << "open /dev/ttyUSB0|w A7|r A7|r 18|w 18|close"
+                                << "-";
         QTest::newRow("65, configuration 0")
-            << 65 << 0 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 00|w 00|close" << "нет";
+            << 65 << 0 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 00|w 00|close"
+            << "нет";
         QTest::newRow("65, configuration 1")
-            << 65 << 1 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 01|w 01|close" << "гол.2";
+            << 65 << 1 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 01|w 01|close"
+            << "гол.2";
         QTest::newRow("65, configuration 2")
-            << 65 << 2 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 02|w 02|close" << "гол.1";
+            << 65 << 2 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 02|w 02|close"
+            << "гол.1";
         QTest::newRow("65, configuration 3")
-            << 65 << 3 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 03|w 03|close" << "-";
-        QTest::newRow("another meter") << 0xC8 << 1 << "open /dev/ttyUSB0|w A7|r A7|r C8|w C8|close" << "-";
+            << 65 << 3 << "open /dev/ttyUSB0|w A7|r A7|r 41|w 41|w AB|r AB|r 03|w 03|close"
+            << "-";
+        QTest::newRow("another meter") << 0xC8 << 1 << "open /dev/ttyUSB0|w A7|r A7|r C8|w C8|close"
+                                       << "-";
     }
     void exchangeAndConfiguration() {
         QFETCH(int, ident);
@@ -105,12 +111,18 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("configLabel");
         QTest::addColumn<bool>("startEnabled");
-        QTest::newRow("ЛРГ/24") << 24 << 0 << "ЛРГ/24" << "" << true;
-        QTest::newRow("65, configuration 0") << 65 << 0 << "" << "нет" << false;
-        QTest::newRow("65, configuration 1") << 65 << 1 << "" << "гол.2" << false;
-        QTest::newRow("65, configuration 2") << 65 << 2 << "" << "гол.1" << false;
-        QTest::newRow("65, configuration 3") << 65 << 3 << "" << "" << false;
-        QTest::newRow("another byte") << 7 << 0 << "" << "" << false;
+        QTest::newRow("ЛРГ/24") << 24 << 0 << "ЛРГ/24"
+                                << "" << true;
+        QTest::newRow("65, configuration 0") << 65 << 0 << ""
+                                             << "нет" << false;
+        QTest::newRow("65, configuration 1") << 65 << 1 << ""
+                                             << "гол.2" << false;
+        QTest::newRow("65, configuration 2") << 65 << 2 << ""
+                                             << "гол.1" << false;
+        QTest::newRow("65, configuration 3") << 65 << 3 << ""
+                                             << "" << false;
+        QTest::newRow("another byte") << 7 << 0 << ""
+                                      << "" << false;
     }
     void windowAfterIdentification() {
         QFETCH(int, ident);
@@ -155,6 +167,37 @@ private slots:
         QCOMPARE(rig.panel(TFMain::PanelModel), QString("ЛРГ/24"));
         QVERIFY(rig.find<QPushButton>("ButtonStartStop")->isEnabled());
         QVERIFY(!rig.window->TimerDetekt->isActive());
+    }
+
+    // A meter that fell silent and was found again by the search on another port (the search publishes
+    // that port first): it is identified anew there, and the status bar names the port.
+    void meterFoundAgainIsIdentifiedOnItsNewPort() {
+        MainRig rig(meterOf(24));
+        rig.window->TimerDetektTimer();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.panel(TFMain::PanelPort), QString("ttyUSB0"));
+
+        rig.ports->removePort("/dev/ttyUSB0");
+        rig.ports->addPort("/dev/ttyUSB1", rig.meter);
+        rig.system = QStringList{"/dev/ttyS0", "/dev/ttyUSB1"};
+        rig.link->RefreshPorts(); // as the search does at the start of its pass
+        rig.link->PublishFound(2);
+        rig.ports->clearEvents();
+        QVERIFY(rig.search.foundAgain);
+        rig.search.foundAgain();
+        QCOMPARE(rig.panel(TFMain::PanelPort), QString("ttyUSB1"));
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.panel(), TFMain::TextFoundAgain.arg("ttyUSB1"));
+        QCOMPARE(rig.panel(), QString("Прибор найден на ttyUSB1. Для начала работы нажмите старт"));
+        QCOMPARE(describe(rig.ports->events()).split('\n').mid(0, 2),
+                 (QStringList{"open /dev/ttyUSB1", "w A7"}));
+        QVERIFY(!rig.window->TimerDetekt->isActive());
+        QVERIFY(rig.find<QPushButton>("ButtonStartStop")->isEnabled());
+        // The next identification (none follows unless the meter is found again) says it plainly.
+        rig.window->TimerDetekt->start();
+        rig.window->TimerDetektTimer();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.panel(), QString("Для начала работы нажмите старт"));
     }
 };
 
