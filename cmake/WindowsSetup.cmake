@@ -26,9 +26,31 @@ if(NOT ZEVADAV_QTBASE_RU)
     message(FATAL_ERROR "qtbase_ru.qm not found: install qt6-translations-l10n")
 endif()
 
+# The stand-ins of the forms' Windows faces, as the Linux program draws with them (platform/faces.h):
+# Debian's fonts-liberation2, every style. In fonts\ beside the program, in the install tree and in
+# the build tree alike, so that the tests built here find them as the installed program does.
+set(zevadav_liberation)
+foreach(face Sans-Regular Sans-Bold Sans-Italic Sans-BoldItalic Serif-Regular Serif-Bold Serif-Italic Serif-BoldItalic)
+    find_file(ZEVADAV_LIBERATION_${face} Liberation${face}.ttf PATHS /usr/share/fonts/truetype/liberation2
+              NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ZEVADAV_LIBERATION_${face})
+        message(FATAL_ERROR "Liberation${face}.ttf not found: install fonts-liberation2")
+    endif()
+    list(APPEND zevadav_liberation ${ZEVADAV_LIBERATION_${face}})
+endforeach()
+set(zevadav_build_faces)
+foreach(file ${zevadav_liberation})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/fonts/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${PROJECT_BINARY_DIR}/fonts/${name} DEPENDS ${file} VERBATIM)
+    list(APPEND zevadav_build_faces ${PROJECT_BINARY_DIR}/fonts/${name})
+endforeach()
+add_custom_target(zevadav-faces ALL DEPENDS ${zevadav_build_faces})
+
 install(TARGETS zevadav RUNTIME DESTINATION .)
 install(FILES packaging/windows/qt.conf DESTINATION .)
 install(FILES ${ZEVADAV_QTBASE_RU} DESTINATION translations)
+install(FILES ${zevadav_liberation} DESTINATION fonts)
 # Under the names the program itself writes them by when it installs a missing face.
 install(FILES resources/fonts/GOST_type_A.ttf DESTINATION fonts RENAME GOST_type_A.TTF)
 install(FILES resources/fonts/Digirtu_.ttf DESTINATION fonts)

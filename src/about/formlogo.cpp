@@ -11,10 +11,9 @@
 namespace {
 const QColor SkyBlue(166, 202, 240);
 
-// The panel was drawn for Times New Roman; the face unit maps it to a face drawn to its widths.
+// The panel was drawn for Times New Roman; it is drawn in a face made to its widths.
 QFont memoFont(int pixelSize, bool italic) {
-    QFont font(Faces::SerifFace);
-    font.setPixelSize(pixelSize);
+    QFont font = SerifFont(pixelSize);
     font.setBold(true);
     font.setItalic(italic);
     return font;

@@ -29,12 +29,15 @@
 
 namespace {
 // The value labels' face and the GOST face: written into the user's font folder when the system lacks
-// them. A failure is told once, over the shown main window.
+// them (the faces carried beside the program count as there). A failure, or a carried face that the
+// system did not take, is told once, over the shown main window.
 void InstallFonts() {
-    installMissingFonts(QFontDatabase::families(), userFontFolder(), embeddedFonts(),
-                        [](const QString& text) {
-                            Messages::show(QMessageBox::Warning, QCoreApplication::applicationName(), text);
-                        });
+    const auto tell = [](const QString& text) {
+        Messages::show(QMessageBox::Warning, QCoreApplication::applicationName(), text);
+    };
+    if (const QString problem = Faces::ProgramFacesProblem(); !problem.isEmpty())
+        tell(problem);
+    installMissingFonts(QFontDatabase::families(), userFontFolder(), embeddedFonts(), tell);
 }
 } // namespace
 

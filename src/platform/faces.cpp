@@ -1,5 +1,6 @@
 #include "faces.h"
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -45,8 +46,13 @@ void admitOnlyLiberation2() {
 }
 
 bool isWindowFace(const QFont& font) {
-    return font.family() == Faces::WindowFace && font.pixelSize() == Faces::WindowPixels && !font.bold() &&
+    return font.family() == Faces::WindowStandIn && font.pixelSize() == Faces::WindowPixels && !font.bold() &&
            !font.italic();
+}
+
+QString& programFacesProblem() {
+    static QString problem;
+    return problem;
 }
 
 // A desktop theme (qt6ct, for one) hands the application a face of its own once the event loop runs,
@@ -71,8 +77,30 @@ public:
 } // namespace
 
 namespace Faces {
+QString ProgramFacesFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts"));
+}
+
+QString RegisterFacesIn(const QString& folder) {
+    const QDir dir(folder);
+    QStringList failures;
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.TTF")}, QDir::Files,
+                                             QDir::Name | QDir::IgnoreCase))
+        if (QFontDatabase::addApplicationFont(dir.filePath(name)) < 0)
+            failures << QStringLiteral("Шрифт %1 не принят системой")
+                            .arg(QDir::toNativeSeparators(dir.filePath(name)));
+    return failures.join(QLatin1Char('\n'));
+}
+
+QString ProgramFacesProblem() {
+    return programFacesProblem();
+}
+
 void Install() {
     admitOnlyLiberation2();
+    // Before the first window asks for a face: the stand-ins are then found wherever the system has none.
+    if (QFileInfo(ProgramFacesFolder()).isDir())
+        programFacesProblem() = RegisterFacesIn(ProgramFacesFolder());
     QFont::insertSubstitution(WindowFace, WindowStandIn);
     QFont::insertSubstitution(SerifFace, SerifStandIn);
     // Families asked for by the toolkit itself: the charts' theme face and the generic names.
@@ -86,7 +114,13 @@ void Install() {
 } // namespace Faces
 
 QFont WindowFont() {
-    QFont font(Faces::WindowFace);
+    QFont font(Faces::WindowStandIn);
     font.setPixelSize(Faces::WindowPixels);
+    return font;
+}
+
+QFont SerifFont(int pixelSize) {
+    QFont font(Faces::SerifStandIn);
+    font.setPixelSize(pixelSize);
     return font;
 }

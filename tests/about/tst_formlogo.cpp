@@ -2,6 +2,7 @@
 // of it hides it.
 #include "about/formlogo.h"
 #include "named.h"
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -78,7 +79,9 @@ private slots:
         QCOMPARE(m->font().pixelSize(), pixels);
         QVERIFY(m->font().bold());
         QCOMPARE(m->font().italic(), italic);
-        QCOMPARE(m->font().families().value(0), QStringLiteral("Times New Roman"));
+        // The stand-in of Times New Roman by its own name: a Windows' Times New Roman is not the picture.
+        QCOMPARE(m->font().families().value(0), QStringLiteral("Liberation Serif"));
+        QCOMPARE(QFontInfo(m->font()).family(), QStringLiteral("Liberation Serif"));
         QCOMPARE(m->document()->blockCount(), lines);
         for (QTextBlock b = m->document()->firstBlock(); b.isValid(); b = b.next()) {
             QVERIFY(!b.text().trimmed().isEmpty());

@@ -115,6 +115,20 @@ public:
             // A label laid out beyond the window's edge (the statistics window's duct group) is never seen.
             if (label->text().isEmpty() || room.isEmpty())
                 continue;
+            if (label->wordWrap()) { // its lines are broken where the room ends: all of them in sight
+                face(label, label->font(), label->text());
+                const QRect needs = label->fontMetrics().boundingRect(
+                    QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | int(label->alignment()),
+                    label->text());
+                if (needs.height() > room.height() || needs.width() > room.width())
+                    miss(label, label->text(),
+                         QStringLiteral("needs %1 x %2 px, has %3 x %4")
+                             .arg(needs.width())
+                             .arg(needs.height())
+                             .arg(room.width())
+                             .arg(room.height()));
+                continue;
+            }
             text(label, label->font(), label->text(), room.width());
             if (!label->text().contains(QLatin1Char('\n')))
                 ink(label, room);
@@ -212,29 +226,37 @@ class TestTextFits : public QObject {
 private slots:
     void everyTextFits_data() {
         QTest::addColumn<QString>("window");
-        for (const char* window : {"main", "settings", "statistics", "about", "help", "journal", "info"})
+        for (const char* window :
+             {"main", "settings", "statistics", "about", "help", "assessment", "journal", "info"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
     void everyTextFits() {
         QFETCH(QString, window);
         AllWindows all;
-        // The widest texts the status panels show: a port's name, the model, a configuration, a message.
-        const QStringList panels{QStringLiteral("ttyUSB0"), QStringLiteral("ЛРГ/24"), QStringLiteral("гол.2"),
-                                 TFMain::TextIdentificationLost};
-        for (int i = 0; i < panels.size(); ++i)
-            all.main.StatusBar().setPanelText(i, panels[i]);
-        QWidget* w = all.byName(window);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        Fits fits(w);
-        fits.face(w, QApplication::font(), QStringLiteral("Ошибка")); // what message boxes are drawn in
-        QVERIFY2(fits.misfits.isEmpty(), qPrintable(fits.misfits.join(QLatin1Char('\n'))));
+        // The widest texts the status panels show: a port's name, the model, a configuration, a message
+        // (the meter lost in its identification, or found again on a port of two digits).
+        QStringList misfits;
+        for (const QString& message : {TFMain::TextIdentificationLost, TFMain::TextFoundAgain.arg("COM11")}) {
+            const QStringList panels{QStringLiteral("ttyUSB0"), QStringLiteral("ЛРГ/24"),
+                                     QStringLiteral("гол.2"), message};
+            for (int i = 0; i < panels.size(); ++i)
+                all.main.StatusBar().setPanelText(i, panels[i]);
+            QWidget* w = all.byName(window);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            Fits fits(w);
+            fits.face(w, QApplication::font(), QStringLiteral("Ошибка")); // what message boxes are drawn in
+            for (const QString& misfit : fits.misfits)
+                if (!misfits.contains(misfit))
+                    misfits << misfit;
+        }
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));
     }
     // What a desktop theme hands the application once the event loop runs gives way to the window face,
     // so that message boxes and context menus made later are drawn in it too.
     void aThemesFaceGivesWayToTheWindowFace() {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
-        QTRY_COMPARE(QApplication::font().family(), Faces::WindowFace);
+        QTRY_COMPARE(QApplication::font().family(), Faces::WindowStandIn);
         QCOMPARE(QApplication::font().pixelSize(), Faces::WindowPixels);
         QCOMPARE(QFontInfo(QApplication::font()).family(), Faces::WindowStandIn);
     }
