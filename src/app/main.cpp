@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         TFInfo FInfo;
         TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter,
                       &FJournal, &FInfo});
+        OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo});
         // The assessment's report names the meter as the identification found it.
         QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
                          [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });

@@ -1,4 +1,6 @@
 #include "messages.h"
+#include <QApplication>
+#include <QWindow>
 
 namespace {
 Messages::Handler& current() {
@@ -15,6 +17,15 @@ QMessageBox::StandardButton Messages::show(QMessageBox::Icon icon, const QString
                                            const QString& text, QMessageBox::StandardButtons buttons) {
     if (current())
         return current()(icon, caption, text, buttons);
-    QMessageBox box(icon, caption, text, buttons);
+    // Over the window the user works in, which owns it: centred on it, and no taskbar button of its own.
+    QWidget* over = QApplication::activeWindow();
+    if (!over)
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowType() == Qt::Window && window->windowHandle() &&
+                !window->windowHandle()->transientParent()) {
+                over = window;
+                break;
+            }
+    QMessageBox box(icon, caption, text, buttons, over);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

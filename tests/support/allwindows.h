@@ -12,12 +12,14 @@
 #include "monitor/formmain.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
+#include "toolkit/windowlook.h"
 
 // Every window of the program as main.cpp makes them, over a link without any port: for drawing the
 // windows and walking through them. Members go in the reverse order of what they point at.
 struct AllWindows {
     AllWindows() : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
         main.TimerLogo->stop(); // the about window stays where the test puts it
+        OwnedBy(&main, {&options, &stat, &logo, &help, &assess, &journal, &info});
     }
     // "main", "settings", "statistics", "about", "help", "assessment", "journal", "info"
     QWidget* byName(const QString& name) {
