@@ -1,17 +1,28 @@
 #include "porttable.h"
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
-const QRegularExpression& trailingNumber() {
-    static const QRegularExpression re(QStringLiteral("(\\d+)$"));
-    return re;
+// Where the digits that end a name begin ("COM11" at 3, "ttyS2" at 4); the name's length without them.
+// Scanned by hand: the search also runs on the link owner's thread, and QRegularExpression keeps a stack
+// for every thread that matched (a thread_local of Qt's); with one left by that thread the Windows
+// program hung at its very end, in the C++ runtime's unloading (seen under Wine).
+qsizetype digitsFrom(const QString& name) {
+    qsizetype i = name.size();
+    while (i > 0 && name[i - 1] >= QLatin1Char('0') && name[i - 1] <= QLatin1Char('9'))
+        --i;
+    return i;
 }
 
 int numberOf(const QString& name) {
-    const auto m = trailingNumber().match(name);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    const qsizetype from = digitsFrom(name);
+    return from < name.size() ? name.mid(from).toInt() : -1;
+}
+
+// "prefix" followed by a number and nothing else.
+bool numbered(const QString& name, QLatin1String prefix) {
+    return name.size() > prefix.size() && name.startsWith(prefix, Qt::CaseInsensitive) &&
+           digitsFrom(name) == prefix.size();
 }
 } // namespace
 
@@ -57,9 +68,12 @@ QStringList PortTable::orderSystemPorts(QStringList portNames) {
             return 1;
         return 2;
     };
+    auto base = [](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        return name.left(digitsFrom(name));
+    };
     std::stable_sort(portNames.begin(), portNames.end(), [&](const QString& a, const QString& b) {
-        const QString ba = QFileInfo(a).fileName().remove(trailingNumber());
-        const QString bb = QFileInfo(b).fileName().remove(trailingNumber());
+        const QString ba = base(a), bb = base(b);
         if (rank(a) != rank(b))
             return rank(a) < rank(b);
         if (ba != bb)
@@ -69,13 +83,15 @@ QStringList PortTable::orderSystemPorts(QStringList portNames) {
     return portNames;
 }
 
+bool PortTable::isComName(const QString& name) {
+    return numbered(name, QLatin1String("COM"));
+}
+
 QStringList PortTable::orderComPorts(const QList<ComPort>& ports) {
-    static const QRegularExpression builtIn(QStringLiteral("^\\\\Device\\\\Serial\\d+$"),
-                                            QRegularExpression::CaseInsensitiveOption);
     auto rank = [](const ComPort& port) {
         if (port.device.isEmpty())
             return 2;
-        if (builtIn.match(port.device).hasMatch())
+        if (numbered(port.device, QLatin1String("\\Device\\Serial")))
             return 1;
         if (port.device.contains(QLatin1String("BthModem"), Qt::CaseInsensitive))
             return 3;

@@ -41,6 +41,8 @@ public:
     // (serial.sys: \Device\Serial<n>), then ports of unknown kind, Bluetooth links last (opening one
     // may wait for a connection); each group by its number.
     static QStringList orderComPorts(const QList<ComPort>& ports);
+    // "COM" and a number: the name of a COM port among Windows' DOS device names.
+    static bool isComName(const QString& name);
 
     // Re-reads the slots of a table that follows the system; a fixed table stays as it is.
     void refresh();

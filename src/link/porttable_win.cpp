@@ -4,17 +4,10 @@
 // adapter usually gets a number like COM3, COM11 or COM15. Where the system lists none, the eight slots
 // COM1 to COM8 are tried one by one.
 #include "porttable.h"
-#include <QRegularExpression>
 #include <vector>
 #include <windows.h>
 
 namespace {
-const QRegularExpression& comName() {
-    static const QRegularExpression re(QStringLiteral("^COM\\d+$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
 QList<PortTable::ComPort> serialCommPorts() {
     QList<PortTable::ComPort> ports;
     HKEY key = nullptr;
@@ -50,7 +43,7 @@ QList<PortTable::ComPort> dosDevicePorts() {
         names.resize(names.size() * 4);
     for (const wchar_t* p = names.data(); length && p < names.data() + length && *p; p += wcslen(p) + 1) {
         const QString name = QString::fromWCharArray(p);
-        if (!comName().match(name).hasMatch())
+        if (!PortTable::isComName(name))
             continue;
         wchar_t target[512];
         const DWORD n = ::QueryDosDeviceW(p, target, 512);
