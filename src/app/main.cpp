@@ -42,7 +42,10 @@ void InstallFonts() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool engineChosen = Faces::ChooseFontEngine();
     ZevadavApplication app(argc, argv);
+    if (engineChosen)
+        Faces::ForgetFontEngineChoice();
     Faces::Install();
     UseOwnColours();
     InstallQtTranslations();

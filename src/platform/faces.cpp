@@ -96,6 +96,20 @@ QString ProgramFacesProblem() {
     return programFacesProblem();
 }
 
+bool ChooseFontEngine() {
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+        return true;
+    }
+#endif
+    return false;
+}
+
+void ForgetFontEngineChoice() {
+    qunsetenv("QT_QPA_PLATFORM");
+}
+
 void Install() {
     admitOnlyLiberation2();
     // Before the first window asks for a face: the stand-ins are then found wherever the system has none.

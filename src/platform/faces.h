@@ -16,6 +16,15 @@ inline const QString WindowStandIn = QStringLiteral("Liberation Sans");
 inline const QString SerifStandIn = QStringLiteral("Liberation Serif");
 constexpr int WindowPixels = 11; // the windows' character height
 
+// On Windows: Qt's FreeType font engine instead of GDI's, so that the faces are drawn by the rasterizer
+// and with the advances they have on Linux, and the PDF report embeds each style of a face as a face of
+// its own (GDI's engine gave the regular and the bold face one name under Wine, and every line of the
+// report came out bold). Set as the platform's option (QT_QPA_PLATFORM) before the application object
+// is made, unless the user names a platform himself; true when it was set, so that the caller takes it
+// back once the application object exists and programs started later do not inherit it.
+bool ChooseFontEngine();
+void ForgetFontEngineChoice();
+
 // Registers the faces carried beside the program (see ProgramFacesFolder) for this run, maps the
 // Windows faces (and the faces the toolkit's parts ask for by themselves, such as the charts' Arial)
 // to their stand-ins and makes the window face the application's default, so that menus, message

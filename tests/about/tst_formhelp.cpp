@@ -6,8 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace {
@@ -116,6 +118,29 @@ private slots:
         QCOMPARE(f.MemoHelp->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(f.MemoHelp->palette().color(QPalette::Base),
                  QToolTip::palette().color(QPalette::ToolTipBase));
+    }
+
+    // Shown, every hand-broken line of the instructions is one line of the memo, as the lines were broken
+    // for its width, and the memo scrolls only up and down (the last word of the longest line, "масштаба",
+    // once went to a line of its own beside the wider scroll bar of Windows' own style).
+    void everyLineIsOneLineOfTheMemo() {
+        Help f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.MemoHelp->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!f.MemoHelp->horizontalScrollBar()->isVisible());
+        QVERIFY(f.MemoHelp->verticalScrollBar()->isVisible());
+        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(f.MemoHelp->document()->documentLayout());
+        QVERIFY(layout);
+        int number = 1;
+        for (QTextBlock b = f.MemoHelp->document()->firstBlock(); b.isValid(); b = b.next(), ++number) {
+            layout->ensureBlockLayout(b); // the lines below the fold too
+            QVERIFY(b.layout());
+            QVERIFY2(b.layout()->lineCount() == 1,
+                     qPrintable(
+                         QStringLiteral("line %1 takes %2 lines").arg(number).arg(b.layout()->lineCount())));
+        }
+        QCOMPARE(number - 1, 39);
     }
 
     void closeHidesAndKeepsTheEdit() {
