@@ -1,7 +1,10 @@
-# The Windows program and what its setup carries: a window program (no console) with its icon and
-# version, and in the install tree the program, the two faces, Qt's Russian catalogue and qt.conf.
+# The Windows program and what its setup carries: a window program (no console) with its icon, version
+# and application manifest, and in the install tree the program, the faces it draws with (in fonts\,
+# registered by the program for its own run), Qt's Russian catalogue, qt.conf and the licences.
 # scripts/windows-build.sh adds the DLLs the program needs and packs the tree with NSIS
 # (packaging/windows/zevadav.nsi).
+set(ZEVADAV_COMPANY "Zevadav developers")
+set(ZEVADAV_COPYRIGHT "Copyright (C) 2026 Zevadav developers")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(zevadav_icon_pngs)
 foreach(size 16 24 32 48 256)
@@ -15,9 +18,12 @@ add_custom_command(OUTPUT ${ZEVADAV_ICO}
 # The program is made in src/app: a target carries the icon across to it.
 add_custom_target(zevadav-icon DEPENDS ${ZEVADAV_ICO})
 add_dependencies(zevadav zevadav-icon)
+set(ZEVADAV_MANIFEST ${PROJECT_BINARY_DIR}/packaging/zevadav.exe.manifest)
+configure_file(packaging/windows/zevadav.exe.manifest.in ${ZEVADAV_MANIFEST} @ONLY)
 configure_file(packaging/windows/zevadav.rc.in ${PROJECT_BINARY_DIR}/packaging/zevadav.rc @ONLY)
 target_sources(zevadav PRIVATE ${PROJECT_BINARY_DIR}/packaging/zevadav.rc)
-set_source_files_properties(${PROJECT_BINARY_DIR}/packaging/zevadav.rc PROPERTIES OBJECT_DEPENDS ${ZEVADAV_ICO})
+set_source_files_properties(${PROJECT_BINARY_DIR}/packaging/zevadav.rc PROPERTIES
+    OBJECT_DEPENDS "${ZEVADAV_ICO};${ZEVADAV_MANIFEST}")
 set_target_properties(zevadav PROPERTIES WIN32_EXECUTABLE ON)
 
 # Debian's catalogue of Qt 6.4's own texts (qt6-translations-l10n), the same Qt version as the build's.
@@ -58,3 +64,5 @@ install(FILES resources/fonts/Digirtu_.ttf DESTINATION fonts)
 install(FILES resources/fonts/OFL.txt resources/fonts/osifont-LICENSE.txt /usr/share/common-licenses/GPL-3
               /usr/share/common-licenses/LGPL-3
         DESTINATION licenses)
+install(FILES /usr/share/doc/fonts-liberation2/copyright DESTINATION licenses RENAME Liberation-fonts.txt)
+install(FILES /usr/share/doc/libxlsxwriter-dev/copyright DESTINATION licenses RENAME libxlsxwriter.txt)

@@ -44,10 +44,14 @@ make_setup() {
     cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
     $TRIPLE-strip --strip-unneeded "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll"
     collect_dlls "$stage"
+    # The licence page: a word in Russian on what the licences mean here, then the GPL's own text (UTF-8
+    # with its byte-order mark, which is how NSIS tells UTF-8 from the ANSI code page).
+    local licence=$ZEVADAV_ROOT/build-win/packaging/licence.txt
+    { printf '\xef\xbb\xbf'; cat "$ZEVADAV_ROOT/packaging/windows/licence.txt" /usr/share/common-licenses/GPL-3; } >"$licence"
     step "NSIS: $SETUP"
     rm -f "$SETUP"
     logged nsis.log makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
-        -DICON="$ZEVADAV_ROOT/build-win/packaging/zevadav.ico" -DOUTFILE="$SETUP" \
+        -DICON="$ZEVADAV_ROOT/build-win/packaging/zevadav.ico" -DLICENCE="$licence" -DOUTFILE="$SETUP" \
         "$ZEVADAV_ROOT/packaging/windows/zevadav.nsi"
     step "setup: $(du -h "$SETUP" | cut -f1)B, program folder: $(du -sh "$stage" | cut -f1)B"
 }
