@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Proves the Windows build under Wine on a virtual screen, in a fresh Wine prefix under build-win/check:
-# the unit tests built for Windows, SQLite from the cache, the setup installed silently, the installed
-# program against the meter emulator on COM1 (identification, live readings after a click on "Старт",
-# a logger download, an .xlsx protocol and a PDF report in the Wine user's Documents, a screenshot of
-# the main window in build-win/windows.png), and the uninstaller. Run scripts/windows-build.sh first.
+# the unit tests built for Windows, the window tests once more on Windows' own window platform as a
+# Russian Windows with no faces but the program's, SQLite from the cache, the setup installed silently for
+# every user, the installed program (Russian, no faces but the setup's) against the meter emulator on
+# COM11, unplugged and found again on COM2 (identification, live readings after a click on "Старт", a
+# logger download, an .xlsx protocol and a PDF report with its faces in the Wine user's Documents,
+# pictures of the main, settings, assessment and help windows in build-win/windows*.png, each secondary
+# window owned by the main window), the uninstaller, then in a prefix of its own the setup for the
+# current user only by a user who cannot write where administrator rights are needed, and its
+# uninstaller. Run scripts/windows-build.sh first.
 set -euo pipefail
 STEP_NAME=windows-check
 . "$(dirname "$0")/windows/lib.sh"
@@ -37,18 +42,22 @@ EMULATORS=()
 trap 'stop_emulators; stop_wine' EXIT
 start_xvfb
 step "a fresh Wine prefix ($OUT/prefix) on the virtual screen $DISPLAY"
+russian_no_faces
 fresh_prefix
 
 run_unit_tests
+run_window_tests
 step "SQLite from the cache: $(WINEPATH="$(winpath "/usr/$TRIPLE/lib")" "$WINE" build-win/sqlite-probe/sqlite-probe.exe \
     "$(winpath "$OUT/probe.sqlite")" 2>>"$OUT/wine.log")"
 
 install_setup
 run_program
 uninstall_setup
+check_current_user_setup
 
-if ((UNIT_FAILED)); then
-    echo "windows-check: $UNIT_FAILED test executables failed under Wine (reports in $OUT/tests)" >&2
+if ((UNIT_FAILED || WINDOW_FAILED)); then
+    echo "windows-check: $UNIT_FAILED test executables failed under Wine (reports in $OUT/tests)," \
+        "$WINDOW_FAILED on Windows' own window platform (reports in $OUT/tests-windows)" >&2
     exit 1
 fi
-step "all checks passed; screenshot: build-win/windows.png"
+step "all checks passed; pictures: build-win/windows*.png"

@@ -6,8 +6,9 @@ windows_packages=(
     libwine-dev
     # apt-get source and the native tools for the SQLite amalgamation
     dpkg-dev tcl
-    # the setup, Qt's Russian catalogue, and the check under Wine on a virtual screen
-    nsis qt6-translations-l10n wine64 wine xvfb xdotool x11-apps imagemagick
+    # the setup, Qt's Russian catalogue, and the check under Wine on a virtual screen (xprop for the
+    # windows' owners, the sources of the Russian locale the check makes for Wine)
+    nsis qt6-translations-l10n wine64 wine xvfb xdotool x11-apps x11-utils imagemagick locales
     # reading back what the installed program wrote, and the faces the tests draw with
     unzip poppler-utils sqlite3 fonts-liberation2
 )

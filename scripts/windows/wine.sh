@@ -1,5 +1,6 @@
 # A virtual screen and a fresh Wine prefix for the Windows check, everything under $OUT. Sourced.
 WINE=/usr/lib/wine/wine64
+LISTED_PORTS="COM2 COM11"
 WINESERVER=/usr/lib/wine/wineserver
 # No menu entries or file associations written into the host's home; no Mono or Gecko asked for.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
@@ -8,6 +9,25 @@ export WINEARCH=win64
 
 # Z:\ is the host's root in every Wine prefix.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# A Russian Windows with no faces but its own: Wine takes its locale from the environment (glibc's
+# ru_RU.UTF-8, made here from the locales package's sources, nothing installed into the system) and the
+# machine's faces through fontconfig, which is shown none. The program and the tests that run this way
+# see only the faces the setup or the build put beside them (and the prefix's own Fonts folder).
+russian_no_faces() {
+    mkdir -p "$OUT/locale"
+    [ -d "$OUT/locale/ru_RU.UTF-8" ] || localedef -i ru_RU -f UTF-8 "$OUT/locale/ru_RU.UTF-8" >>"$OUT/wine.log" 2>&1 ||
+        { echo "windows-check: could not make the ru_RU.UTF-8 locale (package locales)" >&2; exit 1; }
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$OUT/no-faces.conf"
+    # A program of its own, so that timeout and setpriv can run it.
+    WINE_RU=$OUT/wine-ru
+    cat >"$WINE_RU" <<SH
+#!/bin/sh
+LOCPATH='$OUT/locale' LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 FONTCONFIG_FILE='$OUT/no-faces.conf' exec '$WINE' "\$@"
+SH
+    chmod 755 "$WINE_RU"
+    chmod -R a+rX "$OUT/locale" "$OUT/no-faces.conf"
+}
 
 start_xvfb() {
     local n=90
@@ -28,13 +48,26 @@ fresh_prefix() {
     mkdir -p "$HOME"
     "$WINE" wineboot --init >>"$OUT/wine.log" 2>&1
     "$WINESERVER" -w
+    # The ports the system lists, as a USB adapter's driver lists its port on Windows: Wine lists the
+    # ports named here in HARDWARE\DEVICEMAP\SERIALCOMM from the next session on, each a link that an
+    # emulator places when it starts (COM11 and COM2; COM1 stays the machine's ttyS0).
+    local port
+    for port in $LISTED_PORTS; do
+        "$WINE" reg add 'HKLM\Software\Wine\Ports' /v "$port" /d "$OUT/meter-${port,,}" /f >>"$OUT/wine.log" 2>&1
+    done
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w
     # One session for the whole check: at the start of a session Wine links com1.. to the machine's own
-    # serial devices (/dev/ttyS*), over any link placed before. So the session is started first (and kept
-    # when no program runs), and the emulators link their terminals afterwards. The server's output goes
-    # to a file: it tells there of every pseudo-terminal that closes.
+    # serial devices (/dev/ttyS*) and to the ports named above, over any link placed before. So the
+    # session is started first (and kept when no program runs), and the emulators link their terminals
+    # afterwards. The server's output goes to a file: it tells there of every pseudo-terminal that closes.
     "$WINESERVER" -p >>"$OUT/wineserver.log" 2>&1
     "$WINE" cmd /c exit >>"$OUT/wine.log" 2>&1
     [ -f "$WINEPREFIX/system.reg" ] || { echo "windows-check: no Wine prefix made (see $OUT/wine.log)" >&2; exit 1; }
+    for port in $LISTED_PORTS; do
+        "$WINE" reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2>>"$OUT/wine.log" | grep -qw "$port" ||
+            { echo "windows-check: Wine does not list $port among the serial ports" >&2; exit 1; }
+    done
     WIN_USER_DIR=$WINEPREFIX/drive_c/users/$(id -un)
     PROGRAM_DIR="$WINEPREFIX/drive_c/Program Files/Zevadav"
 }
