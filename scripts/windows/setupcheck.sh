@@ -78,7 +78,7 @@ uninstall_setup() {
 USER_UID=65534
 as_user() {
     setpriv --reuid=$USER_UID --regid=$USER_UID --clear-groups \
-        env HOME="$OUT/user-home" WINEPREFIX="$OUT/user-prefix" USER=nobody LOGNAME=nobody "$@"
+        env HOME="$SHARED/user-home" WINEPREFIX="$SHARED/user-prefix" USER=nobody LOGNAME=nobody "$@"
 }
 user_reg_has() { as_user "$WINE" reg query "$1" /v "$2" >>"$OUT/user-reg.log" 2>&1; }
 
@@ -94,25 +94,27 @@ user_files() {
 
 check_current_user_setup() {
     local key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zevadav' missing=0 file folder
-    step "a prefix of its own for a user without administrator rights ($OUT/user-prefix, Linux user nobody)"
-    rm -rf "$OUT/user-home" "$OUT/user-prefix"
-    mkdir -p "$OUT/user-home" "$OUT/user-prefix"
-    chown $USER_UID:$USER_UID "$OUT/user-home" "$OUT/user-prefix"
+    local prefix=$SHARED/user-prefix setup=$SHARED/$(basename "$SETUP")
+    step "a prefix of its own for a user without administrator rights ($prefix, Linux user nobody)"
+    mkdir -p "$SHARED/user-home" "$prefix"
+    chown $USER_UID:$USER_UID "$SHARED/user-home" "$prefix"
+    cp "$SETUP" "$setup"
+    chmod 644 "$setup"
     as_user "$WINE" wineboot --init >>"$OUT/user-wine.log" 2>&1
     as_user "$WINESERVER" -w
-    USER_DIR=$OUT/user-prefix/drive_c/users/nobody
+    USER_DIR=$prefix/drive_c/users/nobody
     USER_PROGRAM_DIR=$USER_DIR/AppData/Local/Programs/Zevadav
     for folder in "Program Files" "Program Files (x86)" ProgramData windows/Fonts; do
-        chown -R root:root "$OUT/user-prefix/drive_c/$folder"
-        chmod -R go-w "$OUT/user-prefix/drive_c/$folder"
+        chown -R root:root "$prefix/drive_c/$folder"
+        chmod -R go-w "$prefix/drive_c/$folder"
     done
-    if as_user touch "$OUT/user-prefix/drive_c/Program Files/probe" 2>/dev/null; then
+    if as_user touch "$prefix/drive_c/Program Files/probe" 2>/dev/null; then
         echo "windows-check: the user can write into Program Files" >&2
         exit 1
     fi
 
     step "installing $(basename "$SETUP") silently for the current user (/S /CURRENTUSER)"
-    as_user "$WINE" "$SETUP" /S /CURRENTUSER >>"$OUT/user-setup.log" 2>&1 || true
+    as_user "$WINE" "$setup" /S /CURRENTUSER >>"$OUT/user-setup.log" 2>&1 || true
     while IFS= read -r file; do
         if [ ! -f "$file" ]; then echo "  missing after the setup: $file" >&2; missing=1; fi
     done < <(user_files)

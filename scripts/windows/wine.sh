@@ -13,20 +13,24 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # A Russian Windows with no faces but its own: Wine takes its locale from the environment (glibc's
 # ru_RU.UTF-8, made here from the locales package's sources, nothing installed into the system) and the
 # machine's faces through fontconfig, which is shown none. The program and the tests that run this way
-# see only the faces the setup or the build put beside them (and the prefix's own Fonts folder).
+# see only the faces the setup or the build put beside them (and the prefix's own Fonts folder). These
+# parts, and the prefix of the user without administrator rights (setupcheck.sh), lie in a folder every
+# user can read: the checked-out tree may lie in root's home, which no other user may enter.
 russian_no_faces() {
-    mkdir -p "$OUT/locale"
-    [ -d "$OUT/locale/ru_RU.UTF-8" ] || localedef -i ru_RU -f UTF-8 "$OUT/locale/ru_RU.UTF-8" >>"$OUT/wine.log" 2>&1 ||
+    SHARED=$(mktemp -d /tmp/zevadav-check.XXXXXX)
+    chmod 755 "$SHARED"
+    mkdir "$SHARED/locale"
+    localedef -i ru_RU -f UTF-8 "$SHARED/locale/ru_RU.UTF-8" >>"$OUT/wine.log" 2>&1 ||
         { echo "windows-check: could not make the ru_RU.UTF-8 locale (package locales)" >&2; exit 1; }
-    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$OUT/no-faces.conf"
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$SHARED/no-faces.conf"
     # A program of its own, so that timeout and setpriv can run it.
-    WINE_RU=$OUT/wine-ru
+    WINE_RU=$SHARED/wine-ru
     cat >"$WINE_RU" <<SH
 #!/bin/sh
-LOCPATH='$OUT/locale' LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 FONTCONFIG_FILE='$OUT/no-faces.conf' exec '$WINE' "\$@"
+LOCPATH='$SHARED/locale' LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 FONTCONFIG_FILE='$SHARED/no-faces.conf' exec '$WINE' "\$@"
 SH
+    chmod -R a+rX "$SHARED"
     chmod 755 "$WINE_RU"
-    chmod -R a+rX "$OUT/locale" "$OUT/no-faces.conf"
 }
 
 start_xvfb() {
@@ -81,5 +85,8 @@ wine_run() {
 
 stop_wine() {
     "$WINESERVER" -k 2>/dev/null || true
+    [ -d "${SHARED:-}/user-prefix" ] && { as_user "$WINESERVER" -k 2>/dev/null || true; }
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "${SHARED:-}" ] && rm -rf "$SHARED"
+    return 0
 }
