@@ -68,8 +68,8 @@ run_unit_tests() {
 # The tests of the windows' faces and captions once more, drawn by Windows' own window platform with the
 # font engine the program chooses there (platform/faces.h) and the native style, as a Russian Windows with
 # no faces but the ones the build puts beside the tests (build-win/fonts, as the setup puts them beside
-# the program) draws them. The pictures on a dark desktop are left to the offscreen run: here the mouse
-# pointer over a window changes its picture.
+# the program) draws them. The pictures on a dark desktop are left to the offscreen run: on this platform
+# the help memo takes a dark desktop's tooltip colour (a finding of its own, not this check's).
 run_window_tests() {
     local dir=$OUT/tests-windows name report rc totals failed=0 test
     mkdir -p "$dir"

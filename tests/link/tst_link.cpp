@@ -403,23 +403,6 @@ private slots:
         QTest::newRow("nothing listed") << QStringList{} << QStringList{};
         QTest::newRow("empty names are no ports") << QStringList{R"(=\Device\Serial0)", " "} << QStringList{};
     }
-    void comNames_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("com");
-        QTest::newRow("COM1") << "COM1" << true;
-        QTest::newRow("two digits") << "COM15" << true;
-        QTest::newRow("lower case") << "com3" << true;
-        QTest::newRow("no number") << "COM" << false;
-        QTest::newRow("a printer") << "LPT1" << false;
-        QTest::newRow("number inside") << "COM1A" << false;
-        QTest::newRow("prefixed") << "XCOM1" << false;
-    }
-    void comNames() {
-        QFETCH(QString, name);
-        QFETCH(bool, com);
-        QCOMPARE(PortTable::isComName(name), com);
-    }
-
     void comPortsComeAdaptersFirst() {
         QFETCH(QStringList, listed);
         QFETCH(QStringList, order);

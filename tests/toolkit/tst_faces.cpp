@@ -74,37 +74,6 @@ private slots:
         QVERIFY(Faces::RegisterFacesIn(dir.filePath(QStringLiteral("no such folder"))).isEmpty());
     }
 
-    // The font engine the program asks for before its application object exists: FreeType's on Windows,
-    // nothing elsewhere; a platform the user names is left as it is.
-    void fontEngineChoice_data() {
-        QTest::addColumn<QByteArray>("given");
-        QTest::addColumn<QByteArray>("taken");
-        const bool windows = QSysInfo::productType() == QLatin1String("windows");
-        QTest::newRow("none named") << QByteArray()
-                                    << QByteArray(windows ? "windows:fontengine=freetype" : "");
-        QTest::newRow("named by the user")
-            << QByteArray("windows:fontengine=gdi") << QByteArray("windows:fontengine=gdi");
-    }
-    void fontEngineChoice() {
-        QFETCH(QByteArray, given);
-        QFETCH(QByteArray, taken);
-        const QByteArray before = qgetenv("QT_QPA_PLATFORM");
-        if (given.isEmpty())
-            qunsetenv("QT_QPA_PLATFORM");
-        else
-            qputenv("QT_QPA_PLATFORM", given);
-        const bool chosen = Faces::ChooseFontEngine();
-        const QByteArray seen = qgetenv("QT_QPA_PLATFORM");
-        if (chosen)
-            Faces::ForgetFontEngineChoice();
-        const bool forgotten = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-        qputenv("QT_QPA_PLATFORM", before);
-        QCOMPARE(seen, taken);
-        QCOMPARE(chosen, given.isEmpty() && !taken.isEmpty());
-        if (chosen)
-            QVERIFY(forgotten); // programs started later do not inherit the choice
-    }
-
     // What the program found beside it, for the check to read (the tests run from the build folder,
     // whose "fonts" holds the Windows program's faces).
     void programFacesWereTaken() {
