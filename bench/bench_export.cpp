@@ -8,7 +8,6 @@
 #include "export/exportprogress.h"
 #include "export/uxls.h"
 #include "export/xlsxautomation.h"
-#include "monitor/livepage.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -62,8 +61,10 @@ int main(int argc, char** argv) {
             i % 97 == 0 ? 0.0f : 20.0f + static_cast<float>(i % 600) * 0.1f; // some without dew point
         const LiveQuantities q = ComputeLive(
             {rh, -10.0f + static_cast<float>(i % 400) * 0.1f, 5.0f + static_cast<float>(i % 700) * 0.1f});
-        live.append(LivePage::MakeReading(
-            q, QDateTime(QDate(2026, 12, 13), QTime::fromMSecsSinceStartOfDay((i * 3 % 86400) * 1000))));
+        Reading r;
+        r.at = Moment::FromCivil(2026, 12, 13, 0, 0, i * 3 % 86400);
+        r.held = HeldValues(q);
+        live.append(r);
     }
 
     QTemporaryDir dir;

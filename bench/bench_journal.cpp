@@ -20,8 +20,7 @@ namespace {
 // A room drifting slowly, as the meter emulator's: every value differs from the one before.
 Reading makeReading(int i) {
     Reading r;
-    r.julianDay = static_cast<std::int32_t>(QDate(2026, 12, 13).toJulianDay()) + i / 28800;
-    r.secondOfDay = (i * 3) % 86400;
+    r.at = Moment::FromCivil(2026, 12, 13, 0, 0, i * 3);
     const float wave = static_cast<float>(std::sin(i / 50.0));
     r.held = {19.2f + wave, 18.9f + wave, 44.9f + 2 * wave, 23.2f + wave, 26.1f + wave,
               16.2f + wave, 10.6f + wave, 27.8f + wave,     27.7f + wave};
@@ -41,7 +40,7 @@ bool prefill(const QString& path, int count) {
                              " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < count; ++i) {
         const Reading r = makeReading(i);
-        insert.bind(1, i).bind(2, JournalSchema::LocalSeconds(r.julianDay, r.secondOfDay));
+        insert.bind(1, i).bind(2, r.at.seconds);
         for (int c = 0; c < Reading::Count; ++c)
             insert.bindTenths(3 + c, r.held[c]);
         if (!insert.step().ok())

@@ -2,18 +2,13 @@
 #include <QObject>
 
 class Journal;
-class LinkOwner;
-class LoggerStore;
-class ReadingStore;
 class TFMain;
 
-// Hooks the journal to the run: every reading and record the stores take (so exactly what the windows
-// show), and the meter once identified. What the journal has to say goes to the user: a damaged file set
-// aside, an earlier run that had not ended, a fault that stops it (one message box, then the status bar).
+// What the journal has to say goes to the user: a damaged file set aside, an earlier run that had not
+// ended, a fault that stops it (one message box, then the status bar).
 class JournalWiring : public QObject {
 public:
-    JournalWiring(Journal& journal, const ReadingStore& live, const LoggerStore& logger, TFMain& main,
-                  const LinkOwner& link, QObject* parent = nullptr);
+    JournalWiring(Journal& journal, TFMain& main, QObject* parent = nullptr);
 
     inline static const QString Caption = QStringLiteral("Журнал замеров");
     inline static const QString TextKept =

@@ -2,8 +2,7 @@
 #include "about/formlogo.h"
 #include "application.h"
 #include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "delivery/messages.h"
 #include "export/uxls.h"
 #include "identity/forminfo.h"
@@ -45,9 +44,8 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     try {
         // Declared in the order in which each needs the ones before it, so that every object goes before
-        // what it points at: the windows first, then the link owner and the search, then the stores.
-        ReadingStore live;
-        LoggerStore logger;
+        // what it points at: the windows first, then the link owner and the search, then the run.
+        MeasurementRun run;
         // The run's session begins now; the journal's file is opened on its own thread meanwhile.
         Journal journal(Journal::DefaultPath(), QDateTime::currentDateTime());
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
@@ -59,31 +57,23 @@ int main(int argc, char** argv) {
         LinkOwner owner(link); // owns the link once the search has found the meter
         XlsProtocolExport exporter;
 
-        TFStat FStat(&live);
+        TFStat FStat(&run.live());
         TFOptions FOptions;
         TFLogo FLogo;
         TFHelp FHelp;
-        TFAssess FAssess(&live, &logger);
+        TFAssess FAssess(&run);
         TFJournal FJournal(&journal, &exporter);
         TFInfo FInfo;
-        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter,
-                      &FJournal, &FInfo});
-        // The assessment's report names the meter as the identification found it.
-        QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
-                         [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
-        const JournalWiring journalWiring(journal, live, logger, FMain, owner);
+        TFMain FMain(
+            {owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal, &FInfo});
+        journal.Follow(run);
+        const JournalWiring journalWiring(journal, FMain);
         // Who measured what and where: the point and height go with every value taken from now on, the
         // identity to the report and to the session in the journal.
-        const auto identityChange = [&](const MeasurementIdentity& identity) {
-            live.SetPoint(identity.point());
-            logger.SetPoint(identity.point());
-            FAssess.SetIdentity(identity);
-            journal.SetIdentity(identity);
-        };
-        QObject::connect(&FInfo, &TFInfo::IdentityChange, &FMain, identityChange);
+        QObject::connect(&FInfo, &TFInfo::IdentityChange, &run, &MeasurementRun::SetIdentity);
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
         const RememberedSettings remembered(settings, FOptions, FAssess, FInfo);
-        identityChange(FInfo.Identity());
+        run.SetIdentity(FInfo.Identity());
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();

@@ -1,8 +1,6 @@
 #include "formassess.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
-#include "data/points.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "data/timesource.h"
 #include "delivery/desktopopener.h"
 #include "delivery/messages.h"
@@ -25,10 +23,10 @@ void SetFontSize(QWidget* w, int pixels, bool bold) {
 }
 } // namespace
 
-TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget* parent)
+TFAssess::TFAssess(const MeasurementRun* run, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      live_(live), logger_(logger) {
+      run_(run) {
     setObjectName(QStringLiteral("FAssess"));
     ui.setupUi(this);
     setFont(WindowFont());
@@ -61,7 +59,7 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime,
                 ui.TimeEditFrom, ui.TimeEditTo, ui.ButtonReport, ui.ButtonClose});
     connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
-    SetStores(live_, logger_);
+    SetRun(run_);
 
     connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::AssessRefresh);
     connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::AssessRefresh);
@@ -79,18 +77,17 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     AssessRefresh();
 }
 
-void TFAssess::SetStores(const ReadingStore* live, const LoggerStore* logger) {
+void TFAssess::SetRun(const MeasurementRun* run) {
     disconnect(liveAppended_);
     disconnect(loggerAppended_);
-    live_ = live;
-    logger_ = logger;
-    if (live_)
+    run_ = run;
+    if (run_) {
         liveAppended_ =
-            connect(live_, &ReadingStore::Appended, this, [this] { dataAppended(ThcData::Live); });
-    if (logger_)
+            connect(&run_->live(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Live); });
         loggerAppended_ =
-            connect(logger_, &LoggerStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
-    tallied_.reset(); // the tally was of the other stores
+            connect(&run_->logger(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
+    }
+    tallied_.reset(); // the tally was of another run
     AssessRefresh();
 }
 
@@ -120,13 +117,6 @@ void TFAssess::RestoreSettings(QSettings& settings) {
     settings.endGroup();
 }
 
-void TFAssess::SetMeterIdentity(const QString& model, const QString& config) {
-    model_ = model;
-    config_ = config;
-}
-void TFAssess::SetIdentity(const MeasurementIdentity& identity) {
-    identity_ = identity;
-}
 void TFAssess::SetTimeSource(const TimeSource* clock) {
     clock_ = clock;
 }
@@ -161,6 +151,12 @@ ThcData TFAssess::data() const {
     return ui.RadioButtonLogger->isChecked() ? ThcData::Logger : ThcData::Live;
 }
 
+const RowStore* TFAssess::store() const {
+    if (!run_)
+        return nullptr;
+    return data() == ThcData::Live ? static_cast<const RowStore*>(&run_->live()) : &run_->logger();
+}
+
 std::optional<TimeOfDayRange> TFAssess::timeRange() const {
     if (!ui.CheckBoxTime->isChecked())
         return std::nullopt;
@@ -185,17 +181,15 @@ void TFAssess::AssessRefresh() {
     refresh_.stop();
     const Choice now = choice();
     const ThcNorm& norm = ThcNorms()[static_cast<std::size_t>(now.category)];
-    const std::size_t rows =
-        now.data == ThcData::Live ? (live_ ? live_->size() : 0) : (logger_ ? logger_->size() : 0);
+    const RowStore* rowStore = store();
+    const std::size_t rows = rowStore ? rowStore->size() : 0;
     if (tallied_ != now || rows < taken_) {
         tallied_ = now;
         tally_.emplace(norm, now.range);
         taken_ = 0;
-        liveSampler_ = LiveSampler();
     }
     for (; taken_ < rows; ++taken_)
-        tally_->add(now.data == ThcData::Live ? liveSampler_(live_->at(taken_))
-                                              : LoggerSample(logger_->at(taken_)));
+        tally_->add(SampleOf(rowStore->row(taken_)));
     figures_ = tally_->figures();
     ui.LabelRange->setText(NormRangeText(norm, RussianUsage()));
     showFigures(rows > 0);
@@ -208,11 +202,11 @@ void TFAssess::showFigures(bool anyData) {
     const auto celsius = [&](std::int32_t tenths) { return TenthsText(tenths, ru); };
     ui.LabelCount->setText(QStringLiteral("Значений: %1").arg(f.counted()));
     // Records and values of more than one day carry their dates.
-    const bool dated = data() == ThcData::Logger || SampleDateText(f.firstKey) != SampleDateText(f.lastKey);
-    ui.LabelSpan->setText(counted ? QStringLiteral("с %1 по %2")
-                                        .arg(SampleTimeText(data(), f.firstKey, dated),
-                                             SampleTimeText(data(), f.lastKey, dated))
-                                  : QString());
+    const bool dated = data() == ThcData::Logger || f.first.date() != f.last.date();
+    ui.LabelSpan->setText(
+        counted ? QStringLiteral("с %1 по %2")
+                      .arg(SampleTimeText(data(), f.first, dated), SampleTimeText(data(), f.last, dated))
+                : QString());
     ui.LabelExcluded->setText(ExcludedText(f, data()));
     ui.LabelExcluded->setToolTip(QStringLiteral("Не оцениваются значения вне диапазона прибора (RH 0…100 %, "
                                                 "tв и tш −40…160 °С), «нет измерения» (RH и tв равны 0) и "
@@ -249,8 +243,7 @@ void TFAssess::showFigures(bool anyData) {
                                       : QString());
     ui.LabelWeighted->setToolTip(TimeWeightedNote());
     // Point by point: the mean over time and its verdict, the first four points and how many more.
-    const PointList* points = data() == ThcData::Live ? (live_ ? &live_->Points() : nullptr)
-                                                      : (logger_ ? &logger_->Points() : nullptr);
+    const PointList* points = run_ ? &run_->points() : nullptr;
     QStringList lines;
     for (std::size_t i = 0; i < f.points.size() && i < 4; ++i) {
         const ThcPointFigures& p = f.points[i];
@@ -272,20 +265,18 @@ void TFAssess::ButtonReportClick() {
         return;
     ThcReport report;
     report.made = clock_ ? clock_->Now() : QDateTime::currentDateTime();
-    report.meterModel = model_;
-    report.meterConfig = config_;
+    if (run_) {
+        report.meterModel = run_->meter().model;
+        report.meterConfig = run_->meter().config;
+        report.identity = run_->identity();
+        report.points = run_->points();
+    }
     report.data = data();
     report.timeRangeText = timeRangeText();
     report.norm = ThcNorms()[std::max(0, ui.ComboBoxCategory->currentIndex())];
-    std::vector<ThcSample> samples = report.data == ThcData::Live
-                                         ? (live_ ? LiveSamples(*live_) : std::vector<ThcSample>{})
-                                         : (logger_ ? LoggerSamples(*logger_) : std::vector<ThcSample>{});
+    const RowStore* rowStore = store();
+    const std::vector<ThcSample> samples = rowStore ? Samples(*rowStore) : std::vector<ThcSample>{};
     report.figures = JudgeThc(samples, report.norm, timeRange(), true);
-    report.identity = identity_;
-    if (report.data == ThcData::Live && live_)
-        report.points = live_->Points();
-    else if (report.data == ThcData::Logger && logger_)
-        report.points = logger_->Points();
 
     const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
     const QString error = QStringLiteral("Ошибка");

@@ -1,14 +1,13 @@
 #pragma once
 #include "assess/thcjudgement.h"
-#include "data/measurementidentity.h"
 #include "ui_formassess.h"
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-class LoggerStore;
+class MeasurementRun;
 class QSettings;
-class ReadingStore;
+class RowStore;
 class TimeSource;
 
 // Window TFAssess: the THC index of the live readings or of the downloaded records judged against the
@@ -18,20 +17,15 @@ class TimeSource;
 class TFAssess : public QWidget {
     Q_OBJECT
 public:
-    // The stores are not owned; a missing one counts as empty.
-    explicit TFAssess(const ReadingStore* live = nullptr, const LoggerStore* logger = nullptr,
-                      QWidget* parent = nullptr);
+    // The run is not owned; a missing one counts as empty. The report names its identity and meter.
+    explicit TFAssess(const MeasurementRun* run = nullptr, QWidget* parent = nullptr);
 
-    // Judges another pair of stores from now on (an earlier session's); missing ones count as empty.
-    void SetStores(const ReadingStore* live, const LoggerStore* logger);
+    // Judges another run from now on (an earlier session's); a missing one counts as empty.
+    void SetRun(const MeasurementRun* run);
     // The category and the data source, kept between runs by the category's name.
     void SaveSettings(QSettings& settings) const;
     void RestoreSettings(QSettings& settings);
 
-    // The meter as identified ("ЛРГ/24" and its configuration), for the report; empty: not identified.
-    void SetMeterIdentity(const QString& model, const QString& config);
-    // Who measured what, where and with which instrument, for the report.
-    void SetIdentity(const MeasurementIdentity& identity);
     // The clock that dates the report (the system's when none is given; not owned).
     void SetTimeSource(const TimeSource* clock);
     // Where the report goes (the protocol folder when empty) and what opens it (the desktop when empty).
@@ -61,6 +55,8 @@ protected:
 private:
     void dataAppended(ThcData from);
     ThcData data() const;
+    // The chosen data of the run, or none.
+    const RowStore* store() const;
     std::optional<TimeOfDayRange> timeRange() const;
     QString timeRangeText() const;
     void showFigures(bool anyData);
@@ -75,12 +71,8 @@ private:
     Choice choice() const;
 
     Ui::TFAssess ui;
-    const ReadingStore* live_;
-    const LoggerStore* logger_;
+    const MeasurementRun* run_;
     const TimeSource* clock_ = nullptr;
-    QString model_;
-    QString config_;
-    MeasurementIdentity identity_;
     QString folder_;
     Opener opener_;
     QString lastReport_;
@@ -89,7 +81,6 @@ private:
     std::optional<Choice> tallied_;
     std::optional<ThcTally> tally_;
     std::size_t taken_ = 0; // rows of the chosen store in the tally
-    LiveSampler liveSampler_;
-    QTimer refresh_; // gathers a burst of new data into one assessment
+    QTimer refresh_;        // gathers a burst of new data into one assessment
     QMetaObject::Connection liveAppended_, loggerAppended_;
 };

@@ -1,5 +1,4 @@
 #include "thcchart.h"
-#include "assess/thcreport.h"
 #include "assess/timeweights.h"
 #include <QPainter>
 #include <QPolygonF>
@@ -60,7 +59,13 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     p.setPen(QPen(Qt::black, 3));
     p.drawRect(plot);
 
-    const auto& series = f.series;
+    // The time axis: seconds from 2000-01-01 00:00, so that ticks of whole days fall on the days they always
+    // fell on.
+    static const std::int64_t Origin = Moment::FromCivil(2000, 1, 1, 0, 0).seconds;
+    std::vector<std::pair<std::int64_t, std::int32_t>> series;
+    series.reserve(f.series.size());
+    for (const auto& [at, tenths] : f.series)
+        series.emplace_back(at.seconds - Origin, tenths);
     const std::size_t n = series.size();
     const std::int64_t t0 = n ? series.front().first : 0, t1 = n ? series.back().first : 0;
     const double span = std::max<double>(1.0, double(t1 - t0));
@@ -126,16 +131,17 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     } else {
         // Ticks at round times; a label that would leave the page at either end is left out.
         const std::int64_t step = TimeTickStep(t1 - t0);
-        const bool days = SampleDateText(t0) != SampleDateText(t1);
+        const auto momentOf = [](std::int64_t t) { return Moment{t + Origin}; };
+        const bool days = momentOf(t0).date() != momentOf(t1).date();
         std::int64_t tick = (t0 + step - 1) / step * step;
         if (t1 == t0)
             tick = t0;
         for (; tick <= t1; tick += step) {
             const double x = xOf(tick);
             p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 12));
-            QString label = SampleTimeText(step < 60 ? ThcData::Live : ThcData::Logger, tick);
+            QString label = SampleTimeText(step < 60 ? ThcData::Live : ThcData::Logger, momentOf(tick));
             if (days)
-                label = SampleDateText(tick).left(5) + QLatin1Char(' ') + label;
+                label = momentOf(tick).dateText().left(5) + QLatin1Char(' ') + label;
             // Centred under its tick; at the ends moved in just as far as the page needs.
             const double width = p.fontMetrics().horizontalAdvance(label) + 4;
             const double left = std::clamp(x - width / 2, double(area.left()), double(area.right()) - width);

@@ -41,20 +41,11 @@ QString MeterText(const ThcReport& r) {
 QString DatesText(const ThcFigures& f) {
     if (f.counted() == 0)
         return QStringLiteral("нет значений");
-    const QString first = SampleDateText(f.firstKey), last = SampleDateText(f.lastKey);
+    const QString first = f.first.dateText(), last = f.last.dateText();
     return first == last ? first : first + QStringLiteral(" – ") + last;
 }
 
 } // namespace
-
-const QLocale& RussianUsage() {
-    static const QLocale russian = [] {
-        QLocale l(QLocale::Russian, QLocale::Russia);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return russian;
-}
 
 QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
     const MeasurementIdentity& i = r.identity;
@@ -102,14 +93,14 @@ QStringList ThcPointColumns() {
 
 QStringList ThcPointRow(const ThcReport& r, const ThcPointFigures& p) {
     const QLocale& ru = RussianUsage();
-    const bool dated = SampleDateText(p.firstKey) != SampleDateText(p.lastKey);
+    const bool dated = p.first.date() != p.last.date();
     const auto optional = [&](const std::optional<std::int32_t>& t) {
         return t ? TenthsText(*t, ru) : NoNumberText;
     };
     return {r.points.at(p.point).text(),
             QString::number(p.count),
-            QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.firstKey, dated),
-                                        SampleTimeText(r.data, p.lastKey, dated)),
+            QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.first, dated),
+                                        SampleTimeText(r.data, p.last, dated)),
             TenthsText(p.minTenths, ru),
             TenthsText(p.meanTenths, ru),
             TenthsText(p.maxTenths, ru),

@@ -22,9 +22,6 @@ struct ThcReport {
     PointList points; // names the points of the figures
 };
 
-// Our texts follow Russian usage whatever the system's locale: a decimal comma, "09:05", "13.12.2026".
-const QLocale& RussianUsage();
-
 // The report's header as (caption, value) rows, in the order it prints them.
 QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& report);
 // The table of points: its column captions, and the row of one point and height.

@@ -112,7 +112,7 @@ void XlsExport::Steps(int pageIndex, const ReadingStore& live, const LoggerStore
     if (pageIndex == 0) {
         Frame(range, QStringLiteral("A2:K%1").arg(readings + 2));
         for (int i = 0; i < readings; ++i)
-            setCell(i + 3, 1, LongTimeText(QTime::fromMSecsSinceStartOfDay(live.at(i).secondOfDay * 1000)));
+            setCell(i + 3, 1, live.timeText(static_cast<std::size_t>(i)));
         // Columns B to J take THC, WBGT, RH, tв, tш, tвт, tтр, tрад, W: the live table's columns 1 to 9.
         const QLocale locale;
         for (int column = 2; column <= Columns; ++column) {

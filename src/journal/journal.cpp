@@ -1,7 +1,6 @@
 #include "journal/journal.h"
 #include <QDir>
 #include <QStandardPaths>
-#include <algorithm>
 
 QString Journal::DefaultPath() {
     if (const QString path = qEnvironmentVariable("ZEVADAV_JOURNAL"); !path.isEmpty())
@@ -21,7 +20,7 @@ Journal::Journal(const QString& path, const QDateTime& started, QObject* parent,
     : QObject(parent), path_(path), link_(std::make_shared<Link>()) {
     link_->journal = this;
     writer_ = std::make_unique<JournalWriter>(
-        path, started,
+        path, Moment::FromDateTime(started),
         [link = link_](const JournalWriter::Event& event) {
             std::lock_guard lock(link->mutex);
             if (link->journal)
@@ -50,40 +49,40 @@ void Journal::report(const JournalWriter::Event& event) {
     }
 }
 
-std::uint16_t Journal::pointNumber(const MeasurementPoint& point) {
-    const auto found = std::find(points_.begin(), points_.end(), point);
-    if (found != points_.end())
-        return static_cast<std::uint16_t>(found - points_.begin());
-    if (points_.size() >= 0xFFFF)
-        return 0xFFFE;
-    points_.push_back(point);
-    const auto n = static_cast<std::uint16_t>(points_.size() - 1);
-    writer_->Post(PointName{n, point});
-    return n;
+void Journal::Follow(const MeasurementRun& run) {
+    for (std::size_t i = 0; i < run.points().size(); ++i)
+        NamePoint(static_cast<std::uint16_t>(i), run.points().at(static_cast<std::uint16_t>(i)));
+    connect(&run, &MeasurementRun::PointNamed, this, &Journal::NamePoint);
+    connect(&run.live(), &RowStore::Appended, this,
+            [this, &run](std::size_t i) { AddReading(run.live().at(i)); });
+    connect(&run.logger(), &RowStore::Appended, this,
+            [this, &run](std::size_t i) { AddRecord(run.logger().at(i)); });
+    connect(&run, &MeasurementRun::IdentityChanged, this, &Journal::SetIdentity);
+    connect(&run, &MeasurementRun::MeterChanged, this, &Journal::SetMeter);
 }
 
-void Journal::AddReading(const Reading& reading, const MeasurementPoint& point) {
-    Reading r = reading;
-    r.point = pointNumber(point);
-    writer_->Post(r);
+void Journal::NamePoint(std::uint16_t index, const MeasurementPoint& point) {
+    writer_->Post(PointName{index, point});
 }
 
-void Journal::AddRecord(const LoggerEntry& record, const MeasurementPoint& point) {
-    LoggerEntry e = record;
-    e.point = pointNumber(point);
-    writer_->Post(e);
+void Journal::AddReading(const Reading& reading) {
+    writer_->Post(reading);
+}
+
+void Journal::AddRecord(const LoggerEntry& record) {
+    writer_->Post(record);
 }
 
 void Journal::SetIdentity(const MeasurementIdentity& identity) {
     writer_->Post(identity);
 }
 
-void Journal::SetMeter(const QString& model, const QString& config, const QString& port) {
-    writer_->Post(MeterIdentity{model, config, port});
+void Journal::SetMeter(const MeterIdentity& meter) {
+    writer_->Post(meter);
 }
 
 bool Journal::Finish(const QDateTime& ended, int timeoutMs) {
-    writer_->Post(SessionEnd{ended});
+    writer_->Post(SessionEnd{Moment::FromDateTime(ended)});
     return writer_->Stop(timeoutMs);
 }
 

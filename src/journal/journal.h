@@ -29,12 +29,16 @@ public:
     // The fault that stopped it, empty while it works.
     QString Failure() const { return failure_; }
 
-    // A reading or record with the point and height it was taken at (the journal numbers the points of
-    // its session itself: the two stores number theirs apart).
-    void AddReading(const Reading& reading, const MeasurementPoint& point = {});
-    void AddRecord(const LoggerEntry& record, const MeasurementPoint& point = {});
-    void SetMeter(const QString& model, const QString& config, const QString& port);
-    // The measurement's identity in force: kept with the session, the last one given.
+    // Records the run from now on: every reading and record it takes, the points they are credited to (by
+    // the run's own numbering), the meter as identified and the measurement's identity in force (the last
+    // one given is kept with the session). The run must outlive this object.
+    void Follow(const MeasurementRun& run);
+
+    void AddReading(const Reading& reading);
+    void AddRecord(const LoggerEntry& record);
+    // The point and height under an index of the run's numbering, which readings and records carry.
+    void NamePoint(std::uint16_t index, const MeasurementPoint& point);
+    void SetMeter(const MeterIdentity& meter);
     void SetIdentity(const MeasurementIdentity& identity);
     // Ends the session as ended normally, writes what is pending and closes the file; waits at most
     // timeoutMs for the disk.
@@ -52,10 +56,7 @@ signals:
 private:
     void report(const JournalWriter::Event& event);
 
-    std::uint16_t pointNumber(const MeasurementPoint& point);
-
     QString path_;
-    std::vector<MeasurementPoint> points_; // of this session, by their number in it
     std::optional<std::int64_t> session_;
     QString failure_;
     // The writer reports on its thread; the report is handed to this object's thread while it lives.

@@ -1,19 +1,16 @@
 #include "journal/journalreader.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "journal/journalschema.h"
 #include <QFile>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
-constexpr Reading::Column ViewOrder[] = {Reading::RH,   Reading::Tv, Reading::Tsh, Reading::Tvt, Reading::Ttr,
-                                         Reading::Trad, Reading::W,  Reading::THC, Reading::WBGT};
-
 // A value kept in tenths back as the program holds it (single precision); NULL is no value.
-void ReadValues(const Sql::Statement& s, int first, std::array<float, Reading::Count>& held) {
-    for (int i = 0; i < Reading::Count; ++i)
-        held[ViewOrder[i]] =
-            s.isNull(first + i) ? Reading::NoValue : static_cast<float>(s.real(first + i) / 10.0);
+void ReadValues(const Sql::Statement& s, int first, HeldRow::Values& held) {
+    for (int i = 0; i < HeldRow::Count; ++i)
+        held[JournalSchema::ValueOrder[i]] =
+            s.isNull(first + i) ? HeldRow::NoValue : static_cast<float>(s.real(first + i) / 10.0);
 }
 } // namespace
 
@@ -43,9 +40,9 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
         while ((r = s.step()).code == SQLITE_ROW) {
             SessionSummary x;
             x.id = s.integer(0);
-            x.started = JournalSchema::FromLocalSeconds(s.integer(1));
+            x.started = Moment{s.integer(1)}.toDateTime();
             if (!s.isNull(2))
-                x.ended = JournalSchema::FromLocalSeconds(s.integer(2));
+                x.ended = Moment{s.integer(2)}.toDateTime();
             if (!s.isNull(3))
                 x.clean = s.integer(3) != 0;
             x.model = s.text(4);
@@ -65,47 +62,56 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
     return out;
 }
 
-Sql::Result JournalReader::Load(std::int64_t session, ReadingStore& live, LoggerStore& logger) {
+Sql::Result JournalReader::Load(std::int64_t session, MeasurementRun& run) {
     Sql::Result r = open();
     if (!r.ok())
         return r;
     // One read transaction: the readings and the records of the same moment of the file.
     if (r = db_.exec("BEGIN"); !r.ok())
         return r;
-    auto readings =
-        db_.prepare("SELECT t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description,"
-                    " p.height FROM reading r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
-                    " WHERE r.session = ? ORDER BY r.n");
+    run.SetIdentity(Identity(session));
+    auto meter = db_.prepare("SELECT model, config, port FROM session WHERE id = ?");
+    meter.bind(1, session);
+    if (meter.step().code == SQLITE_ROW)
+        run.SetMeter({meter.text(0), meter.text(1), meter.text(2)});
+    // The session's points under the run's numbering; a row without one (an earlier version's) has none.
+    std::map<std::int64_t, std::uint16_t> points;
+    auto named = db_.prepare("SELECT n, number, description, height FROM point WHERE session = ?");
+    named.bind(1, session);
+    while ((r = named.step()).code == SQLITE_ROW)
+        points[named.integer(0)] = run.PointIndex({named.text(1), named.text(2), named.text(3)});
+    const auto pointOf = [&](const Sql::Statement& s, int column) {
+        const auto found = s.isNull(column) ? points.end() : points.find(s.integer(column));
+        return found != points.end() ? found->second : run.PointIndex({});
+    };
+    auto readings = db_.prepare("SELECT t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point FROM reading"
+                                " WHERE session = ? ORDER BY n");
     readings.bind(1, session);
-    while ((r = readings.step()).code == SQLITE_ROW) {
+    while (r.ok() && (r = readings.step()).code == SQLITE_ROW) {
         Reading x;
-        x.julianDay = JournalSchema::JulianDayOf(readings.integer(0));
-        x.secondOfDay = JournalSchema::SecondOfDayOf(readings.integer(0));
+        x.at = Moment{readings.integer(0)};
         ReadValues(readings, 1, x.held);
-        live.SetPoint({readings.text(10), readings.text(11), readings.text(12)});
-        live.append(x);
+        x.point = pointOf(readings, 10);
+        run.live().append(x);
     }
     auto records = db_.prepare("SELECT download, address, minute, hour, year, month, day, raw,"
-                               " rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, p.number, p.description, p.height"
-                               " FROM record r LEFT JOIN point p ON p.session = r.session AND p.n = r.point"
-                               " WHERE r.session = ? ORDER BY r.n");
+                               " rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point"
+                               " FROM record WHERE session = ? ORDER BY n");
     records.bind(1, session);
     std::int64_t download = 0;
     while (r.ok() && (r = records.step()).code == SQLITE_ROW) {
         for (; download < records.integer(0); ++download)
-            logger.BeginDownload();
+            run.BeginDownload();
         LoggerEntry e;
         e.address = static_cast<int>(records.integer(1));
-        e.minute = static_cast<std::uint8_t>(records.integer(2));
-        e.hour = static_cast<std::uint8_t>(records.integer(3));
-        e.year = static_cast<std::uint8_t>(records.integer(4));
-        e.month = static_cast<std::uint8_t>(records.integer(5));
-        e.day = static_cast<std::uint8_t>(records.integer(6));
+        e.SetStamp(static_cast<int>(records.integer(2)), static_cast<int>(records.integer(3)),
+                   static_cast<int>(records.integer(4)), static_cast<int>(records.integer(5)),
+                   static_cast<int>(records.integer(6)));
         const QByteArray raw = records.blob(7);
         std::copy_n(raw.constData(), std::min<qsizetype>(raw.size(), 16), e.raw.begin());
         ReadValues(records, 8, e.held);
-        logger.SetPoint({records.text(17), records.text(18), records.text(19)});
-        logger.append(e);
+        e.point = pointOf(records, 17);
+        run.logger().append(e);
     }
     db_.exec("COMMIT"); // ends the read; nothing was written
     return r;

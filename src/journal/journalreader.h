@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-class LoggerStore;
-class ReadingStore;
+class MeasurementRun;
 
 // One session as the list of earlier sessions shows it.
 struct SessionSummary {
@@ -28,8 +27,9 @@ public:
 
     // Every session, newest first.
     std::vector<SessionSummary> Sessions(Sql::Result* error = nullptr);
-    // Appends a session's readings and records to the stores (empty ones, made for it), each at its point.
-    Sql::Result Load(std::int64_t session, ReadingStore& live, LoggerStore& logger);
+    // Reads a session into a run made for it: its identity and meter, its readings and records, each
+    // credited to its point.
+    Sql::Result Load(std::int64_t session, MeasurementRun& run);
     // The measurement's identity kept with a session.
     MeasurementIdentity Identity(std::int64_t session);
     // Removes a session with its readings and records, in one transaction.

@@ -5,9 +5,6 @@
 
 namespace JournalSchema {
 namespace {
-constexpr std::int64_t UnixEpochJulianDay = 2440588; // 1970-01-01
-constexpr std::int64_t SecondsPerDay = 86400;
-
 // The values of a reading or record in whole tenths, in the order of the views. Declared INTEGER only: a
 // value that is no whole number (infinity) stays a real number.
 const std::string Values = "rh INTEGER, tv INTEGER, tsh INTEGER, tvt INTEGER, ttr INTEGER, trad INTEGER, "
@@ -118,30 +115,6 @@ Sql::Result Migrate(Sql::Connection& db, int fromVersion, int toVersion) {
         }
     }
     return {};
-}
-
-std::int64_t LocalSeconds(std::int32_t julianDay, std::int32_t secondOfDay) {
-    return (julianDay - UnixEpochJulianDay) * SecondsPerDay + secondOfDay;
-}
-
-std::int64_t LocalSeconds(const QDateTime& local) {
-    return LocalSeconds(static_cast<std::int32_t>(local.date().toJulianDay()),
-                        local.time().msecsSinceStartOfDay() / 1000);
-}
-
-std::int32_t JulianDayOf(std::int64_t seconds) {
-    const std::int64_t days =
-        seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
-    return static_cast<std::int32_t>(days + UnixEpochJulianDay);
-}
-
-std::int32_t SecondOfDayOf(std::int64_t seconds) {
-    return static_cast<std::int32_t>(seconds - (JulianDayOf(seconds) - UnixEpochJulianDay) * SecondsPerDay);
-}
-
-QDateTime FromLocalSeconds(std::int64_t seconds) {
-    return QDateTime(QDate::fromJulianDay(JulianDayOf(seconds)),
-                     QTime::fromMSecsSinceStartOfDay(SecondOfDayOf(seconds) * 1000));
 }
 
 } // namespace JournalSchema

@@ -1,6 +1,6 @@
 #pragma once
+#include "data/heldrow.h"
 #include "journal/sqlite.h"
-#include <QDateTime>
 #include <cstdint>
 
 // The journal's storage and its documented views. The tables are compact and private to the program
@@ -14,13 +14,13 @@ int CurrentVersion();
 // time, each in a transaction of its own with the version it reaches.
 Sql::Result Migrate(Sql::Connection& db, int fromVersion, int toVersion = CurrentVersion());
 
-// Times are the computer's local wall-clock time, kept as whole seconds since 1970-01-01T00:00:00 of that
-// clock: strftime(..., 'unixepoch') without 'localtime' gives the time back as it was shown.
-std::int64_t LocalSeconds(const QDateTime& local);
-std::int64_t LocalSeconds(std::int32_t julianDay, std::int32_t secondOfDay);
-QDateTime FromLocalSeconds(std::int64_t seconds);
-// The Julian day and second of day of a time kept so.
-std::int32_t JulianDayOf(std::int64_t seconds);
-std::int32_t SecondOfDayOf(std::int64_t seconds);
+// Times are kept as a Moment's seconds (the computer's local wall clock since 1970-01-01T00:00:00):
+// strftime(..., 'unixepoch') without 'localtime' gives the time back as it was shown.
+
+// The nine values of a reading or record in the storage's and the views' column order: RH, tв, tш, tвт,
+// tтр, tрад, W, THC, WBGT.
+inline constexpr HeldRow::Column ValueOrder[] = {HeldRow::RH,  HeldRow::Tv,  HeldRow::Tsh,
+                                                 HeldRow::Tvt, HeldRow::Ttr, HeldRow::Trad,
+                                                 HeldRow::W,   HeldRow::THC, HeldRow::WBGT};
 
 } // namespace JournalSchema

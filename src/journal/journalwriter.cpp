@@ -21,13 +21,9 @@ struct JournalWriter::Shared {
 };
 
 namespace {
-// The nine values in the views' order: RH, tв, tш, tвт, tтр, tрад, W, THC, WBGT.
-constexpr Reading::Column ViewOrder[] = {Reading::RH,   Reading::Tv, Reading::Tsh, Reading::Tvt, Reading::Ttr,
-                                         Reading::Trad, Reading::W,  Reading::THC, Reading::WBGT};
-
-void BindValues(Sql::Statement& s, int first, const std::array<float, Reading::Count>& held) {
-    for (int i = 0; i < Reading::Count; ++i)
-        s.bindTenths(first + i, held[ViewOrder[i]]);
+void BindValues(Sql::Statement& s, int first, const HeldRow::Values& held) {
+    for (int i = 0; i < HeldRow::Count; ++i)
+        s.bindTenths(first + i, held[JournalSchema::ValueOrder[i]]);
 }
 
 // Everything the writer holds lives on its thread.
@@ -35,14 +31,14 @@ class Writer {
 public:
     Writer(const QString& path, JournalWriter::Report report) : path_(path), report_(std::move(report)) {}
 
-    void open(const QDateTime& started, int pageLimit) {
-        JournalOpening opening = OpenJournalFile(db_, path_, started, pageLimit);
+    void open(Moment started, int pageLimit) {
+        JournalOpening opening = OpenJournalFile(db_, path_, started.toDateTime(), pageLimit);
         if (!opening.ready) {
             fail(opening.failure, opening.fault);
             return;
         }
         auto begin = db_.prepare("INSERT INTO session (started) VALUES (?)");
-        begin.bind(1, JournalSchema::LocalSeconds(started));
+        begin.bind(1, started.seconds);
         if (!check(begin.step()))
             return;
         session_ = db_.lastInsertRowid();
@@ -102,11 +98,7 @@ public:
 private:
     void put(const Reading& r) {
         commitBatch();
-        std::int64_t t = JournalSchema::LocalSeconds(r.julianDay, r.secondOfDay);
-        if (r.julianDay == 0) // no date kept with it: today's
-            t = JournalSchema::LocalSeconds(static_cast<std::int32_t>(QDate::currentDate().toJulianDay()),
-                                            r.secondOfDay);
-        reading_.bind(1, session_).bind(2, readings_).bind(3, t);
+        reading_.bind(1, session_).bind(2, readings_).bind(3, r.at.seconds);
         BindValues(reading_, 4, r.held);
         reading_.bind(13, r.point);
         // Outside a transaction the insert is one of its own, committed when the step ends.
@@ -169,7 +161,7 @@ private:
     void put(const SessionEnd& end) {
         commitBatch();
         auto s = db_.prepare("UPDATE session SET ended = ?, clean = 1 WHERE id = ?");
-        s.bind(1, JournalSchema::LocalSeconds(end.ended)).bind(2, session_);
+        s.bind(1, end.ended.seconds).bind(2, session_);
         check(s.step());
     }
 
@@ -213,7 +205,7 @@ private:
     std::optional<Clock::time_point> unsynced_; // the first commit since the last checkpoint
 };
 
-void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& path, const QDateTime& started,
+void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& path, Moment started,
          int pageLimit, const JournalWriter::Report& report) {
     Writer writer(path, report);
     writer.open(started, pageLimit);
@@ -258,7 +250,7 @@ void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& pa
 }
 } // namespace
 
-JournalWriter::JournalWriter(const QString& path, const QDateTime& started, Report report, int pageLimit)
+JournalWriter::JournalWriter(const QString& path, Moment started, Report report, int pageLimit)
     : shared_(std::make_shared<Shared>()) {
     // The thread keeps the shared state alive: a writer left behind at the end never touches freed memory.
     shared_->thread = std::thread([shared = shared_, path, started, pageLimit, report = std::move(report)] {

@@ -1,7 +1,5 @@
 #pragma once
-#include "data/loggerstore.h"
-#include "data/measurementidentity.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "journal/journalfile.h"
 #include <QDateTime>
 #include <QString>
@@ -9,16 +7,12 @@
 #include <memory>
 #include <variant>
 
-// The meter as the identification found it, and the port it answered on.
-struct MeterIdentity {
-    QString model, config, port;
-};
 // The run ends normally ("Выход" or the main window closed).
 struct SessionEnd {
-    QDateTime ended;
+    Moment ended;
 };
-// A point and height the session measures at, under its number in the session (that readings and records
-// carry in their point field when handed to the writer).
+// A point and height the session measures at, under its index in the run (that readings and records carry
+// in their point field).
 struct PointName {
     std::uint16_t n = 0;
     MeasurementPoint point;
@@ -46,7 +40,7 @@ public:
     // Called on the writer's thread, at most once with Opened and at most once with Failed.
     using Report = std::function<void(const Event&)>;
 
-    JournalWriter(const QString& path, const QDateTime& started, Report report, int pageLimit = 0);
+    JournalWriter(const QString& path, Moment started, Report report, int pageLimit = 0);
     // Stops the writer as Stop does, waiting at most StopWaitMs.
     ~JournalWriter();
     JournalWriter(const JournalWriter&) = delete;

@@ -1,12 +1,10 @@
 #include "formjournal.h"
 #include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
-#include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
 #include "sessionlistmodel.h"
 #include "toolkit/windowlook.h"
 #include "ui_formjournal.h"
@@ -21,14 +19,13 @@ namespace {
 // A chart shows at most this many of a session's last values at first; the rest is reached by panning.
 constexpr qsizetype ChartValues = 5000;
 const QString Caption = QStringLiteral("Журнал замеров");
-const QLocale Russian(QLocale::Russian, QLocale::Russia);
 } // namespace
 
 TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TFJournal>()), journal_(journal), exporter_(exporter),
-      live_(std::make_unique<ReadingStore>()), logger_(std::make_unique<LoggerStore>()) {
+      run_(std::make_unique<MeasurementRun>()) {
     setObjectName(QStringLiteral("FJournal"));
     ui_->setupUi(this);
     setFont(WindowFont());
@@ -55,18 +52,11 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     series->setObjectName(QStringLiteral("SeriesThc"));
     series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
     ui_->ChartThc->chart()->legend()->hide();
-    ui_->ChartThc->addFeed(series, IndexedFeed(
-                                       [this] {
-                                           return static_cast<qsizetype>(ui_->TabData->currentIndex() == 0
-                                                                             ? live_->size()
-                                                                             : logger_->size());
-                                       },
-                                       [this](qsizetype i) {
-                                           const auto row = static_cast<std::size_t>(i);
-                                           return ui_->TabData->currentIndex() == 0
-                                                      ? live_->at(row).value(Reading::THC)
-                                                      : logger_->at(row).value(Reading::THC);
-                                       }));
+    ui_->ChartThc->addFeed(
+        series, IndexedFeed([this] { return static_cast<qsizetype>(shown().size()); },
+                            [this](qsizetype i) {
+                                return shown().row(static_cast<std::size_t>(i)).value(HeldRow::THC);
+                            }));
     ui_->ChartThc->axisY()->setVisible(true);
     ui_->ChartThc->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
     ui_->ChartThc->axisY()->setLabelFormat(QStringLiteral("%.0f"));
@@ -181,24 +171,21 @@ void TFJournal::ButtonOpenClick() {
     const SessionSummary* s = sessions_->at(selectedRow());
     if (!s || !reader_)
         return;
-    auto live = std::make_unique<ReadingStore>();
-    auto logger = std::make_unique<LoggerStore>();
+    auto run = std::make_unique<MeasurementRun>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sql::Result r = reader_->Load(s->id, *live, *logger);
+    const Sql::Result r = reader_->Load(s->id, *run);
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {
         Messages::show(QMessageBox::Warning, Caption,
                        QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s->id).arg(r.message));
         return;
     }
-    // What points into the old stores lets go of them before they go.
+    // What points into the old run lets go of it before it goes.
     ui_->TableData->setModel(nullptr);
     table_.reset();
-    identity_ = reader_->Identity(s->id);
     if (assess_)
-        assess_->SetStores(live.get(), logger.get());
-    live_ = std::move(live);
-    logger_ = std::move(logger);
+        assess_->SetRun(run.get());
+    run_ = std::move(run);
     opened_ = s->id;
     showSession(*s);
 }
@@ -212,15 +199,12 @@ void TFJournal::showSession(const SessionSummary& s) {
     const QString meter = SessionListModel::MeterText(s);
     ui_->LabelSession->setText(QStringLiteral("Сеанс № %1: %2").arg(s.id).arg(span) +
                                (meter.isEmpty() ? QString() : QStringLiteral(", ") + meter));
-    ui_->TabData->setTabText(0, QStringLiteral("Показания: %1").arg(live_->size()));
-    ui_->TabData->setTabText(1, QStringLiteral("Записи логгера: %1").arg(logger_->size()));
+    ui_->TabData->setTabText(0, QStringLiteral("Показания: %1").arg(run_->live().size()));
+    ui_->TabData->setTabText(1, QStringLiteral("Записи логгера: %1").arg(run_->logger().size()));
     // A session of downloads alone opens on its records.
-    ui_->TabData->setCurrentIndex(live_->empty() && !logger_->empty() ? 1 : 0);
-    if (assess_) {
+    ui_->TabData->setCurrentIndex(run_->live().empty() && !run_->logger().empty() ? 1 : 0);
+    if (assess_)
         assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
-        assess_->SetMeterIdentity(s.model, s.config);
-        assess_->SetIdentity(identity_); // the report names the session's own place and instrument
-    }
     enableSessionControls(true);
     showData();
 }
@@ -230,10 +214,9 @@ void TFJournal::clearSession() {
     table_.reset();
     if (assess_) {
         assess_->close();
-        assess_->SetStores(nullptr, nullptr);
+        assess_->SetRun(nullptr);
     }
-    live_ = std::make_unique<ReadingStore>();
-    logger_ = std::make_unique<LoggerStore>();
+    run_ = std::make_unique<MeasurementRun>();
     opened_.reset();
     ui_->LabelSession->setText(QStringLiteral("Сеанс не открыт: выберите его в списке и нажмите «Открыть»"));
     enableSessionControls(false);
@@ -250,21 +233,27 @@ void TFJournal::TabDataChange(int) {
     showData();
 }
 
+const RowStore& TFJournal::shown() const {
+    if (ui_->TabData->currentIndex() == 1)
+        return run_->logger();
+    return run_->live();
+}
+
 void TFJournal::showData() {
-    const bool records = ui_->TabData->currentIndex() == 1;
+    const RowStore& rows = shown();
     ui_->TableData->setModel(nullptr);
-    table_ = records ? std::make_unique<LiveTableModel>(*logger_) : std::make_unique<LiveTableModel>(*live_);
-    table_->setLocale(Russian); // a decimal comma, as Russian writes it, whatever the computer's locale
-    for (int column = 0; column < TFMain::TableHeaders.size(); ++column)
-        table_->setHeader(column, TFMain::TableHeaders[column]);
+    table_ = std::make_unique<QuantityTableModel>(rows);
+    table_->setLocale(
+        RussianUsage()); // a decimal comma, as Russian writes it, whatever the computer's locale
+    for (int column = 0; column < QuantityTableHeaders.size(); ++column)
+        table_->setHeader(column, QuantityTableHeaders[column]);
     ui_->TableData->setModel(table_.get());
 
     // The THC index: the vertical scale spans the values shown, at least 10 °C.
-    const qsizetype n = static_cast<qsizetype>(records ? logger_->size() : live_->size());
+    const qsizetype n = static_cast<qsizetype>(rows.size());
     double lo = INFINITY, hi = -INFINITY;
     for (qsizetype i = 0; i < n; ++i) {
-        const auto row = static_cast<std::size_t>(i);
-        const double v = records ? logger_->at(row).value(Reading::THC) : live_->at(row).value(Reading::THC);
+        const double v = rows.row(static_cast<std::size_t>(i)).value(HeldRow::THC);
         if (std::isfinite(v))
             lo = std::min(lo, v), hi = std::max(hi, v);
     }
@@ -278,14 +267,10 @@ void TFJournal::showData() {
 
 TFAssess& TFJournal::SessionAssess() {
     if (!assess_) {
-        assess_ = std::make_unique<TFAssess>(live_.get(), logger_.get());
+        assess_ = std::make_unique<TFAssess>(run_.get());
         assess_->setObjectName(QStringLiteral("FJournalAssess"));
-        for (const SessionSummary& s : Sessions())
-            if (opened_ && s.id == *opened_) {
-                assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
-                assess_->SetMeterIdentity(s.model, s.config);
-                assess_->SetIdentity(identity_);
-            }
+        if (opened_)
+            assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(*opened_));
     }
     return *assess_;
 }
@@ -301,7 +286,7 @@ void TFJournal::ButtonAssessClick() {
 void TFJournal::ButtonExportClick() {
     // Page 0 exports readings, any other the records, as on the main window.
     if (opened_ && exporter_)
-        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, *live_, *logger_);
+        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, run_->live(), run_->logger());
 }
 
 void TFJournal::ButtonDeleteClick() {

@@ -1,5 +1,4 @@
 #pragma once
-#include "data/measurementidentity.h"
 #include "journal/journalreader.h"
 #include <QWidget>
 #include <memory>
@@ -9,10 +8,10 @@ namespace Ui {
 class TFJournal;
 }
 class Journal;
-class LiveTableModel;
-class LoggerStore;
+class MeasurementRun;
 class ProtocolExport;
-class ReadingStore;
+class QuantityTableModel;
+class RowStore;
 class SessionListModel;
 class TFAssess;
 
@@ -30,10 +29,9 @@ public:
 
     // The sessions as listed now, newest first.
     const std::vector<SessionSummary>& Sessions() const;
-    // The session shown, empty before one is opened; its stores.
+    // The session shown, empty before one is opened, and the run read from it.
     std::optional<std::int64_t> OpenedSession() const { return opened_; }
-    const ReadingStore& SessionLive() const { return *live_; }
-    const LoggerStore& SessionLogger() const { return *logger_; }
+    const MeasurementRun& SessionRun() const { return *run_; }
     // The assessment of the opened session (a window of its own beside the run's).
     TFAssess& SessionAssess();
     // Selects a session in the list.
@@ -59,6 +57,8 @@ private:
     void selectionChanged();
     void showSession(const SessionSummary& s);
     void showData();
+    // The readings or the records of the session, as the tab chooses.
+    const RowStore& shown() const;
     void clearSession();
     void enableSessionControls(bool on);
     QString path() const;
@@ -69,9 +69,7 @@ private:
     SessionListModel* sessions_ = nullptr;
     std::unique_ptr<JournalReader> reader_;
     std::optional<std::int64_t> opened_;
-    std::unique_ptr<ReadingStore> live_;
-    std::unique_ptr<LoggerStore> logger_;
-    std::unique_ptr<LiveTableModel> table_;
+    std::unique_ptr<MeasurementRun> run_;
+    std::unique_ptr<QuantityTableModel> table_;
     std::unique_ptr<TFAssess> assess_;
-    MeasurementIdentity identity_; // the opened session's
 };

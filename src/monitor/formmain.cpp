@@ -1,6 +1,6 @@
 #include "formmain.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "data/timesource.h"
 #include "exchangegate.h"
 #include "export/protocolexport.h"
@@ -8,7 +8,6 @@
 #include "link/linkowner.h"
 #include "link/searchcontrol.h"
 #include "livepage.h"
-#include "livetablemodel.h"
 #include "loggerpage.h"
 #include "monitor/toneplayer.h"
 #include "platform/beeper.h"
@@ -64,8 +63,8 @@ TFMain::TFMain(const Services& services, QWidget* parent)
 
     messages_ = new HeldMessage(status_, PanelMessage, MessageHoldMs, this);
     gate_ = new ExchangeGate(s_.link, this);
-    live_ = new LivePage(*ui_, {s_.link, *gate_, s_.live, s_.options, *status_, *messages_}, this);
-    logger_ = new LoggerPage(*ui_, {s_.link, *gate_, s_.logger, *status_, *messages_}, this);
+    live_ = new LivePage(*ui_, {s_.link, *gate_, s_.run, s_.options, *messages_}, this);
+    logger_ = new LoggerPage(*ui_, {s_.link, *gate_, s_.run, *messages_}, this);
     SetTimeSource(nullptr);
     SetBeeper(nullptr);
     connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadRunning);
@@ -228,9 +227,9 @@ void TFMain::setUpMenu() {
 
 void TFMain::FormCreate() {
     ChartPoints = 100;
-    for (int column = 0; column < TableHeaders.size(); ++column) {
-        live_->Table().setHeader(column, TableHeaders[column]);
-        logger_->Table().setHeader(column, TableHeaders[column]);
+    for (int column = 0; column < QuantityTableHeaders.size(); ++column) {
+        live_->Table().setHeader(column, QuantityTableHeaders[column]);
+        logger_->Table().setHeader(column, QuantityTableHeaders[column]);
     }
     QPointer<HeldMessage> messages = messages_;
     s_.search.Resume(
@@ -277,7 +276,7 @@ void TFMain::DownloadRunning(bool running) {
 
 void TFMain::N1Click() {
     if (s_.exporter)
-        s_.exporter->Run(ui_->PageControl->currentIndex(), s_.live, s_.logger);
+        s_.exporter->Run(ui_->PageControl->currentIndex(), s_.run.live(), s_.run.logger());
 }
 void TFMain::N5Click() {
     toggle(s_.stat);
@@ -337,10 +336,14 @@ void TFMain::TimerDetektTimer() {
 
 void TFMain::Identified(const Identification& id) {
     IdentByte = id.IdentByte;
+    // What the window shows of the meter goes into the run, which keeps it for the journal and the report.
+    MeterIdentity meter = s_.run.meter();
     if (id.ConfigByte) {
         ConfigByte = *id.ConfigByte;
-        if (const auto label = Identification::ConfigLabel(ConfigByte))
+        if (const auto label = Identification::ConfigLabel(ConfigByte)) {
             status_->setPanelText(PanelConfig, *label);
+            meter.config = *label;
+        }
     }
     if (id.result != ExchangeResult::Done) {
         // The meter answered the search and then fell silent (switched off, cable pulled): the next tick
@@ -350,20 +353,14 @@ void TFMain::Identified(const Identification& id) {
         return;
     }
     if (IdentByte == Identification::SupportedMeter) {
-        status_->setPanelText(PanelModel, QStringLiteral("ЛРГ/24"));
+        meter.model = QStringLiteral("ЛРГ/24");
+        status_->setPanelText(PanelModel, meter.model);
         live_->EnableStart();
         s_.options.EnableCriticalLevels();
     }
     status_->setPanelText(PanelMessage, QStringLiteral("Для начала работы нажмите старт"));
-    emit MeterIdentified();
-}
-
-QString TFMain::MeterModel() const {
-    return status_->panelText(PanelModel);
-}
-
-QString TFMain::MeterConfig() const {
-    return status_->panelText(PanelConfig);
+    meter.port = s_.link.PortDisplayName();
+    s_.run.SetMeter(meter);
 }
 
 // --- pages and the chart/table switch

@@ -1,19 +1,18 @@
 #include "livepage.h"
 #include "alarmmark.h"
+#include "data/measurementrun.h"
 #include "data/quantities.h"
-#include "data/readingstore.h"
+#include "data/quantitytable.h"
 #include "data/timesource.h"
 #include "exchangegate.h"
 #include "link/exchanges.h"
 #include "link/linkowner.h"
-#include "livetablemodel.h"
 #include "monitor/toneplayer.h"
 #include "settings/alarms.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
 #include "toolkit/heldmessage.h"
 #include "toolkit/lastrowfollower.h"
-#include "toolkit/statuspanels.h"
 #include "toolkit/windowedchart.h"
 #include "ui_formmain.h"
 #include <QChart>
@@ -24,8 +23,6 @@
 #include <utility>
 
 namespace {
-constexpr int PanelMessage = 3;
-
 // Whether a check at now sees the minute typed as "hh:mm" (two digits each, as the clock writes it; any
 // other text is never seen): the minute now, and every minute after that of the check before, so that a
 // minute that passed while the check was held behind an exchange still counts, also across midnight.
@@ -61,7 +58,7 @@ void styleLiveChart(WindowedChartView* view, double yLo, double yHi) {
 
 LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
     : QObject(parent), ui_(ui), s_(services) {
-    table_ = new LiveTableModel(s_.store, this);
+    table_ = new QuantityTableModel(s_.run.live(), this);
     ui_.StringGridD->setModel(table_);
     follower_ = new LastRowFollower(ui_.StringGridD);
     setUpCharts();
@@ -110,7 +107,7 @@ void LivePage::setUpCharts() {
         auto* series = new QLineSeries;
         series->setObjectName(QString::fromLatin1(name));
         series->setPen(QPen(colour, 2));
-        const ReadingStore& store = s_.store;
+        const ReadingStore& store = s_.run.live();
         chart->addFeed(series, IndexedFeed([&store] { return static_cast<qsizetype>(store.size()); },
                                            [&store, column](qsizetype i) {
                                                return store.at(static_cast<std::size_t>(i)).value(column);
@@ -161,7 +158,7 @@ void LivePage::SetDownloadRunning(bool running) {
 void LivePage::ButtonStartStopClick() {
     // The mode is the check box's state now, whatever mode was started before.
     const bool timed = s_.options.TimedMode();
-    StatusPanels& status = s_.status; // both outlive the page's exchanges
+    HeldMessage& status = s_.messages; // both outlive the page's exchanges
     QPushButton* button = ui_.ButtonStartStop;
     auto probe = [this](std::function<void(bool)> then) {
         s_.link.Run<bool>(this, &ProbePresence, std::move(then));
@@ -176,15 +173,14 @@ void LivePage::ButtonStartStopClick() {
         }
         probe([this, button, status = &status](bool answered) {
             if (answered) {
-                status->setPanelText(PanelMessage,
-                                     QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
+                status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
                 lastPeriodCheck_ = time_->Now();
                 TimerPeriod->start();
                 button->setText(TextStop);
                 if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
                     s_.messages.showHeld(bad);
             } else {
-                status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора..."));
+                status->show(QStringLiteral("Нет отклика от прибора..."));
             }
         });
         return;
@@ -192,23 +188,23 @@ void LivePage::ButtonStartStopClick() {
     if (TimerInterval->isActive()) {
         TimerInterval->stop();
         button->setText(TextStart);
-        status.setPanelText(PanelMessage, QStringLiteral(" "));
+        status.show(QStringLiteral(" "));
         probe([](bool) {});
         return;
     }
     probe([this, button, status = &status](bool answered) {
         if (answered) {
-            status->setPanelText(PanelMessage, QStringLiteral("Соединение прошло успешно"));
+            status->show(QStringLiteral("Соединение прошло успешно"));
             TimerInterval->start();
             button->setText(TextStop);
-            status->setPanelText(PanelMessage, QStringLiteral("Чтение каналов"));
+            status->show(QStringLiteral("Чтение каналов"));
             // A ticked level that is no number would stay silent: say so now, not when it matters.
             if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
                 s_.messages.showHeld(bad);
         } else {
             TimerInterval->stop();
             button->setText(TextStart);
-            status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+            status->show(QStringLiteral("Нет отклика от прибора"));
         }
     });
 }
@@ -235,7 +231,7 @@ void LivePage::ReadCycle() {
 void LivePage::ReadCycleDone(const ChannelRead& read) {
     if (read.result != ExchangeResult::Done) {
         // Silent at the probe or fallen silent after it: monitoring stops, what is shown stays.
-        s_.status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+        s_.messages.show(QStringLiteral("Нет отклика от прибора"));
         TimerPeriod->stop();
         ui_.ButtonStartStop->setText(TextStart);
         TimerInterval->stop();
@@ -244,36 +240,22 @@ void LivePage::ReadCycleDone(const ChannelRead& read) {
     PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now());
 }
 
-Reading LivePage::MakeReading(const LiveQuantities& q, const QDateTime& time) {
-    Reading r;
-    r.secondOfDay = time.time().msecsSinceStartOfDay() / 1000;
-    r.julianDay = static_cast<std::int32_t>(time.date().toJulianDay());
-    r.held[Reading::THC] = q.THC;
-    r.held[Reading::WBGT] = q.WBGT;
-    r.held[Reading::RH] = q.RH;
-    r.held[Reading::Tv] = q.tv;
-    r.held[Reading::Tsh] = q.tsh;
-    r.held[Reading::Tvt] = q.tvt;
-    r.held[Reading::Ttr] = q.ttr.value_or(Reading::NoValue);
-    r.held[Reading::Trad] = q.trad;
-    r.held[Reading::W] = q.W;
-    return r;
-}
-
 void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time) {
-    const Reading reading = MakeReading(q, time);
+    Reading reading;
+    reading.at = Moment::FromDateTime(time);
+    reading.held = HeldValues(q);
     const std::pair<QLabel*, Reading::Column> labels[] = {
         {ui_.Label21, Reading::Tv},   {ui_.Label23, Reading::RH},   {ui_.Label27, Reading::Tvt},
         {ui_.Label28, Reading::Ttr},  {ui_.Label22, Reading::Tsh},  {ui_.Label25, Reading::THC},
         {ui_.Label26, Reading::WBGT}, {ui_.Label29, Reading::Trad}, {ui_.Label30, Reading::W}};
     for (const auto& [label, column] : labels)
         label->setText(reading.text(column));
-    s_.store.append(reading); // the table, the charts' feeds and the other windows see it from here
+    s_.run.AddReading(reading); // the table, the charts' feeds and the other windows see it from here
     follower_->rowsAdded();
     TestCriticalLevels(q);
 
     // Every chart shows the last ChartPoints + 1 positions; X is the reading's number in the run.
-    const double last = static_cast<double>(s_.store.size() - 1);
+    const double last = static_cast<double>(s_.run.live().size() - 1);
     for (WindowedChartView* chart : LiveCharts())
         chart->showXWindow(last - ChartPoints, last);
 }

@@ -1,39 +1,23 @@
 #include "loggerpage.h"
-#include "data/loggerstore.h"
-#include "data/quantities.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "data/timesource.h"
 #include "exchangegate.h"
 #include "link/linkowner.h"
-#include "livetablemodel.h"
 #include "logger/download.h"
 #include "toolkit/heldmessage.h"
-#include "toolkit/statuspanels.h"
 #include "ui_formmain.h"
 #include <QTimer>
 #include <utility>
 
 namespace {
-constexpr int PanelMessage = 3;
 const QString TextNoAnswer = QStringLiteral("Нет отклика от прибора");
 
-LoggerEntry entryOf(const LoggerRecord& record) {
-    const LiveQuantities q = ComputeLogger({record.RH(), record.tv(), record.tsh()});
-    LoggerEntry e;
-    e.address = record.address;
-    e.raw = record.bytes;
-    e.minute = static_cast<std::uint8_t>(record.minute);
-    e.hour = static_cast<std::uint8_t>(record.hour);
-    e.year = static_cast<std::uint8_t>(record.year);
-    e.month = static_cast<std::uint8_t>(record.month);
-    e.day = static_cast<std::uint8_t>(record.day);
-    e.held = {q.THC, q.WBGT, q.RH, q.tv, q.tsh, q.tvt, q.ttr.value_or(Reading::NoValue), q.trad, q.W};
-    return e;
-}
 } // namespace
 
 LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent)
     : QObject(parent), ui_(ui), s_(services) {
-    table_ = new LiveTableModel(s_.store, this);
+    table_ = new QuantityTableModel(s_.run.logger(), this);
     ui_.StringGridL->setModel(table_);
     setUpChart();
     TimerDataVremy = new QTimer(this);
@@ -94,7 +78,7 @@ void LoggerPage::ButtonZagruzitClick() {
         recordsRead_ = recordsNew_ = 0;
         downloading_ = true;
         emit DownloadRunning(true);
-        s_.store.BeginDownload();
+        s_.run.BeginDownload();
         cancel_ = std::make_shared<std::atomic<bool>>(false);
         const QPointer<QObject> self(this);
         s_.link.Run<DownloadResult>(
@@ -116,7 +100,7 @@ QString LoggerPage::DownloadCountText(const QString& read) const {
 void LoggerPage::ShowLoggerRecord(const LoggerRecord& record) {
     ++recordsRead_;
     // A record already held (the same memory read again) is not added a second time.
-    if (s_.store.append(entryOf(record)))
+    if (s_.run.AddRecord(record.Entry()))
         ++recordsNew_;
     lastRecord_ = record;
     // The download has the panel while it runs; a refusal shown meanwhile stays readable its time.
@@ -214,9 +198,7 @@ void LoggerPage::ButtonSaveClick() {
         this,
         [=, this, owner = &s_.link](LinkState& link) {
             return WriteClock(link, minute, hour, day, month, year, [this, owner, self] {
-                owner->Post(self, [this] {
-                    s_.status.setPanelText(PanelMessage, QStringLiteral("Запись времяни и даты ..."));
-                });
+                owner->Post(self, [this] { s_.messages.show(QStringLiteral("Запись времяни и даты ...")); });
             });
         },
         [this](ClockWriteEnd end) { ClockWritten(end); });

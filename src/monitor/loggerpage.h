@@ -11,12 +11,11 @@ class TFMain;
 class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
-class LiveTableModel;
-class LoggerStore;
+class MeasurementRun;
+class QuantityTableModel;
 class QCategoryAxis;
 class QSpinBox;
 class QTimer;
-class StatusPanels;
 class TimeSource;
 struct DownloadResult;
 enum class ClockWriteEnd;
@@ -35,8 +34,7 @@ public:
     struct Services {
         LinkOwner& link;
         ExchangeGate& gate;
-        LoggerStore& store;
-        StatusPanels& status;
+        MeasurementRun& run;
         HeldMessage& messages;
     };
     LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent);
@@ -44,7 +42,7 @@ public:
 
     QTimer* TimerDataVremy = nullptr; // clock panel refill, 60 s, always running
 
-    LiveTableModel& Table() const { return *table_; }
+    QuantityTableModel& Table() const { return *table_; }
     void SetTimeSource(const TimeSource* time) { time_ = time; }
     // A download runs: the hub keeps the other exchanges' controls and the menu off meanwhile.
     bool Downloading() const { return downloading_; }
@@ -80,7 +78,7 @@ private:
     Ui::TFMain& ui_;
     Services s_;
     const TimeSource* time_ = nullptr;
-    LiveTableModel* table_ = nullptr;
+    QuantityTableModel* table_ = nullptr;
     QCategoryAxis* axis_ = nullptr;
     QTimer* chartRefeed_ = nullptr;
     double labelledWidth_ = 0; // the plot width the axis labels were last made for

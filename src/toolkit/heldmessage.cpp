@@ -10,6 +10,10 @@ HeldMessage::HeldMessage(StatusPanels* panels, int panel, int holdMs, QObject* p
     connect(hold_, &QTimer::timeout, this, &HeldMessage::endHold);
 }
 
+void HeldMessage::show(const QString& text) {
+    panels_->setPanelText(panel_, text);
+}
+
 void HeldMessage::showHeld(const QString& text) {
     panels_->setPanelText(panel_, text);
     shown_ = text;

@@ -12,6 +12,8 @@ class StatusPanels;
 class HeldMessage : public QObject {
 public:
     HeldMessage(StatusPanels* panels, int panel, int holdMs, QObject* parent);
+    // Shown now, whatever is held.
+    void show(const QString& text);
     void showHeld(const QString& text);
     // The held message is still held and still the panel's text.
     bool heldShown() const;

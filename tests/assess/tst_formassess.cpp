@@ -3,8 +3,7 @@
 // report that cannot be written.
 #include "assess/formassess.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "data/timesource.h"
 #include "delivery/messages.h"
 #include <QComboBox>
@@ -41,7 +40,7 @@ QString text(const TFAssess& f, const char* label) {
 void appendSteady(ReadingStore& store, float thc, int count, float w = 120.0f) {
     for (int i = 0; i < count; ++i) {
         Reading r;
-        r.secondOfDay = 9 * 3600 + 2 * i;
+        r.at = Moment::FromCivil(2026, 3, 14, 9, 0, 2 * i);
         r.held[Reading::THC] = thc;
         r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
         r.held[Reading::W] = w;
@@ -117,12 +116,13 @@ private slots:
         QFETCH(float, thc);
         QFETCH(QString, mean);
         QFETCH(QString, verdict);
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, thc, 30);
-        TFAssess f(&live);
+        TFAssess f(&run);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         f.SetTimeSource(&clock);
-        f.SetMeterIdentity(QStringLiteral("ЛРГ/24"), QStringLiteral("1"));
+        run.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("1"), {}});
         const QString folder = dir.filePath(QStringLiteral("Протоколы-%1").arg(QTest::currentDataTag()));
         f.SetReportFolder(folder);
         f.SetOpener([this](const QString& path) {
@@ -180,7 +180,7 @@ private slots:
             r.points.setCurrent(
                 {QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
             for (int k = 0; k < 3; ++k)
-                samples.push_back({SampleKey(2026, 12, 13, 8 * 3600 + point * 60 + 3 * k), 0, 24.0f, 0, true,
+                samples.push_back({Moment::FromCivil(2026, 12, 13, 8, point, 3 * k), 24.0f, 0, true,
                                    r.points.current(), 20, 40});
         }
         r.figures = JudgeThc(samples, r.norm, {}, true);
@@ -209,8 +209,9 @@ private slots:
 
     // New readings reach a shown window a moment later; a hidden one catches up when shown.
     void followsLiveReadings() {
-        ReadingStore live;
-        TFAssess f(&live);
+        MeasurementRun run;
+        ReadingStore& live = run.live();
+        TFAssess f(&run);
         f.show();
         QVERIFY(!showsVerdict(f));
         appendSteady(live, 24.8f, 3);
@@ -228,10 +229,11 @@ private slots:
 
     // The logger's records of every download, gathered into one assessment after the download.
     void followsDownloads() {
-        ReadingStore live;
-        LoggerStore logger;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
+        LoggerStore& logger = run.logger();
         appendSteady(live, 24.8f, 5);
-        TFAssess f(&live, &logger);
+        TFAssess f(&run);
         f.show();
         f.findChild<QRadioButton*>("RadioButtonLogger")->click();
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Нет данных: оценка не выносится"));
@@ -240,9 +242,8 @@ private slots:
             for (int i = 0; i < 50; ++i) {
                 LoggerEntry e;
                 e.address = 10 * (i + 1);
-                e.raw[13] = e.day = std::uint8_t(14 + download); // another day: another record
-                e.year = 26, e.month = 3, e.hour = 10;
-                e.minute = std::uint8_t(i);
+                e.raw[13] = std::uint8_t(14 + download); // another day: another record
+                e.SetStamp(i, 10, 26, 3, 14 + download);
                 e.held[Reading::THC] = i == 0 ? std::numeric_limits<float>::quiet_NaN() : 20.0f;
                 e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20,
                 e.held[Reading::Tsh] = 22; // a measurement
@@ -279,10 +280,11 @@ private slots:
         QFETCH(std::vector<float>, values);
         QFETCH(bool, restrict);
         QFETCH(QString, message);
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         for (const float v : values)
             appendSteady(live, v, 1); // at 09:00:00
-        TFAssess f(&live);
+        TFAssess f(&run);
         f.show();
         if (restrict) { // the readings are at 09:00
             f.findChild<QTimeEdit*>("TimeEditFrom")->setTime(QTime(18, 0));
@@ -310,9 +312,10 @@ private slots:
     void reportThatCannotBeWritten() {
         QFETCH(QString, folder);
         QFETCH(QString, told);
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, 24.8f, 3);
-        TFAssess f(&live);
+        TFAssess f(&run);
         f.SetReportFolder(folder);
         f.SetOpener([this](const QString& path) {
             opened << path;
@@ -335,12 +338,13 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("Windows has no file-size limit to stand in for a full disk");
 #else
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, 24.8f, 30);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
         qint64 size = 0;
         for (bool limited : {false, true}) {
-            TFAssess f(&live);
+            TFAssess f(&run);
             f.SetTimeSource(&clock);
             const QString folder = dir.filePath(limited ? QStringLiteral("full") : QStringLiteral("roomy"));
             f.SetReportFolder(folder);
@@ -379,9 +383,10 @@ private slots:
 
     // When no application opens the report, the user is told where it is; a second report keeps the first.
     void reportThatNothingOpens() {
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, 24.8f, 3);
-        TFAssess f(&live);
+        TFAssess f(&run);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
         f.SetTimeSource(&clock);
         const QString folder = dir.filePath(QStringLiteral("nothing-opens"));

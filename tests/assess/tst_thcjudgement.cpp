@@ -15,7 +15,7 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 std::vector<ThcSample> samplesOf(const std::vector<float>& thc, float w = 0) {
     std::vector<ThcSample> samples;
     for (std::size_t i = 0; i < thc.size(); ++i)
-        samples.push_back({std::int64_t(i), std::int32_t(i), thc[i], w});
+        samples.push_back({TestDay(std::int32_t(i)), thc[i], w});
     return samples;
 }
 std::vector<float> tenths(std::initializer_list<int> values) {
@@ -221,7 +221,7 @@ private slots:
         ReadingStore store;
         auto add = [&](float rh, float tv, float tsh, float thc) {
             Reading r;
-            r.secondOfDay = 9 * 3600 + 14 * 60 + 2 + 3 * std::int32_t(store.size());
+            r.at = TestDay(9 * 3600 + 14 * 60 + 2 + 3 * std::int32_t(store.size()));
             r.held.fill(20);
             r.held[Reading::RH] = rh, r.held[Reading::Tv] = tv, r.held[Reading::Tsh] = tsh;
             r.held[Reading::THC] = thc;
@@ -232,7 +232,7 @@ private slots:
             add(e[0], e[1], e[2], e[3]);
         for (int i = 0; i < 4; ++i)
             add(45, 20, 20, 19);
-        const ThcFigures f = JudgeThc(LiveSamples(store), category(0));
+        const ThcFigures f = JudgeThc(Samples(store), category(0));
         const QLocale russian(QLocale::Russian, QLocale::Russia);
         QCOMPARE(VerdictText(f, russian), QStringLiteral("Ниже допустимых величин на 3,2 °С"));
         QCOMPARE(ExcludedText(f, ThcData::Live), excluded);
@@ -261,7 +261,7 @@ private slots:
         QFETCH(QString, mean);
         std::vector<ThcSample> samples;
         for (qsizetype i = 0; i < seconds.size(); ++i)
-            samples.push_back({seconds[i], seconds[i], heldTenths(tenths[i]), 0});
+            samples.push_back({TestDay(seconds[i]), heldTenths(tenths[i]), 0});
         QCOMPARE(TenthsText(JudgeThc(samples, category(0)).meanTenths), mean);
     }
 
@@ -270,8 +270,8 @@ private slots:
         std::vector<ThcSample> samples;
         for (int i = 0; i < 12; ++i) // points 1 and 2 taken in turn, a third once at the end
             samples.push_back(
-                {3 * i, 3 * i, i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
-        samples.push_back({36, 36, 20.0f, 0, true, 3, 18, 50});
+                {TestDay(3 * i), i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
+        samples.push_back({TestDay(36), 20.0f, 0, true, 3, 18, 50});
         const ThcFigures f = JudgeThc(samples, category(0));
         QCOMPARE(f.points.size(), std::size_t(3));
         QCOMPARE(f.points[0].point, 1);
@@ -322,10 +322,10 @@ private slots:
 
     void rangeSelectsValues() {
         // 07:00 far above, 09:00 and 16:00 within, 18:00 far below: the day shift sees only the middle.
-        std::vector<ThcSample> s = {{0, 7 * 3600, 40.0f, 0},
-                                    {1, 9 * 3600, 24.0f, 0},
-                                    {2, 16 * 3600, 25.0f, 0},
-                                    {3, 18 * 3600, 10.0f, 0}};
+        std::vector<ThcSample> s = {{TestDay(7 * 3600), 40.0f, 0},
+                                    {TestDay(9 * 3600), 24.0f, 0},
+                                    {TestDay(16 * 3600), 25.0f, 0},
+                                    {TestDay(18 * 3600), 10.0f, 0}};
         const ThcFigures day = JudgeThc(s, category(0), TimeOfDayRange{8 * 3600, 17 * 3600});
         QCOMPARE(day.inRange, std::size_t(2));
         QCOMPARE(TenthsText(day.meanTenths), QStringLiteral("24,5"));
@@ -337,16 +337,16 @@ private slots:
 
     void liveReadingsPassMidnight() {
         ReadingStore store;
-        for (const int second : {86398, 86399, 0, 1}) {
+        for (const int second : {86398, 86399, 86400, 86401}) {
             Reading r;
-            r.secondOfDay = second;
+            r.at = TestDay(second);
             r.held[Reading::THC] = 24.0f;
             r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
             store.append(r);
         }
-        const ThcFigures f = JudgeThc(LiveSamples(store), category(0), {}, true);
-        QCOMPARE(SampleTimeText(ThcData::Live, f.firstKey), QStringLiteral("23:59:58"));
-        QCOMPARE(SampleTimeText(ThcData::Live, f.lastKey), QStringLiteral("00:00:01"));
+        const ThcFigures f = JudgeThc(Samples(store), category(0), {}, true);
+        QCOMPARE(SampleTimeText(ThcData::Live, f.first), QStringLiteral("23:59:58"));
+        QCOMPARE(SampleTimeText(ThcData::Live, f.last), QStringLiteral("00:00:01"));
         QCOMPARE(f.series.size(), std::size_t(4));
         QVERIFY(f.series.front().first < f.series.back().first);
     }
@@ -358,8 +358,7 @@ private slots:
         const auto record = [&](int day, int hour, int minute, float thc) {
             LoggerEntry e;
             e.address = address += 10;
-            e.year = 26, e.month = 3, e.day = std::uint8_t(day), e.hour = std::uint8_t(hour);
-            e.minute = std::uint8_t(minute);
+            e.SetStamp(minute, hour, 26, 3, day);
             e.held[Reading::THC] = thc;
             e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20, e.held[Reading::Tsh] = 22; // a measurement
             e.held[Reading::W] = 10;
@@ -371,14 +370,14 @@ private slots:
         store.BeginDownload();
         record(13, 23, 50, 26.0f);
         record(14, 10, 5, NaN);
-        const std::vector<ThcSample> samples = LoggerSamples(store);
+        const std::vector<ThcSample> samples = Samples(store);
         QCOMPARE(samples.size(), std::size_t(4));
         const ThcFigures f = JudgeThc(samples, category(0), {}, true);
         QCOMPARE(f.counted(), std::size_t(3));
         QCOMPARE(f.excluded, std::size_t(1));
         QCOMPARE(TenthsText(f.meanTenths), QStringLiteral("25,3"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.firstKey, true), QStringLiteral("13.03.2026 23:50"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.lastKey, true), QStringLiteral("14.03.2026 10:05"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.first, true), QStringLiteral("13.03.2026 23:50"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.last, true), QStringLiteral("14.03.2026 10:05"));
         QCOMPARE(f.series[0].second, 260);
         QCOMPARE(f.series[1].second, 200);
         QCOMPARE(f.series[2].second, 300);
@@ -403,9 +402,9 @@ private slots:
         QFETCH(bool, tooHigh);
         std::vector<ThcSample> samples;
         for (std::size_t i = 0; i < w.size(); ++i)
-            samples.push_back({std::int64_t(i), 0, 24.0f, w[i]});
+            samples.push_back({TestDay(std::int32_t(i)), 24.0f, w[i]});
         // A value left out brings no W with it.
-        samples.push_back({99, 0, NaN, 5000.0f});
+        samples.push_back({TestDay(99), NaN, 5000.0f});
         const ThcFigures f = JudgeThc(samples, category(0));
         QCOMPARE(f.maxWTenths ? TenthsText(*f.maxWTenths) : QString(), largest);
         QCOMPARE(IrradianceTooHigh(f), tooHigh);
@@ -430,8 +429,8 @@ private slots:
         r.points.setCurrent({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")});
         std::vector<ThcSample> samples;
         for (int i = 0; i < 2; ++i)
-            samples.push_back({SampleKey(2026, 3, 14, 9 * 3600 + 5 * 60 + 37 + 3 * i), 0,
-                               heldTenths(270 - 10 * i), 0, true, 1, 20, 45});
+            samples.push_back({Moment::FromCivil(2026, 3, 14, 9, 5, 37 + 3 * i), heldTenths(270 - 10 * i), 0,
+                               true, 1, 20, 45});
         r.figures = JudgeThc(samples, r.norm, {}, true);
         QMap<QString, QString> header;
         for (const auto& [caption, value] : ThcReportHeader(r))

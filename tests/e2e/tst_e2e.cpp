@@ -2,8 +2,8 @@
 // bytes on the wire, the waits, and the search, as a user's machine would see them.
 #include "app/portsearch.h"
 #include "app/rcpthread.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "emulatorprocess.h"
 #include "link/linkowner.h"
 #include "link/serialportbackend.h"
@@ -11,7 +11,6 @@
 #include "meterexchanges.h"
 #include "monitor/formmain.h"
 #include "monitor/livepage.h"
-#include "monitor/livetablemodel.h"
 #include "monitor/loggerpage.h"
 #include "recordingsearch.h"
 #include "settings/formoptions.h"
@@ -23,8 +22,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -50,18 +49,23 @@ struct Program {
     explicit Program(const QString& port) : link(linkOn({port})) {
         link->PublishFound(1);
         owner = std::make_unique<LinkOwner>(*link);
-        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, live, logger, options});
+        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, run, options});
     }
     ~Program() {
         window.reset();
         owner.reset();
     }
-    bool waitIdle() const { return QTest::qWaitFor([this] { return !owner->Busy(); }, 20000); }
+    bool waitIdle() const {
+        return QTest::qWaitFor([this] { return !owner->Busy(); }, 20000);
+    }
     QString panel() const { return window->StatusBar().panelText(TFMain::PanelMessage); }
-    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T> T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
 
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
+    ReadingStore& live = run.live();
+    LoggerStore& logger = run.logger();
     std::unique_ptr<LinkState> link;
     RecordingSearch search;
     TFOptions options;
@@ -244,7 +248,7 @@ private slots:
         Program program(meter.path());
         program.window->show();
         auto* button = program.find<QPushButton>("ButtonZagruzit");
-        const LiveTableModel& table = program.window->Logger().Table();
+        const QuantityTableModel& table = program.window->Logger().Table();
         button->click();
         QCOMPARE(button->text(), QString("Загрузка данных, ждите ...."));
         QTRY_VERIFY_WITH_TIMEOUT(table.rowCount() > 5, 5000); // rows arrive while it runs
@@ -270,8 +274,8 @@ private slots:
         QTest::newRow("identification, silent meter") << QStringList{"--silent"} << "identify";
         QTest::newRow("start, silent meter") << QStringList{"--silent"} << "start";
         QTest::newRow("cycle, silent after the probe") << QStringList{"--silent-after", "2"} << "cycle";
-        QTest::newRow("download, silent mid-record") << QStringList{"--records", "50", "--silent-after", "100"}
-                                                     << "download";
+        QTest::newRow("download, silent mid-record")
+            << QStringList{"--records", "50", "--silent-after", "100"} << "download";
         QTest::newRow("clock write, silent meter") << QStringList{"--silent"} << "save";
     }
     void endOfTheRunCutsAnExchangeShort() {

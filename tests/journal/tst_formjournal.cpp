@@ -44,7 +44,8 @@ private slots:
         config.records = 25;
         MainRig rig(config);
         Journal journal(path, Started);
-        JournalWiring wiring(journal, rig.live, rig.logger, *rig.window, *rig.owner);
+        journal.Follow(rig.run);
+        JournalWiring wiring(journal, *rig.window);
         rig.window->TimerDetektTimer();
         QVERIFY(rig.waitIdle());
         for (int i = 0; i < 2; ++i) {
@@ -72,7 +73,7 @@ private slots:
         }
         {
             Journal done(path, Started.addDays(1)); // session 2: a reading and three records
-            done.SetMeter("ЛРГ/24", "гол.1", "ttyUSB0");
+            done.SetMeter({"ЛРГ/24", "гол.1", "ttyUSB0"});
             done.AddReading(Reading{});
             for (int a : {10, 20, 30})
                 done.AddRecord(Record(a));
@@ -98,8 +99,9 @@ private slots:
         QVERIFY(window.SelectSession(2));
         window.ButtonOpenClick();
         QCOMPARE(window.OpenedSession().value_or(0), 2);
-        QCOMPARE(window.SessionLive().size(), std::size_t{1});
-        QCOMPARE(window.SessionLogger().size(), std::size_t{3});
+        QCOMPARE(window.SessionRun().live().size(), std::size_t{1});
+        QCOMPARE(window.SessionRun().logger().size(), std::size_t{3});
+        QCOMPARE(window.SessionRun().meter(), (MeterIdentity{"ЛРГ/24", "гол.1", "ttyUSB0"}));
         window.ButtonAssessClick();
         QVERIFY(window.SessionAssess().isVisible());
         QCOMPARE(window.SessionAssess().Figures().inRange, std::size_t{1}); // the session's one reading
@@ -128,10 +130,9 @@ private slots:
             asked.first().contains("сеанс № 2 от 14.12.2026 09:14:05 (показаний: 1, записей логгера: 3)"));
         QCOMPARE(window.Sessions().size(), std::size_t{2});
         QVERIFY(!window.OpenedSession()); // the deleted session is no longer shown
-        ReadingStore live;
-        LoggerStore logger;
-        QVERIFY(JournalReader(path).Load(2, live, logger).ok());
-        QVERIFY(live.empty() && logger.empty());
+        MeasurementRun gone;
+        QVERIFY(JournalReader(path).Load(2, gone).ok());
+        QVERIFY(gone.live().empty() && gone.logger().empty());
     }
 };
 

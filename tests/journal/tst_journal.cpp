@@ -1,8 +1,7 @@
 // The journal's file: what goes in comes out through the views and back into the stores as the user saw
 // it; sessions that did not end are kept and marked; a damaged, foreign, newer or unwritable file and a
 // disk that fills are told once and lose nothing already committed.
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
@@ -37,8 +36,7 @@ void MakeJournal(const QString& path, int count) {
     Journal j(path, Started);
     for (int i = 0; i < count; ++i) {
         Reading r;
-        r.julianDay = static_cast<std::int32_t>(Started.date().toJulianDay());
-        r.secondOfDay = i;
+        r.at = Moment::FromCivil(2026, 12, 13, 0, 0, i);
         r.held.fill(static_cast<float>(i % 400) / 10.0f);
         j.AddReading(r);
     }
@@ -74,13 +72,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
         Reading r;
-        r.julianDay = static_cast<std::int32_t>(QDate(2026, 12, 13).toJulianDay());
-        r.secondOfDay = 9 * 3600 + 14 * 60 + 5;
+        r.at = Moment::FromCivil(2026, 12, 13, 9, 14, 5);
         r.held.fill(held);
         LoggerEntry e;
         e.address = 30000;
         e.download = 1;
-        e.hour = 9, e.minute = 5, e.day = 7, e.month = 4, e.year = 17;
+        e.SetStamp(5, 9, 17, 4, 7);
         for (std::size_t i = 0; i < e.raw.size(); ++i)
             e.raw[i] = static_cast<std::uint8_t>(0xF0 + i);
         e.held.fill(held);
@@ -114,13 +111,14 @@ private slots:
         }
         QCOMPARE(db.text("PRAGMA integrity_check").value_or(""), QStringLiteral("ok"));
 
-        ReadingStore live;
-        LoggerStore logger;
-        QVERIFY(JournalReader(path).Load(1, live, logger).ok());
+        MeasurementRun run;
+        QVERIFY(JournalReader(path).Load(1, run).ok());
+        const ReadingStore& live = run.live();
+        const LoggerStore& logger = run.logger();
         QCOMPARE(live.size(), std::size_t{1});
         QCOMPARE(logger.size(), std::size_t{1});
-        QCOMPARE(live.at(0).secondOfDay, r.secondOfDay);
-        QCOMPARE(live.at(0).julianDay, r.julianDay);
+        QCOMPARE(live.at(0).at.seconds, r.at.seconds);
+        QCOMPARE(logger.at(0).at.seconds, e.at.seconds);
         QCOMPARE(logger.at(0).download, 1);
         QCOMPARE(logger.at(0).timeText(), e.timeText());
         QVERIFY(logger.at(0).raw == e.raw);
@@ -137,7 +135,6 @@ private slots:
     void identityAndPointsGoWithTheSession() {
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
-        const std::int32_t day = static_cast<std::int32_t>(Started.date().toJulianDay());
         {
             Sql::Connection old; // a journal of the first version, with one reading
             QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
@@ -153,19 +150,31 @@ private slots:
         identity.verifiedTo = QDate(2027, 3, 1);
         const MeasurementPoint a{QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
         const MeasurementPoint b{QStringLiteral("2"), QString(), QStringLiteral("1,0 м")};
+        // The identity in force names the point of every value taken from then on; the session keeps
+        // the identity without the point, which each value keeps.
+        const auto at = [&identity](MeasurementRun& run, const MeasurementPoint& p) {
+            MeasurementIdentity i = identity;
+            i.pointNumber = p.number;
+            i.pointDescription = p.description;
+            i.height = p.height;
+            run.SetIdentity(i);
+        };
         {
+            MeasurementRun run;
             Journal j(path, Started);
-            j.SetIdentity(identity);
+            j.Follow(run);
             Reading r;
-            r.julianDay = day;
+            r.at = Moment::FromDateTime(Started);
             r.held.fill(20);
             for (const MeasurementPoint& p : {a, b, a}) {
-                j.AddReading(r, p);
-                ++r.secondOfDay;
+                at(run, p);
+                run.AddReading(r);
+                r.at = r.at.plusSeconds(1);
             }
             LoggerEntry e;
-            e.hour = 9, e.day = 13, e.month = 12, e.year = 26;
-            j.AddRecord(e, b);
+            e.SetStamp(0, 9, 26, 12, 13);
+            at(run, b);
+            run.AddRecord(e);
             j.Finish(Started.addSecs(60));
         }
         QCOMPARE(Cell(path, "PRAGMA user_version"), QStringLiteral("2"));
@@ -184,12 +193,14 @@ private slots:
         QCOMPARE(reader.Sessions().front().workplace, QStringLiteral("Цех 3, РМ 12"));
         QCOMPARE(reader.Identity(2), identity);
         QCOMPARE(reader.Identity(1), MeasurementIdentity()); // kept none
-        ReadingStore live;
-        LoggerStore logger;
-        QVERIFY(reader.Load(2, live, logger).ok());
-        QCOMPARE(live.Points().at(live.at(1).point), b);
-        QCOMPARE(live.Points().at(live.at(2).point), a);
-        QCOMPARE(logger.Points().at(logger.at(0).point), b);
+        MeasurementRun run;
+        QVERIFY(reader.Load(2, run).ok());
+        QCOMPARE(run.points().at(run.live().at(0).point), a);
+        QCOMPARE(run.points().at(run.live().at(1).point), b);
+        QCOMPARE(run.points().at(run.live().at(2).point), a);
+        QCOMPARE(run.points().at(run.logger().at(0).point), b);
+        QCOMPARE(run.identity(), identity);
+        QCOMPARE(run.meter(), MeterIdentity());
     }
 
     void aRunThatDidNotEndIsKeptAndMarked() {
@@ -295,7 +306,7 @@ private slots:
         int posted = 0;
         for (; posted < 5000 && failed.isEmpty(); ++posted) {
             Reading r;
-            r.secondOfDay = posted;
+            r.at = Moment::FromCivil(2026, 12, 13, 0, 0, posted);
             r.held.fill(static_cast<float>(posted));
             j.AddReading(r);
             QVERIFY(Settle(j));

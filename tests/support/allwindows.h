@@ -2,8 +2,7 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "identity/forminfo.h"
 #include "journalview/formjournal.h"
 #include "link/linkowner.h"
@@ -33,15 +32,13 @@ struct AllWindows {
     LinkState link;
     LinkOwner owner;
     NullSearch search;
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
     TFOptions options;
-    TFStat stat{&live};
+    TFStat stat{&run.live()};
     TFLogo logo;
     TFHelp help;
-    TFAssess assess{&live, &logger};
+    TFAssess assess{&run};
     TFJournal journal{nullptr};
     TFInfo info;
-    TFMain main{
-        {owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
+    TFMain main{{owner, search, run, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
 };
