@@ -5,7 +5,6 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 using Clock = std::chrono::steady_clock;
 
@@ -17,7 +16,6 @@ struct JournalWriter::Shared {
     // Work asked for and work done: the opening of the file, then every item (committed or dropped).
     std::uint64_t posted = 1, done = 0;
     bool stopping = false, stopped = false;
-    std::thread thread;
 };
 
 namespace {
@@ -29,7 +27,8 @@ void BindValues(Sql::Statement& s, int first, const HeldRow::Values& held) {
 // Everything the writer holds lives on its thread.
 class Writer {
 public:
-    Writer(const QString& path, JournalWriter::Report report) : path_(path), report_(std::move(report)) {}
+    Writer(const QString& path, JournalWriter::Report report, JournalWriter::Timing timing)
+        : path_(path), report_(std::move(report)), timing_(timing) {}
 
     void open(Moment started, int pageLimit) {
         JournalOpening opening = OpenJournalFile(db_, path_, started.toDateTime(), pageLimit);
@@ -72,7 +71,7 @@ public:
     }
 
     Clock::time_point batchDeadline() const {
-        return batchStarted_ + std::chrono::milliseconds(JournalWriter::BatchMs);
+        return batchStarted_ + std::chrono::milliseconds(timing_.batchMs);
     }
 
     void write(const JournalItem& item) {
@@ -174,7 +173,7 @@ private:
     std::optional<Clock::time_point> checkpointDue() const {
         if (!unsynced_)
             return std::nullopt;
-        return *unsynced_ + std::chrono::seconds(JournalWriter::CheckpointSeconds);
+        return *unsynced_ + std::chrono::milliseconds(timing_.checkpointMs);
     }
     // A failed step stops the journal: the open batch is rolled back (its records were not yet committed)
     // and the fault is told once.
@@ -197,6 +196,7 @@ private:
 
     QString path_;
     JournalWriter::Report report_;
+    JournalWriter::Timing timing_;
     Sql::Connection db_;
     Sql::Statement reading_, record_;
     std::int64_t session_ = 0, readings_ = 0, records_ = 0;
@@ -206,8 +206,8 @@ private:
 };
 
 void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& path, Moment started,
-         int pageLimit, const JournalWriter::Report& report) {
-    Writer writer(path, report);
+         int pageLimit, const JournalWriter::Report& report, JournalWriter::Timing timing) {
+    Writer writer(path, report, timing);
     writer.open(started, pageLimit);
     auto& s = *shared;
     {
@@ -250,12 +250,13 @@ void Run(const std::shared_ptr<JournalWriter::Shared>& shared, const QString& pa
 }
 } // namespace
 
-JournalWriter::JournalWriter(const QString& path, Moment started, Report report, int pageLimit)
+JournalWriter::JournalWriter(const QString& path, Moment started, Report report, int pageLimit, Timing timing)
     : shared_(std::make_shared<Shared>()) {
     // The thread keeps the shared state alive: a writer left behind at the end never touches freed memory.
-    shared_->thread = std::thread([shared = shared_, path, started, pageLimit, report = std::move(report)] {
-        Run(shared, path, started, pageLimit, report);
-    });
+    thread_.reset(QThread::create([shared = shared_, path, started, pageLimit, report = std::move(report),
+                                   timing] { Run(shared, path, started, pageLimit, report, timing); }));
+    thread_->setObjectName(QStringLiteral("journal"));
+    thread_->start();
 }
 
 JournalWriter::~JournalWriter() {
@@ -277,7 +278,7 @@ bool JournalWriter::WaitWritten(int timeoutMs) const {
 }
 
 bool JournalWriter::Stop(int timeoutMs) {
-    if (!shared_->thread.joinable())
+    if (!thread_)
         return true;
     bool ended;
     {
@@ -288,8 +289,9 @@ bool JournalWriter::Stop(int timeoutMs) {
                                            [&] { return shared_->stopped; });
     }
     if (ended)
-        shared_->thread.join();
+        thread_->wait();
     else
-        shared_->thread.detach();
+        (void)thread_.release(); // left to end with the process; its committed transactions are safe
+    thread_.reset();
     return ended;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "data/measurementrun.h"
 #include "journal/journalfile.h"
-#include <QDateTime>
 #include <QString>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -19,6 +19,15 @@ struct PointName {
 };
 using JournalItem =
     std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName>;
+
+// How long a download's records wait for more before they are committed, and how long after a commit the
+// log is synced to the disk at the latest.
+struct JournalTiming {
+    static constexpr int BatchMs = 1000;
+    static constexpr int CheckpointSeconds = 30;
+    int batchMs = BatchMs;
+    int checkpointMs = CheckpointSeconds * 1000;
+};
 
 // The journal's writer: its own thread with a queue, so that a slow or failing disk never holds the window.
 // It opens the file (set aside when damaged, migrated when older) and begins a session, then writes what it
@@ -40,7 +49,13 @@ public:
     // Called on the writer's thread, at most once with Opened and at most once with Failed.
     using Report = std::function<void(const Event&)>;
 
-    JournalWriter(const QString& path, Moment started, Report report, int pageLimit = 0);
+    static constexpr int StopWaitMs = 10000;
+    static constexpr int BatchMs = JournalTiming::BatchMs;
+    static constexpr int CheckpointSeconds = JournalTiming::CheckpointSeconds;
+    using Timing = JournalTiming;
+
+    // pageLimit > 0 caps the file's size in pages (as a full disk would).
+    JournalWriter(const QString& path, Moment started, Report report, int pageLimit = 0, Timing timing = {});
     // Stops the writer as Stop does, waiting at most StopWaitMs.
     ~JournalWriter();
     JournalWriter(const JournalWriter&) = delete;
@@ -55,13 +70,10 @@ public:
     // thread is then left to end with the process, its committed transactions safe in the file).
     bool Stop(int timeoutMs);
 
-    static constexpr int StopWaitMs = 10000;
-    static constexpr int BatchMs = 1000;
-    static constexpr int CheckpointSeconds = 30;
-
     // The queue and the writer's progress, shared with its thread.
     struct Shared;
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::unique_ptr<QThread> thread_;
 };

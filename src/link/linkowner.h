@@ -4,8 +4,11 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class LinkState;
 
@@ -58,10 +61,14 @@ private:
     void enqueue(std::function<void(LinkState&)> job);
     void deliver(std::function<void()> f);
     void finished();
+    // The link's thread: takes the exchanges in the order they were asked, one at a time.
+    void run();
 
     LinkState& link_;
-    QThread thread_;
-    QObject* worker_; // lives on thread_
-    int pending_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void(LinkState&)>> jobs_; // guarded by mutex_
+    std::unique_ptr<QThread> thread_;
+    int pending_ = 0; // the window's thread only
     std::atomic<bool> stopping_{false};
 };

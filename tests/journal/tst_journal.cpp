@@ -5,15 +5,20 @@
 #include "journal/journal.h"
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
+#include "journal/journalwriter.h"
 #include "journal/sqlite.h"
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
@@ -294,6 +299,69 @@ private slots:
         QVERIFY(j.Finish(Started));
         QCOMPARE(Cell(path, "SELECT count(*) FROM readings"), QStringLiteral("2"));
         QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+
+    // The journal's promise under a download that outruns the disk: its records are committed while they
+    // keep coming (once a batch's time, not only when the queue runs empty), nothing is lost, and what was
+    // committed reaches the file itself, which a power cut leaves, within the checkpoint's time of the
+    // commit whether more come or not.
+    void writerCommitsWhileRecordsComeAndSyncsWithinItsCheckpoint() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        const JournalWriter::Timing timing{100, 1500};
+        JournalWriter writer(
+            path, Moment::FromDateTime(Started), [](const JournalWriter::Event&) {}, 0, timing);
+        QVERIFY(writer.WaitWritten(10000));
+        const auto committed = [&] { return Cell(path, "SELECT count(*) FROM record").toInt(); };
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> posted{0};
+        std::thread poster([&] { // faster than the disk takes them: the queue does not run empty
+            LoggerEntry e;
+            for (int n = 0; !stop;) {
+                for (int k = 0; k < 500; ++k, ++n) {
+                    e.address = 10 * (n % 3000 + 1);
+                    e.raw[0] = static_cast<std::uint8_t>(n), e.raw[1] = static_cast<std::uint8_t>(n >> 8);
+                    writer.Post(e);
+                }
+                posted = n;
+                QThread::msleep(1);
+            }
+        });
+        QList<int> seen; // the committed count, whenever it grew while records still came
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            QThread::msleep(20);
+            if (const int n = committed(); n > 0 && (seen.isEmpty() || n > seen.back()))
+                seen << n;
+        }
+        stop = true;
+        poster.join();
+        QVERIFY2(seen.size() >= 2,
+                 qPrintable(QString("commits seen while records came: %1").arg(seen.size())));
+        QVERIFY(writer.WaitWritten(60000));
+        QCOMPARE(committed(), int(posted)); // none lost
+
+        // The file alone, without its log: what a power cut leaves.
+        const auto inFileAlone = [&](const char* table) {
+            const QString copy = dir.filePath("copy.sqlite");
+            QFile::remove(copy);
+            QFile::remove(copy + "-wal");
+            QFile::copy(path, copy);
+            return Cell(copy, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(inFileAlone("record"), int(posted), 10000);
+        const int before = inFileAlone("reading");
+        Reading r;
+        r.at = Moment::FromDateTime(Started);
+        writer.Post(r);
+        QVERIFY(writer.WaitWritten(10000));
+        clock.restart();
+        QCOMPARE(inFileAlone("reading"), before); // committed, in the log only
+        QTRY_VERIFY_WITH_TIMEOUT(inFileAlone("reading") == before + 1, 10000);
+        QVERIFY2(clock.elapsed() >= timing.checkpointMs - 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(writer.Stop(10000));
     }
 
     // The disk fills while readings come: the journal stops with one report, and every reading committed
