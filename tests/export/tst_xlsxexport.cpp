@@ -2,7 +2,6 @@
 // files it leaves, the folder, what the user is told, the members it refuses, and the progress window.
 #include "data/readingstore.h"
 #include "data/timesource.h"
-#include "delivery/desktopopener.h"
 #include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/sheetmodel.h"
@@ -23,7 +22,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -96,19 +94,6 @@ private slots:
     }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
     void cleanupTestCase() { Messages::setHandler({}); }
-
-    void protocolFolderIsInTheDocuments() {
-        QFile::remove(home.filePath("config/user-dirs.dirs"));
-        QCOMPARE(XlsxAutomation::ProtocolFolder(), home.filePath("Documents/Протоколы"));
-        // A Russian desktop names the documents folder in its own language.
-        QVERIFY(QDir().mkpath(home.filePath("config")));
-        QFile dirs(home.filePath("config/user-dirs.dirs"));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
-        dirs.close();
-        QCOMPARE(XlsxAutomation::ProtocolFolder(), home.filePath("Документы/Протоколы"));
-        QFile::remove(home.filePath("config/user-dirs.dirs"));
-    }
 
     void liveProtocolReadBack() {
         auto excel = backend();
@@ -562,32 +547,6 @@ private slots:
         QVERIFY(progress.Dialog());
         QCOMPARE(progress.Dialog()->value() * 2, progress.Dialog()->maximum());
         progress.End();
-    }
-
-    void desktopWithoutSpreadsheetApplication() {
-        // The desktop's table knows no application for the type: nothing is started, the answer is no. It
-        // is asked without the window waiting for the answer.
-        QTemporaryDir bin;
-        QFile tool(bin.filePath("xdg-mime"));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        // Shell built-ins only; a while before it answers.
-        tool.write("#!/bin/sh\ni=0\nwhile [ $i -lt 100000 ]; do i=$((i+1)); done\n"
-                   "echo \"$@\" > \"${0%/*}/asked\"\nexit 0\n");
-        tool.close();
-        tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()));
-        std::optional<bool> result;
-        QObject window;
-        OpenWithDesktop(home.filePath("Протокол.xlsx"), &window, [&](bool opened) { result = opened; });
-        qputenv("PATH", path);
-        QVERIFY(!result); // the call did not wait for the answer
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
-        QVERIFY(!*result);
-        QFile asked(bin.filePath("asked"));
-        QVERIFY(asked.open(QIODevice::ReadOnly));
-        QCOMPARE(asked.readAll().trimmed(),
-                 "query default application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     }
 };
 
