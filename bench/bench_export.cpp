@@ -1,5 +1,5 @@
-// Export of a long live run to the spreadsheet file: the automation calls of every cell, then the .xlsx
-// written by the file backend, with the progress window as the user gets it.
+// Export of a long live run to the spreadsheet file: every cell entered through libxlsxwriter, then the
+// .xlsx file closed and read back, with the progress window as the user gets it.
 //   QT_QPA_PLATFORM=offscreen bench_export [readings [folder to keep the file in]]
 #include "data/loggerstore.h"
 #include "data/quantities.h"
@@ -7,7 +7,6 @@
 #include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
-#include "export/xlsxautomation.h"
 #include "monitor/livepage.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,16 +70,15 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint64 openedMs = -1;
     QString opened;
-    XlsxAutomation excel(folder, [&](const QString& path) {
+    TimedProgress progress(clock);
+    const auto opener = [&](const QString& path) {
         openedMs = clock.elapsed();
         opened = path;
         return true; // nothing is started
-    });
-    TimedProgress progress(clock);
-    AutoRef xlsApp, xlsSheet;
+    };
     const LoggerStore logger;
     clock.start();
-    XlsExport(excel, xlsApp, xlsSheet, &progress).Run(0, live, logger);
+    XlsExport(folder, opener, nullptr, &progress).Run(0, live, logger);
     const qint64 totalMs = clock.elapsed();
 
     if (opened.isEmpty()) {
@@ -88,8 +86,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("readings:                 %d (%lld cells)\n", count, 10LL * count + 11);
-    std::printf("automation calls:         %lld ms\n", progress.cellsDoneMs);
-    std::printf("file written:             %lld ms (%lld bytes)\n", openedMs - progress.cellsDoneMs,
+    std::printf("cells entered:            %lld ms\n", progress.cellsDoneMs);
+    std::printf("file closed, read back:   %lld ms (%lld bytes)\n", openedMs - progress.cellsDoneMs,
                 static_cast<long long>(QFileInfo(opened).size()));
     std::printf("whole export:             %lld ms (target at most 15000 ms)\n", totalMs);
     std::printf("progress window shown:    %s\n", progress.shown ? "yes" : "no");
