@@ -1,6 +1,6 @@
-// A file handed to the user: the folder made, the file written through its writer, opened, and the user
-// told what went wrong or where the file is, in the words of its kind; the protocol folder; the desktop
-// asked without the window waiting.
+// Where files for the user go, and how they are opened: the documents folder's "Протоколы", the fallback
+// without a home folder (and what the user is told then, in the words of the file's kind), the desktop
+// asked without the window waiting. The protocol's and the report's tests see the rest of the delivery.
 #include "delivery/deliver.h"
 #include "delivery/desktopopener.h"
 #include "delivery/protocolfolder.h"
@@ -24,7 +24,6 @@ class TestDeliver : public QObject {
     QTemporaryDir home;
     RecordingMessages messages;
     std::vector<RecordingMessages::Box>& boxes = messages.boxes;
-    QStringList written, opened;
 
 private slots:
     void initTestCase() {
@@ -32,80 +31,7 @@ private slots:
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
     }
-    void init() {
-        boxes.clear();
-        written.clear();
-        opened.clear();
-    }
-
-    // What happens, and what the user reads: "%1" stands for the file, "%F" for the folder.
-    void deliver_data() {
-        QTest::addColumn<QString>("noun");
-        QTest::addColumn<int>("situation"); // 0 opened, 1 nothing opens it, 2 no folder, 3 write fails
-        QTest::addColumn<int>("icon");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("told");
-        const QString app = QCoreApplication::applicationName();
-        QTest::newRow("opened") << "отчёт" << 0 << 0 << ""
-                                << "";
-        QTest::newRow("nothing opens the report")
-            << "отчёт" << 1 << int(QMessageBox::Information) << app
-            << "Нет программы, которая открыла бы отчёт. Он записан в файл\n%1";
-        QTest::newRow("nothing opens the protocol")
-            << "протокол" << 1 << int(QMessageBox::Information) << app
-            << "Нет программы, которая открыла бы протокол. Он записан в файл\n%1";
-        QTest::newRow("a file where the folder would be")
-            << "отчёт" << 2 << int(QMessageBox::Critical) << "Ошибка"
-            << "Не удалось создать папку %F";
-        QTest::newRow("the writer fails") << "отчёт" << 3 << int(QMessageBox::Critical) << "Ошибка"
-                                          << "Не удалось записать отчёт в файл\n%1\nДиск переполнен";
-    }
-    void deliver() {
-        QFETCH(QString, noun);
-        QFETCH(int, situation);
-        QFETCH(int, icon);
-        QFETCH(QString, caption);
-        QFETCH(QString, told);
-        const QString parent = home.filePath(QTest::currentDataTag());
-        QVERIFY(QDir().mkpath(parent));
-        if (situation == 2) {
-            QFile blocker(parent + "/Протоколы");
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-        }
-        Delivery delivery = Report;
-        delivery.noun = noun;
-        delivery.folder = parent + "/Протоколы";
-        delivery.opener = [&](const QString& path) {
-            opened << path;
-            return situation == 0;
-        };
-        const QString path = Deliver(
-            delivery, [](const QString& folder) { return QDir(folder).filePath("Отчёт.pdf"); },
-            [&](const QString& path, QString* reason) {
-                written << path;
-                if (situation == 3) {
-                    *reason = "Диск переполнен";
-                    return false;
-                }
-                QFile file(path);
-                return file.open(QIODevice::WriteOnly) && file.write("%PDF") == 4;
-            });
-
-        const QString file = delivery.folder + "/Отчёт.pdf";
-        QCOMPARE(path, situation <= 1 ? file : QString());
-        QCOMPARE(written, situation == 2 ? QStringList() : QStringList{file});
-        QCOMPARE(opened, situation <= 1 ? QStringList{file} : QStringList());
-        if (told.isEmpty()) {
-            QVERIFY(boxes.empty());
-            return;
-        }
-        QCOMPARE(boxes.size(), std::size_t(1));
-        QCOMPARE(int(boxes[0].icon), icon);
-        QCOMPARE(boxes[0].caption, caption);
-        QCOMPARE(boxes[0].text, QString(told)
-                                    .replace("%1", QDir::toNativeSeparators(file))
-                                    .replace("%F", QDir::toNativeSeparators(delivery.folder)));
-    }
+    void init() { boxes.clear(); }
 
     // Without a home folder the file goes to the temporary folder's "Протоколы", and the user is told
     // where it is even though it was opened.

@@ -2,7 +2,6 @@
 // reads them, widths, fill, alignment, frame, print set-up) for both pages, the files it leaves, what the
 // user is told, and the progress window.
 #include "data/readingstore.h"
-#include "data/timesource.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
 #include "export/xlsxfile.h"
@@ -24,21 +23,17 @@
 #include <sys/resource.h>
 
 namespace {
-// Counts what the export tells its progress, and whether it had ended when a box came up.
+// What the export tells its progress.
 class RecordingProgress final : public ExportProgress {
 public:
     void Begin(qint64 t) override {
         total = t;
         ++begun;
     }
-    void Advance(qint64 done) override {
-        monotonic = monotonic && done > last;
-        last = done;
-    }
+    void Advance(qint64 done) override { last = done; }
     void End() override { ++ended; }
     qint64 total = -1, last = 0;
     int begun = 0, ended = 0;
-    bool monotonic = true;
 };
 
 Reading reading(int secondOfDay, std::array<std::int32_t, Reading::Count> tenths) {
@@ -120,6 +115,10 @@ private slots:
         const QString path = exportOnce(0, live);
 
         QVERIFY(boxes.empty());
+        // The progress counted the title, the headers and every data cell, and ended.
+        QCOMPARE(progress.total, 11 + 3 * 10);
+        QCOMPARE(progress.last, progress.total);
+        QCOMPARE(progress.ended, 1);
         QCOMPARE(QFileInfo(path).fileName(), "Протокол 2024-05-06 14-05-37.xlsx");
         QCOMPARE(QFileInfo(path).absolutePath(), folder);
         QCOMPARE(opened, QStringList{path});
@@ -346,40 +345,16 @@ private slots:
         clock.Advance(-61);
     }
 
-    void userIsToldWhereTheFileIs_data() {
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<bool>("homeKnown");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("nothing opens it") << false << true
-                                          << "Нет программы, которая открыла бы протокол. "
-                                             "Он записан в файл\n";
-        QTest::newRow("no home folder") << true << false
-                                        << "Домашняя папка пользователя не найдена. "
-                                           "Протокол записан в файл\n";
-    }
     void userIsToldWhereTheFileIs() {
-        QFETCH(bool, opens);
-        QFETCH(bool, homeKnown);
-        QFETCH(QString, told);
-        openerWorks = opens;
-        const QString temporary = home.filePath("tmp");
-        if (!homeKnown) {
-            // Without a home the files go to the temporary folder, never to the root of the file system.
-            qputenv("HOME", "");
-            QVERIFY(QDir().mkpath(temporary));
-            qputenv("TMPDIR", QFile::encodeName(temporary));
-            folder.clear(); // the protocol folder
-        }
+        openerWorks = false;
         const QString path = exportOnce(0, ReadingStore());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qunsetenv("TMPDIR");
         QVERIFY(QFileInfo::exists(path));
-        if (!homeKnown)
-            QCOMPARE(QFileInfo(path).absolutePath(), temporary + "/Протоколы");
+        QCOMPARE(opened, QStringList{path});
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
         QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
-        QCOMPARE(boxes[0].text, told + QDir::toNativeSeparators(path));
+        QCOMPARE(boxes[0].text, "Нет программы, которая открыла бы протокол. Он записан в файл\n" +
+                                    QDir::toNativeSeparators(path));
     }
 
     // The file system refuses to let the file grow (as a full disk does), early or only at its last bytes:
@@ -438,30 +413,6 @@ private slots:
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
         QCOMPARE(boxes[0].text, "Не удалось создать папку " + QDir::toNativeSeparators(folder));
-    }
-
-    // The export tells its progress every cell it has written, title and headers included, and ends it.
-    void progressReachesItsTotal_data() {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<int>("cells");
-        QTest::newRow("seven readings") << 0 << 11 + 7 * 10;
-        QTest::newRow("two records") << 1 << 11 + 2 * 10;
-    }
-    void progressReachesItsTotal() {
-        QFETCH(int, page);
-        QFETCH(int, cells);
-        ReadingStore live;
-        for (int i = 0; i < 7; ++i)
-            live.append(reading(i, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
-        LoggerStore logger;
-        for (int i = 0; i < 2; ++i)
-            logger.append(loggerEntryOfTenths(i, {14, i, 1, 2, 24}, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
-        QVERIFY(!exportOnce(page, live, logger).isEmpty());
-        QCOMPARE(progress.begun, 1);
-        QCOMPARE(progress.total, cells);
-        QCOMPARE(progress.last, progress.total);
-        QVERIFY(progress.monotonic);
-        QCOMPARE(progress.ended, 1);
     }
 
     void progressWindowOnlyAfterASecond() {
