@@ -15,6 +15,7 @@ namespace {
 constexpr lxw_col_t Columns = 10; // A to J carry texts
 constexpr lxw_col_t K = 10;       // K as well carries a width, the header fill and the frame
 constexpr double WidthA = 17, WidthOthers = 11;
+constexpr lxw_row_t LastCentredRow = 65536; // counted from 1
 
 using RowTexts = std::array<QString, Columns>;
 
@@ -78,9 +79,9 @@ bool WriteProtocol(const QString& path, const ProtocolRows& rows, ExportProgress
 
     XlsxFile file(path, QStringLiteral("Лист1"));
     if (lxw_workbook* book = file.book()) {
-        // Columns A to J are centred as whole columns; the header row is filled yellow (colour 6 of the
-        // default palette) over A2:K2; A2:K to the last row is framed in thin lines on every edge of every
-        // cell.
+        // Columns A to J are centred over A1:J65536 (the whole columns of the older workbooks; cells below
+        // that row are not centred); the header row is filled yellow (colour 6 of the default palette) over
+        // A2:K2; A2:K to the last row is framed in thin lines on every edge of every cell.
         lxw_format* centred = workbook_add_format(book);
         format_set_align(centred, LXW_ALIGN_CENTER);
         auto format = [book](bool fill, bool centre) {
@@ -97,7 +98,7 @@ bool WriteProtocol(const QString& path, const ProtocolRows& rows, ExportProgress
         lxw_format* header = format(true, true);
         lxw_format* headerK = format(true, false);
         lxw_format* cell = format(false, true);
-        lxw_format* cellK = format(false, false);
+        lxw_format* framed = format(false, false);
 
         lxw_worksheet* sheet = file.sheet();
         for (lxw_col_t c = 0; c <= K; ++c)
@@ -115,8 +116,8 @@ bool WriteProtocol(const QString& path, const ProtocolRows& rows, ExportProgress
             const auto row = static_cast<lxw_row_t>(i + 2);
             const RowTexts texts = rows.texts(i, locale);
             for (lxw_col_t c = 0; c < Columns; ++c)
-                file.enter(row, c, texts[c], cell);
-            file.enter(row, K, QString(), cellK);
+                file.enter(row, c, texts[c], row < LastCentredRow ? cell : framed);
+            file.enter(row, K, QString(), framed);
             progress.Advance(done += Columns);
         }
     }

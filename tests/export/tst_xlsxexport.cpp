@@ -230,6 +230,21 @@ private slots:
         QVERIFY2(workbook.contains(QString("!$A$1:$K$%1<").arg(last).toUtf8()), workbook.constData());
     }
 
+    // The alignment reaches row 65536, the last of the older workbooks: framed cells below it are not
+    // centred.
+    void centredDownToRow65536() {
+        ReadingStore live;
+        for (int i = 0; i < 65535; ++i)
+            live.append(reading(i % 86400, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        const XlsxReadBack book = readBack(exportOnce(0, live));
+        QVERIFY(book.cells.contains("K65537") && !book.cells.contains("A65538"));
+        QCOMPARE(book.formatOf("J65536").horizontal, "center");
+        for (const char* at : {"A65537", "J65537", "K65537"}) {
+            QVERIFY2(book.formatOf(at).horizontal.isEmpty(), at);
+            QCOMPARE(book.formatOf(at).bottom, "thin");
+        }
+    }
+
     // The protocol prints as it is filed: A4 landscape (its columns are wider than a portrait page), one
     // page wide, the title and the headers on every page.
     void protocolPrintsOnA4() {
