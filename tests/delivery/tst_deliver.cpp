@@ -37,7 +37,7 @@ private slots:
     // where it is even though it was opened.
     void noHomeFolder() {
 #ifdef Q_OS_WIN
-        QSKIP("Windows always knows the user's profile folder");
+        QSKIP("HOME does not name the home folder on Windows");
 #else
         const QString temporary = home.filePath("tmp");
         QVERIFY(QDir().mkpath(temporary));
