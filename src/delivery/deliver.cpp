@@ -21,8 +21,8 @@ QString Deliver(const Delivery& delivery, const FileNamer& name, const FileWrite
     }
     // Without a home folder the file lies where the user would not look for it.
     const bool outsideHome = HomeFolderUnknown() && folder == ProtocolFolder();
-    const QString Noun = delivery.noun.left(1).toUpper() + delivery.noun.mid(1);
-    auto told = [path, outsideHome, noun = delivery.noun, Noun](bool opened) {
+    const QString capitalNoun = delivery.noun.left(1).toUpper() + delivery.noun.mid(1);
+    auto told = [path, outsideHome, noun = delivery.noun, capitalNoun](bool opened) {
         const QString where = QDir::toNativeSeparators(path);
         if (!opened)
             Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
@@ -31,7 +31,7 @@ QString Deliver(const Delivery& delivery, const FileNamer& name, const FileWrite
         else if (outsideHome)
             Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
                            QStringLiteral("Домашняя папка пользователя не найдена. %1 записан в файл\n%2")
-                               .arg(Noun, where));
+                               .arg(capitalNoun, where));
     };
     if (delivery.opener)
         told(delivery.opener(path));

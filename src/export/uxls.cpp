@@ -15,7 +15,7 @@ namespace {
 constexpr lxw_col_t Columns = 10; // A to J carry texts
 constexpr lxw_col_t K = 10;       // K as well carries a width, the header fill and the frame
 constexpr double WidthA = 17, WidthOthers = 11;
-constexpr lxw_row_t LastCentredRow = 65536; // counted from 1
+constexpr lxw_row_t CentredRows = 65536; // A1:J65536: rows 0 to 65535 as the library counts them
 
 using RowTexts = std::array<QString, Columns>;
 
@@ -116,7 +116,7 @@ bool WriteProtocol(const QString& path, const ProtocolRows& rows, ExportProgress
             const auto row = static_cast<lxw_row_t>(i + 2);
             const RowTexts texts = rows.texts(i, locale);
             for (lxw_col_t c = 0; c < Columns; ++c)
-                file.enter(row, c, texts[c], row < LastCentredRow ? cell : framed);
+                file.enter(row, c, texts[c], row < CentredRows ? cell : framed);
             file.enter(row, K, QString(), framed);
             progress.Advance(done += Columns);
         }
