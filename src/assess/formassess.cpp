@@ -2,12 +2,8 @@
 #include "assess/thcreport.h"
 #include "data/measurementrun.h"
 #include "data/timesource.h"
-#include "delivery/desktopopener.h"
-#include "delivery/messages.h"
-#include "delivery/protocolfolder.h"
+#include "delivery/deliver.h"
 #include "toolkit/windowlook.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <QSettings>
 #include <QShowEvent>
 
@@ -278,35 +274,15 @@ void TFAssess::ButtonReportClick() {
     const std::vector<ThcSample> samples = rowStore ? Samples(*rowStore) : std::vector<ThcSample>{};
     report.figures = JudgeThc(samples, report.norm, timeRange(), true);
 
-    const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
-    const QString error = QStringLiteral("Ошибка");
-    if (!QDir().mkpath(folder)) {
-        Messages::show(QMessageBox::Critical, error,
-                       QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)));
-        return;
-    }
-    const QString path = NewReportPath(folder, report);
-    QString reason;
-    if (!WriteThcReport(report, path, &reason)) {
-        Messages::show(QMessageBox::Critical, error,
-                       QStringLiteral("Не удалось записать отчёт в файл\n%1\n%2")
-                           .arg(QDir::toNativeSeparators(path), reason));
-        return;
-    }
-    lastReport_ = path;
-    const bool homeUnknown = folder_.isEmpty() && HomeFolderUnknown();
-    auto told = [path, homeUnknown](bool opened) {
-        if (!opened)
-            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                           QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n%1")
-                               .arg(QDir::toNativeSeparators(path)));
-        else if (homeUnknown)
-            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                           QStringLiteral("Домашняя папка пользователя не найдена. Отчёт записан в файл\n%1")
-                               .arg(QDir::toNativeSeparators(path)));
-    };
-    if (opener_)
-        told(opener_(path));
-    else
-        OpenWithDesktop(path, this, told);
+    const Delivery delivery{.noun = QStringLiteral("отчёт"),
+                            .failureCaption = QStringLiteral("Ошибка"),
+                            .writeFailed = QStringLiteral("Не удалось записать отчёт в файл\n%1\n%2"),
+                            .folder = folder_,
+                            .opener = opener_,
+                            .context = this};
+    const QString written = Deliver(
+        delivery, [&](const QString& folder) { return NewReportPath(folder, report); },
+        [&](const QString& path, QString* reason) { return WriteThcReport(report, path, reason); });
+    if (!written.isEmpty())
+        lastReport_ = written;
 }

@@ -286,7 +286,7 @@ void TFJournal::ButtonAssessClick() {
 void TFJournal::ButtonExportClick() {
     // Page 0 exports readings, any other the records, as on the main window.
     if (opened_ && exporter_)
-        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, run_->live(), run_->logger());
+        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, *run_);
 }
 
 void TFJournal::ButtonDeleteClick() {

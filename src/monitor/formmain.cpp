@@ -276,7 +276,7 @@ void TFMain::DownloadRunning(bool running) {
 
 void TFMain::N1Click() {
     if (s_.exporter)
-        s_.exporter->Run(ui_->PageControl->currentIndex(), s_.run.live(), s_.run.logger());
+        s_.exporter->Run(ui_->PageControl->currentIndex(), s_.run);
 }
 void TFMain::N5Click() {
     toggle(s_.stat);

@@ -19,8 +19,8 @@ namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
 
 struct Recorder final : ProtocolExport {
-    void Run(int page, const ReadingStore& live, const LoggerStore& logger) override {
-        runs << QStringLiteral("%1:%2:%3").arg(page).arg(live.size()).arg(logger.size());
+    void Run(int page, const MeasurementRun& run) override {
+        runs << QStringLiteral("%1:%2:%3").arg(page).arg(run.live().size()).arg(run.logger().size());
     }
     QStringList runs;
 };

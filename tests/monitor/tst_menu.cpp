@@ -19,9 +19,9 @@
 
 namespace {
 struct Recorder final : ProtocolExport {
-    void Run(int page, const ReadingStore& live, const LoggerStore& logger) override {
+    void Run(int page, const MeasurementRun& run) override {
         pages << page;
-        sizes << int(live.size()) << int(logger.size());
+        sizes << int(run.live().size()) << int(run.logger().size());
     }
     QList<int> pages, sizes;
 };
