@@ -67,7 +67,7 @@ TFMain::TFMain(const Services& services, QWidget* parent)
     logger_ = new LoggerPage(*ui_, {s_.link, *gate_, s_.run, *messages_}, this);
     SetTimeSource(nullptr);
     SetBeeper(nullptr);
-    connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadRunning);
+    connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadStateChange);
     // The logger chart's vertical scale follows the settings window's bars.
     connect(&s_.options, &TFOptions::ChartValueMaximumChange, this, [this](int maximum) {
         loggerScaleMax_ = maximum;
@@ -261,7 +261,7 @@ void TFMain::ShowNotice(const QString& text) {
     messages_->showHeld(text);
 }
 
-void TFMain::DownloadRunning(bool running) {
+void TFMain::DownloadStateChange(bool running) {
     // While the download runs nothing else may start an exchange or export half of it; "Выход" stays
     // within reach (a download of a full memory takes up to 15 minutes) and ends it at its next byte,
     // keeping what was read.

@@ -97,7 +97,7 @@ private:
     void setUpMenu();
     void FormCreate();
     void Identified(const Identification& id);
-    void DownloadRunning(bool running);
+    void DownloadStateChange(bool running);
 
     std::unique_ptr<Ui::TFMain> ui_;
     Services s_;
