@@ -76,8 +76,15 @@ TFAssess::TFAssess(const MeasurementRun* run, QWidget* parent)
 void TFAssess::SetRun(const MeasurementRun* run) {
     disconnect(liveAppended_);
     disconnect(loggerAppended_);
+    disconnect(assigned_);
     run_ = run;
     if (run_) {
+        // A span credited to another point is judged again, point by point.
+        assigned_ = connect(run_, &MeasurementRun::PointAssigned, this, [this] {
+            tallied_.reset();
+            if (isVisible())
+                AssessRefresh();
+        });
         liveAppended_ =
             connect(&run_->live(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Live); });
         loggerAppended_ =

@@ -82,5 +82,5 @@ private:
     std::optional<ThcTally> tally_;
     std::size_t taken_ = 0; // rows of the chosen store in the tally
     QTimer refresh_;        // gathers a burst of new data into one assessment
-    QMetaObject::Connection liveAppended_, loggerAppended_;
+    QMetaObject::Connection liveAppended_, loggerAppended_, assigned_;
 };

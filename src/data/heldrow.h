@@ -35,7 +35,8 @@ struct HeldRow {
 HeldRow::Values HeldValues(const LiveQuantities& q);
 
 // The rows of one kind a run keeps, in the order they came, as every table, chart and reader of them sees
-// them. A row is never changed or removed once it is in.
+// them. A row is never removed, and its moment and values never change; only the point it is credited to
+// can be corrected (by the run, which keeps who did it and when).
 class RowStore : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
     virtual const HeldRow& row(std::size_t i) const = 0;
     // The time as the row's table shows it: "09:05:37" for a reading, the stamp "9:5 7.4.17" for a record.
     virtual QString timeText(std::size_t i) const = 0;
+    // Credits row i to another point.
+    virtual void credit(std::size_t i, std::uint16_t point) = 0;
 
 signals:
     // Before a row goes in at index (a table model opens its row here) and after it went in.

@@ -47,6 +47,7 @@ public:
     const LoggerEntry& at(std::size_t row) const { return rows_[row]; }
     const HeldRow& row(std::size_t i) const override { return rows_[i]; }
     QString timeText(std::size_t i) const override { return rows_[i].timeText(); }
+    void credit(std::size_t i, std::uint16_t point) override { rows_[i].point = point; }
 
     // Address order: the position of the first record with address >= x, and the record at a position.
     std::size_t rankOf(double x) const;

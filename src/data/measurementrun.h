@@ -13,6 +13,18 @@ struct MeterIdentity {
     bool operator==(const MeterIdentity&) const = default;
 };
 
+// A span of readings or of records credited to a point after they were taken: downloaded records carry no
+// point until the user gives them one, and a value credited to the wrong point can be moved. Who did it
+// and when is kept with it; the values' original points stay in the journal beside it.
+struct PointAssignment {
+    enum class Rows { Readings, Records };
+    Rows rows = Rows::Records;
+    Moment from, to; // both included
+    std::uint16_t point = 0;
+    Moment made;
+    QString by;
+};
+
 // One measurement run and every fact of it, each kept once: the live readings and the downloaded records,
 // the points and heights they were taken at (one numbering for both), the meter as identified and the
 // measurement's identity. The program's own run is main.cpp's; a session read back from the journal is a
@@ -33,12 +45,25 @@ public:
     // The identity in force from now on; its point and height are where the values taken from now on are
     // credited.
     void SetIdentity(const MeasurementIdentity& identity);
+    // The point the values taken from now on are credited to.
+    std::uint16_t CurrentPoint() const { return points_.current(); }
     void SetMeter(const MeterIdentity& meter);
-    // A reading or record taken now, at the point in force. A record already held is not added again
-    // (false).
+    // A reading taken now, at the point in force.
     void AddReading(Reading reading);
+    // A downloaded record, with no point until the user gives its span one; a record already held is not
+    // added again (false).
     void BeginDownload() { logger_.BeginDownload(); }
     bool AddRecord(LoggerEntry record);
+    // Credits the readings or records of a span to a point; returns how many there were.
+    std::size_t Assign(const PointAssignment& assignment);
+    // Every assignment in the order made.
+    const std::vector<PointAssignment>& Assignments() const { return assignments_; }
+    RowStore& rows(PointAssignment::Rows which) {
+        return which == PointAssignment::Rows::Readings ? static_cast<RowStore&>(live_) : logger_;
+    }
+    const RowStore& rows(PointAssignment::Rows which) const {
+        return which == PointAssignment::Rows::Readings ? static_cast<const RowStore&>(live_) : logger_;
+    }
     // The index of a point in this run's numbering (for rows read back with their own points).
     std::uint16_t PointIndex(const MeasurementPoint& point);
 
@@ -47,6 +72,10 @@ signals:
     void MeterChanged(const MeterIdentity& meter);
     // A point joined the run's list under its index.
     void PointNamed(std::uint16_t index, const MeasurementPoint& point);
+    // The values taken from now on are credited to another point.
+    void CurrentPointChanged(std::uint16_t index);
+    // A span was credited to a point (the rows' points have changed).
+    void PointAssigned(const PointAssignment& assignment);
 
 private:
     ReadingStore live_;
@@ -54,4 +83,5 @@ private:
     PointList points_;
     MeasurementIdentity identity_;
     MeterIdentity meter_;
+    std::vector<PointAssignment> assignments_;
 };

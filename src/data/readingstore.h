@@ -24,6 +24,7 @@ public:
     const Reading& back() const { return readings_.back(); }
     const HeldRow& row(std::size_t i) const override { return readings_[i]; }
     QString timeText(std::size_t i) const override { return readings_[i].at.timeText(); }
+    void credit(std::size_t i, std::uint16_t point) override { readings_[i].point = point; }
 
 private:
     std::deque<Reading> readings_;

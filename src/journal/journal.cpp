@@ -59,6 +59,16 @@ void Journal::Follow(const MeasurementRun& run) {
             [this, &run](std::size_t i) { AddRecord(run.logger().at(i)); });
     connect(&run, &MeasurementRun::IdentityChanged, this, &Journal::SetIdentity);
     connect(&run, &MeasurementRun::MeterChanged, this, &Journal::SetMeter);
+    connect(&run, &MeasurementRun::CurrentPointChanged, this, &Journal::ChangePoint);
+    connect(&run, &MeasurementRun::PointAssigned, this, &Journal::Assign);
+}
+
+void Journal::ChangePoint(std::uint16_t index) {
+    writer_->Post(PointChange{Moment::FromDateTime(QDateTime::currentDateTime()), index});
+}
+
+void Journal::Assign(const PointAssignment& assignment) {
+    writer_->Post(assignment);
 }
 
 void Journal::NamePoint(std::uint16_t index, const MeasurementPoint& point) {

@@ -40,6 +40,9 @@ public:
     void NamePoint(std::uint16_t index, const MeasurementPoint& point);
     void SetMeter(const MeterIdentity& meter);
     void SetIdentity(const MeasurementIdentity& identity);
+    // The point in force changed now; a span was credited to a point (by the run's numbering).
+    void ChangePoint(std::uint16_t index);
+    void Assign(const PointAssignment& assignment);
     // Ends the session as ended normally, writes what is pending and closes the file; waits at most
     // timeoutMs for the disk.
     bool Finish(const QDateTime& ended, int timeoutMs = JournalWriter::StopWaitMs);

@@ -113,6 +113,21 @@ Sql::Result JournalReader::Load(std::int64_t session, MeasurementRun& run) {
         e.point = pointOf(records, 17);
         run.logger().append(e);
     }
+    // The spans credited to other points since, in the order they were made.
+    auto corrections = db_.prepare("SELECT rows, t_from, t_to, point, made, made_by FROM correction"
+                                   " WHERE session = ? ORDER BY n");
+    corrections.bind(1, session);
+    while (r.ok() && (r = corrections.step()).code == SQLITE_ROW) {
+        PointAssignment a;
+        a.rows =
+            corrections.integer(0) == 0 ? PointAssignment::Rows::Readings : PointAssignment::Rows::Records;
+        a.from = Moment(corrections.integer(1));
+        a.to = Moment(corrections.integer(2));
+        a.point = pointOf(corrections, 3);
+        a.made = Moment(corrections.integer(4));
+        a.by = corrections.text(5);
+        run.Assign(a);
+    }
     db_.exec("COMMIT"); // ends the read; nothing was written
     return r;
 }
@@ -142,13 +157,55 @@ Sql::Result JournalReader::Delete(std::int64_t session) {
     Sql::Result r = open();
     if (r.ok())
         r = db_.exec("BEGIN IMMEDIATE");
-    for (const char* sql : {"DELETE FROM reading WHERE session = ?", "DELETE FROM record WHERE session = ?",
-                            "DELETE FROM point WHERE session = ?", "DELETE FROM session WHERE id = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM reading WHERE session = ?", "DELETE FROM record WHERE session = ?",
+          "DELETE FROM point_change WHERE session = ?", "DELETE FROM correction WHERE session = ?",
+          "DELETE FROM point WHERE session = ?", "DELETE FROM session WHERE id = ?"}) {
         if (!r.ok())
             break;
         auto s = db_.prepare(sql);
         s.bind(1, session);
         r = s.step();
+    }
+    if (r.ok())
+        r = db_.exec("COMMIT");
+    if (!r.ok())
+        db_.exec("ROLLBACK");
+    return r;
+}
+
+Sql::Result JournalReader::AddCorrection(std::int64_t session, const PointAssignment& span,
+                                         const MeasurementPoint& point) {
+    Sql::Result r = open();
+    if (r.ok())
+        r = db_.exec("BEGIN IMMEDIATE");
+    if (!r.ok())
+        return r;
+    // The point's number in the session: one it has, or a new one below every number the running
+    // program gives its points (those count up from 0), so that the two never meet.
+    auto known = db_.prepare("SELECT n FROM point WHERE session = ? AND number IS ? AND description IS ?"
+                             " AND height IS ? ORDER BY n LIMIT 1");
+    known.bind(1, session).bind(2, point.number).bind(3, point.description).bind(4, point.height);
+    std::int64_t n = 0;
+    if ((r = known.step()).code == SQLITE_ROW) {
+        n = known.integer(0);
+    } else if (r.ok()) {
+        auto lowest = db_.prepare("SELECT min(0, coalesce(min(n), 0)) - 1 FROM point WHERE session = ?");
+        lowest.bind(1, session);
+        r = lowest.step();
+        n = lowest.integer(0);
+        if (r.ok()) {
+            auto add = db_.prepare("INSERT INTO point (session, n, number, description, height)"
+                                   " VALUES (?, ?, ?, ?, ?)");
+            add.bind(1, session).bind(2, n).bind(3, point.number).bind(4, point.description);
+            add.bind(5, point.height);
+            r = add.step();
+        }
+    }
+    if (r.ok()) {
+        auto insert = db_.prepare(JournalSchema::InsertCorrection);
+        JournalSchema::BindCorrection(insert, session, span, n);
+        r = insert.step();
     }
     if (r.ok())
         r = db_.exec("COMMIT");

@@ -1,12 +1,10 @@
 #pragma once
-#include "data/measurementidentity.h"
+#include "data/measurementrun.h"
 #include "journal/sqlite.h"
 #include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
-
-class MeasurementRun;
 
 // One session as the list of earlier sessions shows it.
 struct SessionSummary {
@@ -34,6 +32,10 @@ public:
     MeasurementIdentity Identity(std::int64_t session);
     // Removes a session with its readings and records, in one transaction.
     Sql::Result Delete(std::int64_t session);
+    // Credits a span of a session's readings or records to a point (added to the session's points when
+    // new), beside the original points, which stay as they are.
+    Sql::Result AddCorrection(std::int64_t session, const PointAssignment& span,
+                              const MeasurementPoint& point);
 
 private:
     Sql::Result open();

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/heldrow.h"
+#include "data/measurementrun.h"
 #include "journal/sqlite.h"
 #include <cstdint>
 
@@ -22,5 +22,13 @@ Sql::Result Migrate(Sql::Connection& db, int fromVersion, int toVersion = Curren
 inline constexpr HeldRow::Column ValueOrder[] = {HeldRow::RH,  HeldRow::Tv,  HeldRow::Tsh,
                                                  HeldRow::Tvt, HeldRow::Ttr, HeldRow::Trad,
                                                  HeldRow::W,   HeldRow::THC, HeldRow::WBGT};
+
+// A span credited to a point, under the next number of its session: ?1 session, ?2 rows (0 readings, 1
+// records), ?3 from, ?4 to, ?5 the point's number in the session, ?6 when, ?7 by whom.
+inline constexpr const char* InsertCorrection =
+    "INSERT INTO correction (session, n, rows, t_from, t_to, point, made, made_by)"
+    " VALUES (?1, coalesce((SELECT max(n) + 1 FROM correction WHERE session = ?1), 0), ?2, ?3, ?4, ?5, ?6, "
+    "?7)";
+void BindCorrection(Sql::Statement& s, std::int64_t session, const PointAssignment& a, std::int64_t point);
 
 } // namespace JournalSchema

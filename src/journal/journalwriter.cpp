@@ -47,8 +47,8 @@ public:
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         record_ =
             db_.prepare("INSERT INTO record (session, n, download, address, minute, hour, year, month, day,"
-                        " raw, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        " raw, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt, point, t)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         if (!check(reading_.prepared()) || !check(record_.prepared()))
             return;
         report_({JournalWriter::Event::Kind::Opened, opening, session_, {}, {}});
@@ -120,7 +120,7 @@ private:
         record_.bind(5, e.minute).bind(6, e.hour).bind(7, e.year).bind(8, e.month).bind(9, e.day);
         record_.bindBlob(10, e.raw.data(), static_cast<int>(e.raw.size()));
         BindValues(record_, 11, e.held);
-        record_.bind(20, e.point);
+        record_.bind(20, e.point).bind(21, e.at.seconds);
         const Sql::Result result = record_.step();
         record_.reset();
         if (check(result))
@@ -140,6 +140,23 @@ private:
                              " VALUES (?, ?, ?, ?, ?)");
         s.bind(1, session_).bind(2, p.n).bind(3, p.point.number).bind(4, p.point.description);
         s.bind(5, p.point.height);
+        check(s.step());
+    }
+
+    void put(const PointChange& c) {
+        commitBatch();
+        auto s =
+            db_.prepare("INSERT INTO point_change (session, n, t, point)"
+                        " VALUES (?1, coalesce((SELECT max(n) + 1 FROM point_change WHERE session = ?1), 0),"
+                        " ?2, ?3)");
+        s.bind(1, session_).bind(2, c.at.seconds).bind(3, c.n);
+        check(s.step());
+    }
+
+    void put(const PointAssignment& a) {
+        commitBatch();
+        auto s = db_.prepare(JournalSchema::InsertCorrection);
+        JournalSchema::BindCorrection(s, session_, a, a.point);
         check(s.step());
     }
 

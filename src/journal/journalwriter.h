@@ -17,8 +17,13 @@ struct PointName {
     std::uint16_t n = 0;
     MeasurementPoint point;
 };
-using JournalItem =
-    std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName>;
+// The point in force changed at a moment: the values taken from then on are credited to it.
+struct PointChange {
+    Moment at;
+    std::uint16_t n = 0;
+};
+using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity,
+                                 PointName, PointChange, PointAssignment>;
 
 // How long a download's records wait for more before they are committed, and how long after a commit the
 // log is synced to the disk at the latest.

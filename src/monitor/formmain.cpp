@@ -126,7 +126,15 @@ TFMain::TFMain(const Services& services, QWidget* parent)
                 ui_->ButtonZagruzit,
                 ui_->StringGridL,
                 TabSet});
+    // The point and height the readings are credited to, in sight at all times without a control of its
+    // own: the window's title names them after the caption.
+    connect(&s_.run, &MeasurementRun::CurrentPointChanged, this, &TFMain::showPointInForce);
+    showPointInForce();
     FormCreate();
+}
+
+void TFMain::showPointInForce() {
+    setWindowTitle(Caption + QStringLiteral(" — ") + s_.run.points().at(s_.run.CurrentPoint()).text());
 }
 
 TFMain::~TFMain() = default;
@@ -142,7 +150,6 @@ void TFMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFMain::setUpWindow() {
-    setWindowTitle(Caption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -93,6 +93,7 @@ protected:
 
 private:
     void setUpWindow();
+    void showPointInForce();
     void setUpSettingsButton(int menuHeight);
     void setUpMenu();
     void FormCreate();

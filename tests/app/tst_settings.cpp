@@ -10,6 +10,7 @@
 #include "toolkit/windowedchart.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
@@ -76,6 +77,7 @@ private slots:
             auto* organisation = named<QLineEdit>(&info, "EditOrganisation");
             organisation->setText(QStringLiteral("ООО «Литейщик»")); // as typed
             named<QComboBox>(&info, "ComboBoxHeight")->setCurrentIndex(3);
+            named<QPushButton>(&info, "ButtonApplyPoint")->click(); // the height applies when confirmed
             for (const char* box : {"CheckBoxT", "CheckBoxV", "CheckBoxBeep", "CheckBoxTimer"})
                 named<QCheckBox>(&rig.options, box)->setChecked(true);
             named<QLineEdit>(&rig.options, "EditTmax")->setText("31.5");

@@ -176,20 +176,36 @@ private slots:
                 run.AddReading(r);
                 r.at = r.at.plusSeconds(1);
             }
+            // Records come with no point; a span of them is given one afterwards, by whom and when.
             LoggerEntry e;
-            e.SetStamp(0, 9, 26, 12, 13);
-            at(run, b);
-            run.AddRecord(e);
+            for (int minute : {0, 1, 2}) {
+                e.SetStamp(minute, 9, 26, 12, 13);
+                e.raw[0] = static_cast<std::uint8_t>(minute);
+                run.AddRecord(e);
+            }
+            const Moment nine = Moment::FromCivil(2026, 12, 13, 9, 0);
+            run.Assign({PointAssignment::Rows::Records, nine, nine.plusSeconds(60), run.PointIndex(b),
+                        Moment::FromDateTime(Started.addSecs(30)), QStringLiteral("Петрова")});
             j.Finish(Started.addSecs(60));
         }
-        QCOMPARE(Cell(path, "PRAGMA user_version"), QStringLiteral("2"));
+        QCOMPARE(Cell(path, "PRAGMA user_version"), QString::number(JournalSchema::CurrentVersion()));
         QCOMPARE(Cell(path, "SELECT group_concat(coalesce(point, '-') || ' ' || coalesce(height, '-'), '; ')"
                             " FROM readings"),
                  QStringLiteral("- -; 1 1,5 м; 2 1,0 м; 1 1,5 м"));
         QCOMPARE(
             Cell(path, "SELECT point_description || ' ' || height FROM readings WHERE session = 2 LIMIT 1"),
             QStringLiteral("у печи 1,5 м"));
-        QCOMPARE(Cell(path, "SELECT point || ' ' || height FROM records"), QStringLiteral("2 1,0 м"));
+        // The moment of every change of the point in force.
+        QCOMPARE(Cell(path, "SELECT group_concat(point || ' ' || height, '; ') FROM point_changes"),
+                 QStringLiteral("1 1,5 м; 2 1,0 м; 1 1,5 м"));
+        // The records' own points stay none; the span credited to point 2 stands beside them.
+        QCOMPARE(Cell(path, "SELECT group_concat(coalesce(nullif(point, ''), '-') || '>' ||"
+                            " coalesce(nullif(corrected_point, ''), '-'), '; ') FROM records"),
+                 QStringLiteral("->2; ->2; ->-"));
+        QCOMPARE(Cell(path,
+                      "SELECT data || ' ' || from_time || ' ' || to_time || ' ' || point || ' ' || made_by"
+                      " FROM corrections"),
+                 QStringLiteral("records 2026-12-13T09:00:00 2026-12-13T09:01:00 2 Петрова"));
         QCOMPARE(Cell(path,
                       "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method"
                       " FROM sessions WHERE id = 2"),
@@ -198,14 +214,38 @@ private slots:
         QCOMPARE(reader.Sessions().front().workplace, QStringLiteral("Цех 3, РМ 12"));
         QCOMPARE(reader.Identity(2), identity);
         QCOMPARE(reader.Identity(1), MeasurementIdentity()); // kept none
+
+        // The second reading (point 2) was taken at point 1: moved later, the original is kept.
+        const Moment second = Moment::FromDateTime(Started).plusSeconds(1);
+        const MeasurementPoint c{QStringLiteral("3"), QStringLiteral("у окна"), QStringLiteral("1,5 м")};
+        QVERIFY(
+            reader.AddCorrection(2, {PointAssignment::Rows::Readings, second, second, 0, second, "Иванов"}, a)
+                .ok());
+        QVERIFY(reader
+                    .AddCorrection(2,
+                                   {PointAssignment::Rows::Records, Moment::FromCivil(2026, 12, 13, 9, 2),
+                                    Moment::FromCivil(2026, 12, 13, 9, 2), 0, second, "Иванов"},
+                                   c)
+                    .ok());
+        QCOMPARE(Cell(path, "SELECT group_concat(point || '>' || corrected_point, '; ') FROM readings"
+                            " WHERE session = 2"),
+                 QStringLiteral("1>1; 2>1; 1>1"));
+        QCOMPARE(Cell(path, "SELECT count(*) FROM corrections WHERE session = 2"), QStringLiteral("3"));
         MeasurementRun run;
         QVERIFY(reader.Load(2, run).ok());
         QCOMPARE(run.points().at(run.live().at(0).point), a);
-        QCOMPARE(run.points().at(run.live().at(1).point), b);
+        QCOMPARE(run.points().at(run.live().at(1).point), a); // moved
         QCOMPARE(run.points().at(run.live().at(2).point), a);
         QCOMPARE(run.points().at(run.logger().at(0).point), b);
+        QCOMPARE(run.points().at(run.logger().at(2).point), c);
+        QCOMPARE(run.Assignments().size(), std::size_t(3));
+        QCOMPARE(run.Assignments().front().by, QStringLiteral("Петрова"));
         QCOMPARE(run.identity(), identity);
         QCOMPARE(run.meter(), MeterIdentity());
+        // Deleting the session takes its changes and corrections with it.
+        QVERIFY(reader.Delete(2).ok());
+        QCOMPARE(Cell(path, "SELECT (SELECT count(*) FROM point_change) + (SELECT count(*) FROM correction)"),
+                 QStringLiteral("0"));
     }
 
     void aRunThatDidNotEndIsKeptAndMarked() {
