@@ -89,6 +89,7 @@ private slots:
             QVERIFY2(edit, field);
             QVERIFY2(desk.setText(*edit, QString::fromUtf8(text)), field);
         }
+        QVERIFY(program.press(QStringLiteral("Применить точку"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Текущие показания"), QStringLiteral("page tab")));
         QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));
         QVERIFY(program.statusSays(QStringLiteral("Чтение данных ..."), 20000));

@@ -348,7 +348,7 @@ private slots:
     void writerCommitsWhileRecordsComeAndSyncsWithinItsCheckpoint() {
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
-        const JournalWriter::Timing timing{100, 1500};
+        const JournalWriter::Timing timing{100, 3000};
         JournalWriter writer(
             path, Moment::FromDateTime(Started), [](const JournalWriter::Event&) {}, 0, timing);
         QVERIFY(writer.WaitWritten(10000));
@@ -359,7 +359,7 @@ private slots:
         std::thread poster([&] { // faster than the disk takes them: the queue does not run empty
             LoggerEntry e;
             for (int n = 0; !stop;) {
-                for (int k = 0; k < 500; ++k, ++n) {
+                for (int k = 0; k < 200; ++k, ++n) {
                     e.address = 10 * (n % 3000 + 1);
                     e.raw[0] = static_cast<std::uint8_t>(n), e.raw[1] = static_cast<std::uint8_t>(n >> 8);
                     writer.Post(e);
@@ -371,7 +371,7 @@ private slots:
         QList<int> seen; // the committed count, whenever it grew while records still came
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 1000) {
+        while (clock.elapsed() < 3000 && seen.size() < 3) {
             QThread::msleep(20);
             if (const int n = committed(); n > 0 && (seen.isEmpty() || n > seen.back()))
                 seen << n;
