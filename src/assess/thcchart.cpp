@@ -4,14 +4,17 @@
 #include <QPolygonF>
 #include <algorithm>
 
-namespace {
-// A step of the scale in tenths, 1, 2 or 5 times a power of ten, giving at most eight steps.
 std::int32_t ScaleStep(std::int32_t span) {
     for (std::int32_t magnitude = 1;; magnitude *= 10)
         for (const std::int32_t s : {magnitude, 2 * magnitude, 5 * magnitude})
             if (span / s <= 8)
                 return s;
 }
+
+namespace {
+// The time ticks count from 2000-01-01 00:00, so that ticks of whole days fall on the days they always fell
+// on.
+const std::int64_t Origin = Moment::FromCivil(2000, 1, 1, 0, 0).seconds;
 
 std::int32_t FloorTo(std::int32_t v, std::int32_t step) {
     return (v >= 0 ? v : v - step + 1) / step * step;
@@ -27,6 +30,24 @@ std::int64_t TimeTickStep(std::int64_t span) {
     while (span / days > 8)
         days *= 2;
     return days;
+}
+
+std::vector<Moment> TimeTicks(Moment from, Moment to, std::int64_t step) {
+    std::vector<Moment> ticks;
+    if (step <= 0 || to < from)
+        return ticks;
+    const std::int64_t t0 = from.seconds - Origin;
+    std::int64_t tick = t0 >= 0 ? (t0 + step - 1) / step * step : t0 / step * step;
+    for (; tick + Origin <= to.seconds; tick += step)
+        ticks.push_back(Moment(tick + Origin));
+    return ticks;
+}
+
+QString TimeTickText(Moment tick, std::int64_t step, bool days) {
+    QString label = SampleTimeText(step < 60 ? ThcData::Live : ThcData::Logger, tick);
+    if (days)
+        label = tick.dateText().left(5) + QLatin1Char(' ') + label;
+    return label;
 }
 
 void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm) {
@@ -59,9 +80,7 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     p.setPen(QPen(Qt::black, 3));
     p.drawRect(plot);
 
-    // The time axis: seconds from 2000-01-01 00:00, so that ticks of whole days fall on the days they always
-    // fell on.
-    static const std::int64_t Origin = Moment::FromCivil(2000, 1, 1, 0, 0).seconds;
+    // The time axis in seconds from the ticks' origin.
     std::vector<std::pair<std::int64_t, std::int32_t>> series;
     series.reserve(f.series.size());
     for (const auto& [at, tenths] : f.series)
@@ -131,17 +150,15 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     } else {
         // Ticks at round times; a label that would leave the page at either end is left out.
         const std::int64_t step = TimeTickStep(t1 - t0);
-        const auto momentOf = [](std::int64_t t) { return Moment{t + Origin}; };
-        const bool days = momentOf(t0).date() != momentOf(t1).date();
-        std::int64_t tick = (t0 + step - 1) / step * step;
+        const Moment first(t0 + Origin), last(t1 + Origin);
+        const bool days = first.date() != last.date();
+        std::vector<Moment> ticks = TimeTicks(first, last, step);
         if (t1 == t0)
-            tick = t0;
-        for (; tick <= t1; tick += step) {
-            const double x = xOf(tick);
+            ticks = {first};
+        for (const Moment tick : ticks) {
+            const double x = xOf(tick.seconds - Origin);
             p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 12));
-            QString label = SampleTimeText(step < 60 ? ThcData::Live : ThcData::Logger, momentOf(tick));
-            if (days)
-                label = momentOf(tick).dateText().left(5) + QLatin1Char(' ') + label;
+            const QString label = TimeTickText(tick, step, days);
             // Centred under its tick; at the ends moved in just as far as the page needs.
             const double width = p.fontMetrics().horizontalAdvance(label) + 4;
             const double left = std::clamp(x - width / 2, double(area.left()), double(area.right()) - width);

@@ -1,6 +1,7 @@
 #pragma once
 #include "assess/thcjudgement.h"
 #include <QRect>
+#include <vector>
 
 class QPainter;
 
@@ -13,3 +14,11 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
 // The spacing of the time ticks, in seconds, for a span: a round one (5 s ... 1 day) giving at most
 // eight ticks.
 std::int64_t TimeTickStep(std::int64_t span);
+// The round times to tick between two moments for a step: whole multiples of the step counted from
+// 2000-01-01 00:00 (so that ticks of whole days fall on the days they always fell on).
+std::vector<Moment> TimeTicks(Moment from, Moment to, std::int64_t step);
+// A tick's label: "09:05:30" for steps under a minute, "09:05" else; "13.12 09:05" when the span
+// covers more than one day.
+QString TimeTickText(Moment tick, std::int64_t step, bool days);
+// A round step of a scale in tenths, 1, 2 or 5 times a power of ten, giving at most eight steps.
+std::int32_t ScaleStep(std::int32_t span);

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/heldrow.h"
+#include "data/points.h"
 #include <QAbstractTableModel>
 #include <QLocale>
 #include <QStringList>
@@ -30,6 +31,11 @@ public:
     void setHeader(int column, const QString& text);
     // Values written with this locale's decimal separator rather than the user's.
     void setLocale(const QLocale& locale) { locale_ = locale; }
+    // An eleventh column, "Точка, высота": the point each row is credited to, named from these points
+    // (which must outlive the model). pointsChanged tells the view that rows were credited anew.
+    void showPoints(const PointList* points);
+    void pointsChanged();
+    inline static const QString PointHeader = QStringLiteral("Точка, высота");
     // The text of a cell, row 0 being the first reading; empty for the last row and outside the table.
     QString cell(int column, int row) const;
 
@@ -37,4 +43,6 @@ private:
     const RowStore& store_;
     QStringList headers_;
     std::optional<QLocale> locale_;
+    const PointList* points_ = nullptr;
+    int columns() const;
 };

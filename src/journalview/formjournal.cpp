@@ -4,7 +4,9 @@
 #include "data/quantitytable.h"
 #include "delivery/messages.h"
 #include "export/protocolexport.h"
+#include "identity/formpointspan.h"
 #include "journal/journal.h"
+#include "sessionchart.h"
 #include "sessionlistmodel.h"
 #include "toolkit/windowlook.h"
 #include "ui_formjournal.h"
@@ -13,11 +15,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QShowEvent>
-#include <cmath>
 
 namespace {
-// A chart shows at most this many of a session's last values at first; the rest is reached by panning.
-constexpr qsizetype ChartValues = 5000;
 const QString Caption = QStringLiteral("Журнал замеров");
 } // namespace
 
@@ -48,19 +47,10 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     ui_->TabData->addTab(QStringLiteral("Записи логгера"));
     ui_->TabData->setDrawBase(false);
 
-    auto* series = new QLineSeries;
-    series->setObjectName(QStringLiteral("SeriesThc"));
-    series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
-    ui_->ChartThc->chart()->legend()->hide();
-    ui_->ChartThc->addFeed(
-        series, IndexedFeed([this] { return static_cast<qsizetype>(shown().size()); },
-                            [this](qsizetype i) {
-                                return shown().row(static_cast<std::size_t>(i)).value(HeldRow::THC);
-                            }));
-    ui_->ChartThc->axisY()->setVisible(true);
-    ui_->ChartThc->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
-    ui_->ChartThc->axisY()->setLabelFormat(QStringLiteral("%.0f"));
+    chart_ = new SessionChart(ui_->ChartThc);
     ui_->ChartThc->setAccessibleName(QStringLiteral("График ТНС-индекса сеанса"));
+    ui_->ButtonPoint->setAccessibleDescription(
+        QStringLiteral("Относит выделенные строки или то, что видно на графике, к точке измерения"));
 
     connect(ui_->TableSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFJournal::selectionChanged);
@@ -69,6 +59,7 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     connect(ui_->ButtonDelete, &QPushButton::clicked, this, &TFJournal::ButtonDeleteClick);
     connect(ui_->ButtonAssess, &QPushButton::clicked, this, &TFJournal::ButtonAssessClick);
     connect(ui_->ButtonExport, &QPushButton::clicked, this, &TFJournal::ButtonExportClick);
+    connect(ui_->ButtonPoint, &QPushButton::clicked, this, &TFJournal::ButtonPointClick);
     connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFJournal::ButtonCloseClick);
     connect(ui_->TabData, &QTabBar::currentChanged, this, &TFJournal::TabDataChange);
     if (journal_) {
@@ -83,7 +74,7 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
         });
     }
     ChainFocus({ui_->TableSessions, ui_->ButtonOpen, ui_->ButtonDelete, ui_->TabData, ui_->TableData,
-                ui_->ChartThc, ui_->ButtonAssess, ui_->ButtonExport, ui_->ButtonClose});
+                ui_->ChartThc, ui_->ButtonAssess, ui_->ButtonExport, ui_->ButtonPoint, ui_->ButtonClose});
     clearSession();
     selectionChanged();
 }
@@ -226,6 +217,7 @@ void TFJournal::clearSession() {
 void TFJournal::enableSessionControls(bool on) {
     ui_->ButtonAssess->setEnabled(on);
     ui_->ButtonExport->setEnabled(on);
+    ui_->ButtonPoint->setEnabled(on);
     ui_->TabData->setEnabled(on);
 }
 
@@ -243,26 +235,47 @@ void TFJournal::showData() {
     const RowStore& rows = shown();
     ui_->TableData->setModel(nullptr);
     table_ = std::make_unique<QuantityTableModel>(rows);
-    table_->setLocale(
-        RussianUsage()); // a decimal comma, as Russian writes it, whatever the computer's locale
+    // A decimal comma, as Russian writes it, whatever the computer's locale.
+    table_->setLocale(RussianUsage());
     for (int column = 0; column < QuantityTableHeaders.size(); ++column)
         table_->setHeader(column, QuantityTableHeaders[column]);
+    table_->showPoints(&run_->points());
     ui_->TableData->setModel(table_.get());
+    ui_->TableData->setColumnWidth(QuantityTableHeaders.size(), 160);
+    chart_->Show(rows);
+}
 
-    // The THC index: the vertical scale spans the values shown, at least 10 °C.
-    const qsizetype n = static_cast<qsizetype>(rows.size());
-    double lo = INFINITY, hi = -INFINITY;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double v = rows.row(static_cast<std::size_t>(i)).value(HeldRow::THC);
-        if (std::isfinite(v))
-            lo = std::min(lo, v), hi = std::max(hi, v);
+void TFJournal::ButtonPointClick() {
+    if (!opened_ || !reader_)
+        return;
+    // The span: the rows selected in the table, else what the chart shows.
+    const auto which =
+        ui_->TabData->currentIndex() == 1 ? PointAssignment::Rows::Records : PointAssignment::Rows::Readings;
+    std::optional<std::pair<Moment, Moment>> span;
+    for (const QModelIndex& row : ui_->TableData->selectionModel()->selectedRows()) {
+        if (static_cast<std::size_t>(row.row()) >= shown().size())
+            continue; // the empty last row
+        const Moment at = shown().row(static_cast<std::size_t>(row.row())).at;
+        span = span ? std::pair{std::min(span->first, at), std::max(span->second, at)} : std::pair{at, at};
     }
-    if (!(lo <= hi))
-        lo = 10, hi = 30;
-    const double middle = (lo + hi) / 2, half = std::max(5.0, (hi - lo) / 2 + 1);
-    ui_->ChartThc->setYRange(std::floor(middle - half), std::ceil(middle + half));
-    const double first = static_cast<double>(std::max<qsizetype>(0, n - ChartValues));
-    ui_->ChartThc->showXWindow(first, std::max(first + 1, static_cast<double>(n - 1)));
+    if (!span)
+        span = chart_->VisibleSpan();
+    if (!span)
+        return;
+    const auto assignment = AskSpanPoint(*run_, which, span->first, span->second,
+                                         Moment::FromDateTime(QDateTime::currentDateTime()), this);
+    if (!assignment)
+        return;
+    // Kept in the journal beside the original points first: what is not kept is not shown either.
+    if (const Sql::Result r =
+            reader_->AddCorrection(*opened_, *assignment, run_->points().at(assignment->point));
+        !r.ok()) {
+        Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                       QStringLiteral("Точка не записана в журнал: %1").arg(r.message));
+        return;
+    }
+    run_->Assign(*assignment);
+    table_->pointsChanged();
 }
 
 TFAssess& TFJournal::SessionAssess() {

@@ -12,6 +12,7 @@ class MeasurementRun;
 class ProtocolExport;
 class QuantityTableModel;
 class RowStore;
+class SessionChart;
 class SessionListModel;
 class TFAssess;
 
@@ -45,6 +46,9 @@ public slots:
     void ButtonDeleteClick();
     void ButtonAssessClick();
     void ButtonExportClick();
+    // Credits the rows selected (or what the chart shows) to a point, kept in the journal beside the
+    // original points.
+    void ButtonPointClick();
     void ButtonCloseClick();
     void TabDataChange(int index);
 
@@ -67,6 +71,7 @@ private:
     const Journal* journal_;
     ProtocolExport* exporter_;
     SessionListModel* sessions_ = nullptr;
+    SessionChart* chart_ = nullptr;
     std::unique_ptr<JournalReader> reader_;
     std::optional<std::int64_t> opened_;
     std::unique_ptr<MeasurementRun> run_;

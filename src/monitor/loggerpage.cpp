@@ -20,6 +20,7 @@ LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent
     table_ = new QuantityTableModel(s_.run.logger(), this);
     ui_.StringGridL->setModel(table_);
     setUpChart();
+    setUpPointMenus();
     TimerDataVremy = new QTimer(this);
     TimerDataVremy->setObjectName(QStringLiteral("TimerDataVremy"));
     TimerDataVremy->setInterval(60000);

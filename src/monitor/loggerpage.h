@@ -1,9 +1,13 @@
 #pragma once
+#include "data/moment.h"
 #include "logger/loggerrecord.h"
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace Ui {
 class TFMain;
@@ -67,6 +71,9 @@ public slots:
     void ComboBoxZChange(int index);
 
 private:
+    // The menus of the logger table and chart that credit a span of records to a point.
+    void setUpPointMenus();
+    void pointMenu(QPoint global, std::optional<std::pair<Moment, Moment>> span);
     void ShowLoggerRecord(const LoggerRecord& record);
     void DownloadFinished(const DownloadResult& result);
     QString DownloadCountText(const QString& read = QStringLiteral("Загружено записей")) const;

@@ -2,8 +2,7 @@
 // of the mean, the shares, the values left out, the time-of-day range, both stores, W and the texts.
 #include "assess/thcjudgement.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "readings.h"
 #include <QTest>
 #include <limits>
@@ -287,6 +286,40 @@ private slots:
         QCOMPARE(f.worstPoint, 2);
         QCOMPARE(VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths),
                  QStringLiteral("Выше допустимых величин на 3,6 °С"));
+    }
+
+    // Downloaded records carry no point: judged as one group "Точка не указана", never mixed into a
+    // point; a span credited to a point afterwards makes its own group, and a point left with no value
+    // is gone from the figures.
+    void recordsAreGroupedByThePointsTheirSpansAreGiven_data() {
+        QTest::addColumn<QList<int>>("spans"); // pairs of minutes credited to point 1, then point 2
+        QTest::addColumn<QString>("groups");   // point: count, in the order first met
+        QTest::newRow("none given") << QList<int>{} << "Точка не указана: 6";
+        QTest::newRow("a span to point 1") << QList<int>{0, 2} << "Точка 1, 1,5 м: 3; Точка не указана: 3";
+        QTest::newRow("the rest to point 2")
+            << QList<int>{0, 2, 3, 5} << "Точка 1, 1,5 м: 3; Точка 2, 1,0 м: 3";
+        QTest::newRow("point 2 moved over point 1") << QList<int>{0, 2, 0, 5} << "Точка 2, 1,0 м: 6";
+    }
+    void recordsAreGroupedByThePointsTheirSpansAreGiven() {
+        QFETCH(QList<int>, spans);
+        QFETCH(QString, groups);
+        MeasurementIdentity identity; // the point in force while downloading does not count for records
+        identity.pointNumber = QStringLiteral("7");
+        MeasurementRun run;
+        run.SetIdentity(identity);
+        run.BeginDownload();
+        for (int minute = 0; minute < 6; ++minute)
+            run.AddRecord(loggerEntryOfTenths(10 * (minute + 1), {9, minute, 13, 12, 26},
+                                              {240, 0, 450, 200, 220, 0, 0, 0, 10}));
+        const MeasurementPoint points[] = {{"1", "", "1,5 м"}, {"2", "", "1,0 м"}};
+        for (qsizetype i = 0; i + 1 < spans.size(); i += 2)
+            run.Assign({PointAssignment::Rows::Records, Moment::FromCivil(2026, 12, 13, 9, spans[i]),
+                        Moment::FromCivil(2026, 12, 13, 9, spans[i + 1]), run.PointIndex(points[i / 2]),
+                        Moment(), QStringLiteral("тест")});
+        QStringList seen;
+        for (const ThcPointFigures& p : JudgeThc(Samples(run.logger()), category(0)).points)
+            seen << QStringLiteral("%1: %2").arg(run.points().at(p.point).text()).arg(p.count);
+        QCOMPARE(seen.join(QStringLiteral("; ")), groups);
     }
 
     void nothingToJudge() {

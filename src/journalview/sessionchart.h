@@ -1,0 +1,32 @@
+#pragma once
+#include "data/moment.h"
+#include <QObject>
+#include <utility>
+#include <vector>
+
+class QCategoryAxis;
+class RowStore;
+class WindowedChartView;
+
+// The THC index of a session's readings or records over a real time axis, as the report draws it: the
+// values in time order (records come in the order of their downloads), ticks at round minutes or hours
+// labelled below, the temperature scale in round steps. Zoom and pan are the chart's own; what is in view
+// is a span of time that the window can credit to a point.
+class SessionChart : public QObject {
+    Q_OBJECT
+public:
+    explicit SessionChart(WindowedChartView* view);
+
+    // Shows the values of a store (which must outlive the showing).
+    void Show(const RowStore& rows);
+    // The span of time in view; none before a value is shown.
+    std::optional<std::pair<Moment, Moment>> VisibleSpan() const;
+
+private:
+    void label();
+
+    WindowedChartView* view_;
+    QCategoryAxis* axis_;
+    Moment origin_;                                 // the moment at X = 0
+    std::vector<std::pair<double, double>> values_; // (X seconds, THC), in time order
+};
