@@ -117,33 +117,45 @@ void LoggerPage::DownloadFinished(const DownloadResult& result) {
     ui_.ChartValue->refeed();
     UpdateLoggerAxisLabels(); // the range may not have changed, the records under it have
     ui_.ButtonZagruzit->setText(TextDownload);
-    // Every download ends with its own outcome and count, whatever stood in the panel before.
-    QString text;
+    // Every download ends with its own outcome and count, whatever stood in the panel before: short enough
+    // to fit the panel whole, the whole of it in the panel's tooltip and description.
+    QString text, whole;
+    const QString counted = DownloadCountText(QStringLiteral("загружено"));
     switch (result.end) {
     case DownloadEnd::NoAnswer:
         text = TextNoAnswer;
         break;
     case DownloadEnd::Lost:
-        text = DownloadCountText(QStringLiteral("Прибор перестал отвечать, загружено записей"));
+        text = QStringLiteral("Прибор не отвечает; ") + counted;
+        whole = DownloadCountText(QStringLiteral("Прибор перестал отвечать, загружено записей"));
         break;
     case DownloadEnd::Cancelled:
-        text = DownloadCountText(QStringLiteral("Загрузка прервана, загружено записей"));
+        text = QStringLiteral("Загрузка прервана; ") + counted;
+        whole = DownloadCountText(QStringLiteral("Загрузка прервана, загружено записей"));
         break;
-    case DownloadEnd::HourBreak:
-        text = DownloadCountText() + QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
-                                         .arg(result.stoppedAt.address / LoggerRecord::AddressStep)
-                                         .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
+    case DownloadEnd::HourBreak: {
+        const int stopped = result.stoppedAt.address / LoggerRecord::AddressStep;
+        text = DownloadCountText(QStringLiteral("Загружено")) +
+               QStringLiteral("; остановлено на записи %1").arg(stopped);
+        whole =
+            DownloadCountText() + QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
+                                      .arg(stopped)
+                                      .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
         break;
+    }
     case DownloadEnd::NoMoreRecords:
-        text = recordsRead_ == 0
-                   ? QStringLiteral("В памяти прибора нет записей")
-                   : DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
+        if (recordsRead_ == 0) {
+            text = QStringLiteral("В памяти прибора нет записей");
+        } else {
+            text = DownloadCountText(QStringLiteral("Загружено")) + QStringLiteral("; других записей нет");
+            whole = DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
+        }
         break;
     case DownloadEnd::LastAddress:
         text = DownloadCountText();
         break;
     }
-    s_.messages.showHeld(text);
+    s_.messages.showHeld(text, whole);
     emit DownloadRunning(false);
 }
 

@@ -14,8 +14,8 @@ void HeldMessage::show(const QString& text) {
     panels_->setPanelText(panel_, text);
 }
 
-void HeldMessage::showHeld(const QString& text) {
-    panels_->setPanelText(panel_, text);
+void HeldMessage::showHeld(const QString& text, const QString& whole) {
+    panels_->setPanelText(panel_, text, whole);
     shown_ = text;
     held_.clear();
     hold_->start();

@@ -256,8 +256,7 @@ private slots:
         QVERIFY(program.waitIdle());
         const int rows = table.rowCount() - 1;
         QVERIFY2(rows > 5 && rows < 3000, qPrintable(QString::number(rows)));
-        QCOMPARE(program.panel(),
-                 QStringLiteral("Загрузка прервана, загружено записей: %1, новых: %1").arg(rows));
+        QCOMPARE(program.panel(), QStringLiteral("Загрузка прервана; загружено: %1, новых: %1").arg(rows));
         QCOMPARE(button->text(), QString("Загрузить"));
         program.find<QTabWidget>("PageControl")->setCurrentIndex(1);
         QVERIFY(program.window->grab().save(QDir::temp().filePath("zevadav-logger.png")));
