@@ -132,8 +132,11 @@ void TFJournal::Refresh() {
         state = QStringLiteral("Файл журнала: ") + QDir::toNativeSeparators(path());
     ui_->LabelState->setText(state);
     ui_->LabelState->setToolTip(state);
+    // The session chosen before stays chosen; at first the newest is.
     if (selected > 0)
         SelectSession(selected);
+    else if (sessions_->rowCount() > 0)
+        ui_->TableSessions->selectRow(0);
     selectionChanged();
 }
 

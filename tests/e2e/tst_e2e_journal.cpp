@@ -6,7 +6,7 @@
 #include "data/valuetext.h"
 #include "desktopprogram.h"
 #include "emulatorprocess.h"
-#include "journal/sqlite.h"
+#include "journalquery.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -59,26 +59,6 @@ Wire ReadWire(const QString& transcriptPath) {
         }
     }
     return w;
-}
-
-// The rows of a query on the journal, each cell as SQLite writes it; NULL is an empty text.
-QList<QStringList> Query(const QString& path, const char* sql) {
-    Sql::Connection db;
-    QList<QStringList> rows;
-    if (!db.open(path, Sql::Connection::Mode::ReadWrite).ok())
-        return rows;
-    auto s = db.prepare(sql);
-    while (s.step().code == SQLITE_ROW) {
-        QStringList cells;
-        for (int c = 0; c < s.columns(); ++c)
-            cells << s.text(c);
-        rows << cells;
-    }
-    return rows;
-}
-QString One(const QString& path, const char* sql) {
-    const auto rows = Query(path, sql);
-    return rows.isEmpty() ? QStringLiteral("(no row)") : rows.first().join(QLatin1Char('|'));
 }
 
 // A number of the journal as the program shows it: "25", "44,9" in C's locale "44.9", "--" for none.
