@@ -46,7 +46,8 @@ void InsertTable(QTextCursor& c, const ReportBlock& b) {
     f.setBorder(0);
     f.setBorderCollapse(true);
     f.setHeaderRowCount(b.header ? 1 : 0);
-    f.setTopMargin(2);
+    // The layout leaves out the margin below the paragraph before a table: the table keeps its heading clear.
+    f.setTopMargin(7);
     f.setBottomMargin(6);
     QTextTable* t = c.insertTable(int(b.rows.size()), int(b.widths.size()), f);
     for (int r = 0; r < int(b.rows.size()); ++r)

@@ -201,7 +201,7 @@ QString SignatureLine(const QString& caption, const QString& position, const QSt
     QString who = (position.trimmed() + QLatin1Char(' ') + name.trimmed()).trimmed();
     if (who.isEmpty())
         who = QStringLiteral("________________");
-    return QStringLiteral("%1: %2 %3 (подпись)").arg(caption, who, QString(26, QLatin1Char('_')));
+    return QStringLiteral("%1: %2 %3 (подпись)").arg(caption, who, QString(24, QLatin1Char('_')));
 }
 } // namespace
 

@@ -50,7 +50,7 @@ QString ThcWorkplaceClassText(const ThcReport& report);
 QString ThcWorkplaceStayText(const ThcReport& report);
 // What the meter does not measure, said once.
 QString ThcNotMeasuredText();
-// "Измерения провёл: инженер Иванов И. И. __________________________ (подпись)", and the second
+// "Измерения провёл: инженер Иванов И. И. ________________________ (подпись)", and the second
 // signature's line likewise ("Протокол проверил: ...").
 QString ThcSignatureText(const MeasurementIdentity& identity);
 QStringList ThcSignatureLines(const ThcReport& report);

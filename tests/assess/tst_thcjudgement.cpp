@@ -453,7 +453,7 @@ private slots:
                  QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
         QCOMPARE(
             ThcSignatureText(r.identity),
-            QStringLiteral("Измерения провёл: инженер Иванов И. И. __________________________ (подпись)"));
+            QStringLiteral("Измерения провёл: инженер Иванов И. И. ________________________ (подпись)"));
         QLocale::setDefault(QLocale(QLocale::Russian));
     }
 };
