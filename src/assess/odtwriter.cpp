@@ -25,23 +25,32 @@ QString Pt(double points) {
     return QString::number(points, 'f', 2) + QStringLiteral("pt");
 }
 
-// An XML part of the package, with the namespaces every part here may use.
+void FontFaces(QXmlStreamWriter& x) {
+    x.writeStartElement(Office, QStringLiteral("font-face-decls"));
+    x.writeEmptyElement(Style, QStringLiteral("font-face"));
+    x.writeAttribute(Style, QStringLiteral("name"), ReportFace);
+    x.writeAttribute(Svg, QStringLiteral("font-family"), QLatin1Char('\'') + ReportFace + QLatin1Char('\''));
+    x.writeAttribute(Style, QStringLiteral("font-family-generic"), QStringLiteral("swiss"));
+    x.writeAttribute(Style, QStringLiteral("font-pitch"), QStringLiteral("variable"));
+    x.writeEndElement();
+}
+
+// An XML part of the package: its root element (office:document-content, ...) of version 1.2, with the
+// namespaces every part here may use, and the report's face where the part has styles.
 class Part {
 public:
-    Part() : x_(&bytes_) {
+    explicit Part(const QString& root, bool styled = true) : x_(&bytes_) {
         x_.setAutoFormatting(false);
         x_.writeStartDocument();
-        for (const auto& [prefix, uri] : {std::pair{"office", Office},
-                                          {"style", Style},
-                                          {"text", Text},
-                                          {"table", Table},
-                                          {"draw", Draw},
-                                          {"fo", Fo},
-                                          {"xlink", XLink},
-                                          {"svg", Svg},
-                                          {"meta", Meta},
-                                          {"dc", Dc}})
+        const std::pair<const char*, QString> namespaces[] = {
+            {"office", Office}, {"style", Style}, {"text", Text}, {"table", Table}, {"draw", Draw},
+            {"fo", Fo},         {"xlink", XLink}, {"svg", Svg},   {"meta", Meta},   {"dc", Dc}};
+        for (const auto& [prefix, uri] : namespaces)
             x_.writeNamespace(uri, QString::fromLatin1(prefix));
+        x_.writeStartElement(Office, root);
+        x_.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
+        if (styled)
+            FontFaces(x_);
     }
     QXmlStreamWriter& x() { return x_; }
     QByteArray bytes() {
@@ -53,16 +62,6 @@ private:
     QByteArray bytes_;
     QXmlStreamWriter x_;
 };
-
-void FontFaces(QXmlStreamWriter& x) {
-    x.writeStartElement(Office, QStringLiteral("font-face-decls"));
-    x.writeEmptyElement(Style, QStringLiteral("font-face"));
-    x.writeAttribute(Style, QStringLiteral("name"), ReportFace);
-    x.writeAttribute(Svg, QStringLiteral("font-family"), QLatin1Char('\'') + ReportFace + QLatin1Char('\''));
-    x.writeAttribute(Style, QStringLiteral("font-family-generic"), QStringLiteral("swiss"));
-    x.writeAttribute(Style, QStringLiteral("font-pitch"), QStringLiteral("variable"));
-    x.writeEndElement();
-}
 
 void TextProperties(QXmlStreamWriter& x, double points, bool bold) {
     x.writeEmptyElement(Style, QStringLiteral("text-properties"));
@@ -176,11 +175,8 @@ void Row(QXmlStreamWriter& x, const ReportBlock& b, const QStringList& cells, bo
 }
 
 QByteArray Content(const ReportModel& model) {
-    Part part;
+    Part part(QStringLiteral("document-content"));
     QXmlStreamWriter& x = part.x();
-    x.writeStartElement(Office, QStringLiteral("document-content"));
-    x.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
-    FontFaces(x);
     x.writeStartElement(Office, QStringLiteral("automatic-styles"));
     ParagraphStyles(x);
     CellStyles(x);
@@ -298,11 +294,8 @@ void Foot(QXmlStreamWriter& x, const ReportModel& model) {
 }
 
 QByteArray StylesPart(const ReportModel& model) {
-    Part part;
+    Part part(QStringLiteral("document-styles"));
     QXmlStreamWriter& x = part.x();
-    x.writeStartElement(Office, QStringLiteral("document-styles"));
-    x.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
-    FontFaces(x);
     x.writeStartElement(Office, QStringLiteral("styles"));
     x.writeStartElement(Style, QStringLiteral("default-style"));
     x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
@@ -364,10 +357,8 @@ QByteArray StylesPart(const ReportModel& model) {
 }
 
 QByteArray MetaPart(const ReportModel& model) {
-    Part part;
+    Part part(QStringLiteral("document-meta"), false);
     QXmlStreamWriter& x = part.x();
-    x.writeStartElement(Office, QStringLiteral("document-meta"));
-    x.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
     x.writeStartElement(Office, QStringLiteral("meta"));
     x.writeTextElement(Meta, QStringLiteral("generator"), QStringLiteral("Zevadav"));
     x.writeTextElement(Dc, QStringLiteral("title"), model.title);

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // A protocol given out: its number and what it was given for.
 struct ProtocolIssue {
@@ -26,3 +28,12 @@ public:
     // Takes back a number whose report could not be written.
     virtual void Release(const QString& number) = 0;
 };
+
+// The year and the sequence of a number of the form "2026-014"; none for another ("ЛР-7/М").
+inline std::optional<std::pair<int, int>> YearAndSequence(const QString& number) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,6})$"));
+    const QRegularExpressionMatch m = form.match(number.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{m.captured(1).toInt(), m.captured(2).toInt()};
+}

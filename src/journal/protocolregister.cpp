@@ -1,7 +1,6 @@
 #include "journal/protocolregister.h"
 #include "data/moment.h"
-#include <QFile>
-#include <QRegularExpression>
+#include "journal/journalfile.h"
 #include <sqlite3.h>
 
 namespace {
@@ -10,25 +9,8 @@ QString NotRecorded(const Sql::Result& r) {
 }
 } // namespace
 
-std::optional<std::pair<int, int>> JournalProtocolNumbers::YearAndSequence(const QString& number) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,6})$"));
-    const QRegularExpressionMatch m = form.match(number.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    return std::pair{m.captured(1).toInt(), m.captured(2).toInt()};
-}
-
 Sql::Result JournalProtocolNumbers::open() {
-    if (db_.isOpen())
-        return {};
-    if (!QFile::exists(path_))
-        return {SQLITE_CANTOPEN, QStringLiteral("файла журнала нет")};
-    Sql::Result r = db_.open(path_, Sql::Connection::Mode::ReadWrite);
-    if (r.ok())
-        r = db_.exec("PRAGMA busy_timeout = 5000");
-    if (!r.ok())
-        db_.close();
-    return r;
+    return OpenBeside(db_, path_);
 }
 
 std::optional<int> JournalProtocolNumbers::LastSequence(int year, QString* why) {

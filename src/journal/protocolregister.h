@@ -13,9 +13,6 @@ public:
     Claim Record(const ProtocolIssue& issue, QString* why) override;
     void Release(const QString& number) override;
 
-    // The year and the sequence of a number of the form "2026-014"; none for another.
-    static std::optional<std::pair<int, int>> YearAndSequence(const QString& number);
-
 private:
     Sql::Result open();
 

@@ -1,8 +1,8 @@
 #include "formprotocol.h"
 #include "data/timesource.h"
+#include "toolkit/optionaldate.h"
 #include "toolkit/windowlook.h"
 #include "ui_formprotocol.h"
-#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QShowEvent>
 
@@ -13,9 +13,7 @@ TFProtocol::TFProtocol(ProtocolBook& book, QWidget* parent)
     setObjectName(QStringLiteral("FProtocol"));
     setFont(WindowFont());
     ui_->setupUi(this);
-    ui_->DateEditAccreditedOn->setMinimumDate(QDate(1990, 1, 1));
-    ui_->DateEditAccreditedOn->setSpecialValueText(QStringLiteral("не указана"));
-    ui_->DateEditAccreditedOn->installEventFilter(this);
+    MakeDateOptional(ui_->DateEditAccreditedOn, QDate(1990, 1, 1));
     ui_->EditCheckTitle->setPlaceholderText(ProtocolDetails::DefaultCheckTitle);
     FormRefresh();
 
@@ -66,9 +64,7 @@ void TFProtocol::FormRefresh() {
     set(ui_->EditLabName, d.laboratory.name);
     set(ui_->EditLabAddress, d.laboratory.address);
     set(ui_->EditAccreditation, d.laboratory.accreditation);
-    ui_->DateEditAccreditedOn->setDate(d.laboratory.accreditedOn.isValid()
-                                           ? d.laboratory.accreditedOn
-                                           : ui_->DateEditAccreditedOn->minimumDate());
+    SetOptionalDate(ui_->DateEditAccreditedOn, d.laboratory.accreditedOn);
     set(ui_->EditNumber, d.number);
     const QDate today = clock_ ? clock_->Now().date() : QDate::currentDate();
     ui_->EditNumber->setPlaceholderText(QStringLiteral("следующий: ") + book_.NextNumber(today));
@@ -95,8 +91,7 @@ void TFProtocol::fieldChanged() {
     d.laboratory.name = ui_->EditLabName->text();
     d.laboratory.address = ui_->EditLabAddress->text();
     d.laboratory.accreditation = ui_->EditAccreditation->text();
-    const QDate date = ui_->DateEditAccreditedOn->date();
-    d.laboratory.accreditedOn = date == ui_->DateEditAccreditedOn->minimumDate() ? QDate() : date;
+    d.laboratory.accreditedOn = OptionalDate(ui_->DateEditAccreditedOn);
     d.number = ui_->EditNumber->text();
     d.purpose = ui_->EditPurpose->text();
     d.checkTitle = ui_->EditCheckTitle->text().trimmed().isEmpty() ? ProtocolDetails::DefaultCheckTitle
@@ -110,19 +105,6 @@ void TFProtocol::fieldChanged() {
     if (!serial_.trimmed().isEmpty())
         book_.SetInstrument(serial_, spec);
     filling_ = false;
-}
-
-bool TFProtocol::eventFilter(QObject* watched, QEvent* event) {
-    // Showing "не указана" the date edit keeps Tab for its sections that are not there: Tab moves on.
-    if (watched == ui_->DateEditAccreditedOn && event->type() == QEvent::KeyPress &&
-        ui_->DateEditAccreditedOn->date() == ui_->DateEditAccreditedOn->minimumDate()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            focusNextPrevChild(key == Qt::Key_Tab);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFProtocol::showEvent(QShowEvent* event) {

@@ -1,18 +1,9 @@
 #include "protocol/protocolbook.h"
-#include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
 
 namespace {
 ProtocolBook* program = nullptr;
-
-std::optional<std::pair<int, int>> YearAndSequence(const QString& number) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,6})$"));
-    const QRegularExpressionMatch m = form.match(number.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    return std::pair{m.captured(1).toInt(), m.captured(2).toInt()};
-}
 } // namespace
 
 ProtocolBook* ProtocolBook::Program() {

@@ -88,6 +88,23 @@ private slots:
     }
     void cleanupTestCase() { Messages::setHandler({}); }
 
+private:
+    // The window dated by the clock, writing into a folder of the test's own (returned) and opening the
+    // report as the desktop would (or failing to), shown.
+    QString readyToReport(TFAssess& f, const TimeSource& clock, const QString& name, bool opens = true) {
+        f.SetTimeSource(&clock);
+        const QString folder = dir.filePath(name);
+        f.SetReportFolder(folder);
+        f.SetOpener([this, opens](const QString& path) {
+            opened << path;
+            return opens;
+        });
+        f.show();
+        return folder;
+    }
+
+private slots:
+
     void layout() {
         TFAssess f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Оценка ТНС-индекса"));
@@ -356,14 +373,10 @@ private slots:
         book.SetDetails(details);
         TFAssess f(&run);
         f.SetProtocolBook(&book);
-        const FixedClock clock(QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
-        f.SetTimeSource(&clock);
         f.SetNormsPath(dir.filePath(QStringLiteral("no-norms-here.txt")));
-        const QString folder = dir.filePath(QStringLiteral("point-%1").arg(QTest::currentDataTag()));
-        f.SetReportFolder(folder);
-        f.SetOpener([](const QString&) { return true; });
         f.findChild<QComboBox*>("ComboBoxCategory")->setCurrentIndex(category);
-        f.show();
+        const FixedClock clock(QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
+        readyToReport(f, clock, QStringLiteral("point-%1").arg(QTest::currentDataTag()));
         const auto* tree = f.findChild<QTreeWidget*>("TreePoints");
         QCOMPARE(tree->topLevelItemCount(), 1);
         QStringList shown;
@@ -415,11 +428,7 @@ private slots:
         TFAssess f(&run);
         f.SetProtocolBook(&book);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        f.SetTimeSource(&clock);
-        const QString folder = dir.filePath(QStringLiteral("numbers"));
-        f.SetReportFolder(folder);
-        f.SetOpener([](const QString&) { return true; });
-        f.show();
+        const QString folder = readyToReport(f, clock, QStringLiteral("numbers"));
         f.ButtonReportClick();
         f.ButtonReportClick();
         QCOMPARE(numbers.given.mid(2), (QStringList{"2026-014", "2026-015"}));
@@ -460,9 +469,8 @@ private slots:
         };
         TFAssess f(&run);
         f.SetNormsPath(path);
-        f.SetReportFolder(dir.filePath(QStringLiteral("lab")));
-        f.SetOpener([](const QString&) { return true; });
-        f.show();
+        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        readyToReport(f, clock, QStringLiteral("lab"));
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
         write(own);
         f.SetNormsPath(path);
@@ -592,11 +600,7 @@ private slots:
         appendSteady(live, 24.8f, 3);
         TFAssess f(&run);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        f.SetTimeSource(&clock);
-        const QString folder = dir.filePath(QStringLiteral("nothing-opens"));
-        f.SetReportFolder(folder);
-        f.SetOpener([](const QString&) { return false; });
-        f.show();
+        const QString folder = readyToReport(f, clock, QStringLiteral("nothing-opens"), false);
         f.ButtonReportClick();
         f.ButtonReportClick();
         QCOMPARE(boxes.size(), 2);

@@ -62,9 +62,7 @@ private slots:
                 return QString();
             // Without a PDF viewer on this desktop the program says where the report is, once the desktop
             // has answered.
-            if (const auto ok =
-                    desk.waitFor(*program.app, QStringLiteral("OK"), QStringLiteral("push button"), 15000))
-                desk.press(*ok);
+            program.dismiss(15000);
             return Reports(folder).last();
         };
         const QString year = QString::number(QDate::currentDate().year());
@@ -125,11 +123,8 @@ private slots:
                 .arg(normsPath)
                 .arg(line);
         QVERIFY2(desk.waitFor(*program.app, refusal, {}, 10000), qPrintable(refusal));
-        if (const auto ok =
-                desk.waitFor(*program.app, QStringLiteral("OK"), QStringLiteral("push button"), 5000))
-            desk.press(*ok);
-        QVERIFY(program.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(program.process.waitForFinished(15000));
+        program.dismiss(5000);
+        QVERIFY(program.quit());
     }
 };
 

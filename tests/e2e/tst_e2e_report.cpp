@@ -128,11 +128,8 @@ private slots:
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|[^\\d:])\\d:\\d\\d"))),
                  qPrintable(text));
         // Without a PDF viewer on this desktop the program says where the report is; then "Выход".
-        if (const auto ok =
-                desk.waitFor(*program.app, QStringLiteral("OK"), QStringLiteral("push button"), 5000))
-            desk.press(*ok);
-        QVERIFY(program.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(program.process.waitForFinished(15000));
+        program.dismiss(5000);
+        QVERIFY(program.quit());
     }
 };
 
