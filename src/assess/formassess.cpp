@@ -172,7 +172,7 @@ void TFAssess::readNorms() {
     normsStamp_ = stamp;
     norms_ = LoadNorms(normsPath_);
     ui.LabelSource->setText(
-        QStringLiteral("Нормы: %1. ТНС-индекс: %2.")
+        QStringLiteral("%1. ТНС-индекс: %2.")
             .arg(NormsOriginText(norms_), SourceText(norms_.tables.sources[NormTables::Thc])));
     ui.LabelNormsRefused->setText(NormsRefusalText(norms_, normsPath_));
     // Told once the window stands: a box opened while it is being shown would hold up whatever showed it.

@@ -21,6 +21,7 @@
 #include "monitor/livepage.h"
 #include "platform/faces.h"
 #include "platform/fonts.h"
+#include "protocol/formprotocol.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/windowlook.h"
@@ -179,6 +180,17 @@ int main(int argc, char** argv) {
     TFAssess assess(&assessed);
     ok = save(assess, out.filePath(QStringLiteral("formassess.png"))) && ok;
     assess.hide();
+    ProtocolBook book;
+    ProtocolDetails details;
+    details.laboratory = {QStringLiteral("Испытательная лаборатория ООО «Пример»"),
+                          QStringLiteral("170001, г. Тверь, ул. Лабораторная, д. 2"),
+                          QStringLiteral("RA.RU.21ПР00"), QDate(2021, 3, 1)};
+    book.SetDetails(details);
+    TFProtocol protocol(book);
+    protocol.SetTimeSource(&clock);
+    protocol.SetSerialNumber(QStringLiteral("0417"));
+    ok = save(protocol, out.filePath(QStringLiteral("formprotocol.png"))) && ok;
+    protocol.hide();
     TFAssess unassessed;
     ok = save(unassessed, out.filePath(QStringLiteral("formassess-empty.png"))) && ok;
     unassessed.hide();
