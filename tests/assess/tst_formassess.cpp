@@ -406,6 +406,8 @@ private slots:
                       cells = PdfText(f.LastReport(), PdfOrder::Drawn).simplified(),
                       odt = OdtText(EditableCopyPath(f.LastReport())).simplified();
         QVERIFY(!rows.isEmpty() && !odt.isEmpty());
+        QCOMPARE(ZipPart(EditableCopyPath(f.LastReport()), QStringLiteral("mimetype")),
+                 QByteArray("application/vnd.oasis.opendocument.text"));
         const QStringList header{"Протокол № 2026-001", "Лаборатория: ИЛ ООО «Термолаб», г. Тверь",
                                  "Аттестат аккредитации: № RA.RU.21ТЛ01 от 01.03.2021",
                                  "Период года: " + period};
