@@ -205,16 +205,23 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("верхняя граница 26,4")));
     }
 
-    // A workplace of many points runs over as many pages as it needs: every page numbered "Стр. N из M" and,
-    // after the first, headed by the protocol's number; a table's header again on each page it continues
-    // onto; no point lost from either table.
-    void reportOfManyPointsRunsOverPages() {
+    // A workplace of few or many points runs over as many pages as it needs: every page numbered "Стр. N из
+    // M" and, after the first, headed by the protocol's number; a table's header again on each page it
+    // continues onto; a heading on the page where what it heads begins (these counts of points put one at
+    // a page's foot unless it is moved on); no point lost from either table.
+    void reportRunsOverPages_data() {
+        QTest::addColumn<int>("count");
+        for (const int count : {3, 11, 21, 40, 60})
+            QTest::addRow("%d points", count) << count;
+    }
+    void reportRunsOverPages() {
+        QFETCH(int, count);
         ThcReport r;
         r.made = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
         r.number = QStringLiteral("2026-101");
         r.identity.organisation = QStringLiteral("ООО «Цех»");
         std::vector<ThcSample> samples;
-        for (int point = 0; point < 60; ++point) {
+        for (int point = 0; point < count; ++point) {
             r.points.setCurrent(
                 {QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
             for (int k = 0; k < 3; ++k)
@@ -222,28 +229,38 @@ private slots:
                                    r.points.current(), 20, 40});
         }
         r.figures = JudgeThc(samples, r.norm(), {}, true);
-        const QString path = dir.filePath(QStringLiteral("many.pdf"));
+        const QString path = dir.filePath(QStringLiteral("points-%1.pdf").arg(count));
         QString reason;
         QVERIFY2(WriteThcReport(r, path, &reason), qPrintable(reason));
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
-            QSysInfo::productType() == "windows")
+        if (CannotReadBack())
             QSKIP("no pdftotext to read the report back");
         const QStringList pages = PdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        QVERIFY(pages.size() >= 2);
         QString all;
         for (int n = 0; n < pages.size(); ++n) {
             QVERIFY2(pages[n].contains(QStringLiteral("Стр. %1 из %2").arg(n + 1).arg(pages.size())),
                      qPrintable(pages[n]));
             QCOMPARE(pages[n].contains(QStringLiteral("Протокол № 2026-101 · ООО «Цех» · 13.12.2026")),
                      n > 0);
-            if (n > 0 && pages[n].contains(QStringLiteral("Точка ")))
-                QVERIFY2(pages[n].contains(QStringLiteral("Точка, высота")), qPrintable(pages[n]));
+            // Rows of a table (not the chart's legend, not a verdict's "по худшей точке: ...").
+            static const QRegularExpression row(QStringLiteral("(?<!точке: )Точка \\d+ \\(место\\)"));
+            const QString tables = pages[n].section(QStringLiteral("ТНС-индекс во времени"), 0, 0);
+            if (n > 0 && tables.contains(row))
+                QVERIFY2(tables.contains(QStringLiteral("Точка, высота")), qPrintable(pages[n]));
+            for (const auto& [heading, first] :
+                 {std::pair{QStringLiteral("Результаты по точкам измерения"),
+                            QStringLiteral("Точка, высота")},
+                  {QStringLiteral("Оценка параметров микроклимата"), QStringLiteral("Точка, высота")},
+                  {QStringLiteral("ТНС-индекс во времени"), QStringLiteral("ТНС-индекс, °С")}})
+                if (pages[n].contains(heading))
+                    QVERIFY2(pages[n].section(heading, 1).contains(first),
+                             qPrintable(heading + '\n' + pages[n]));
             all += pages[n];
         }
-        for (int point = 1; point <= 60; ++point) // in both tables; the legend names the first dozen
+        for (int point = 1; point <= count; ++point) // in both tables; the legend names the first dozen
             QVERIFY2(all.count(QStringLiteral("Точка %1 (место)").arg(point)) >= 2,
                      qPrintable(QString::number(point)));
-        QVERIFY(all.contains(QStringLiteral("и ещё точек: 48")));
+        QCOMPARE(all.contains(QStringLiteral("и ещё точек: %1").arg(count - 12)), count > 12);
     }
 
     // New readings reach a shown window a moment later; a hidden one catches up when shown.
