@@ -387,23 +387,32 @@ void TFAssess::showPoints() {
     assessed_ = AssessPoints(now, figures_);
     ui.LabelPeriod->setText(
         QStringLiteral("Период года: %1 (из «Сведения о замере»)").arg(PeriodName(now.period)));
-    ui.TreePoints->clear();
+    // Each point's line and its verdicts; the tree is built again only when they changed, so that a reading
+    // that changes nothing leaves it where the user scrolled.
     const QLocale& ru = RussianUsage();
+    std::vector<QStringList> shown;
     for (std::size_t i = 0; i < assessed_.size(); ++i) {
         const PointAssessment& a = assessed_[i];
         const ThcPointFigures& f = figures_.points[i];
-        auto* item = new QTreeWidgetItem(ui.TreePoints);
-        item->setText(0,
-                      QStringLiteral("%1: класс %2")
-                          .arg(points ? points->at(a.point).text() : QString(), WorkClassText(a.workClass)));
-        for (const QString& line : {QStringLiteral("ТНС-индекс %1 °С, %2")
-                                        .arg(TenthsText(f.meanTenths, ru), VerdictText(f, ru).toLower()),
-                                    QStringLiteral("Температура воздуха ") + AirAssessmentText(a),
-                                    QStringLiteral("Влажность ") + HumidityAssessmentText(a),
-                                    QStringLiteral("Класс условий труда: ") + WorkClassText(a.workClass),
-                                    QStringLiteral("Время пребывания: ") + StayAssessmentText(a)})
-            new QTreeWidgetItem(item, {line});
-        item->setExpanded(true);
+        shown.push_back(
+            {QStringLiteral("%1: класс %2")
+                 .arg(points ? points->at(a.point).text() : QString(), WorkClassText(a.workClass)),
+             QStringLiteral("ТНС-индекс %1 °С, %2")
+                 .arg(TenthsText(f.meanTenths, ru), VerdictText(f, ru).toLower()),
+             QStringLiteral("Температура воздуха ") + AirAssessmentText(a),
+             QStringLiteral("Влажность ") + HumidityAssessmentText(a),
+             QStringLiteral("Класс условий труда: ") + WorkClassText(a.workClass),
+             QStringLiteral("Время пребывания: ") + StayAssessmentText(a)});
+    }
+    if (shown != shownPoints_) {
+        shownPoints_ = shown;
+        ui.TreePoints->clear();
+        for (const QStringList& lines : shown) {
+            auto* item = new QTreeWidgetItem(ui.TreePoints, {lines.front()});
+            for (qsizetype k = 1; k < lines.size(); ++k)
+                new QTreeWidgetItem(item, {lines[k]});
+            item->setExpanded(true);
+        }
     }
     const WorkplaceAssessment w = AssessWorkplace(assessed_);
     ui.LabelWorkplaceClass->setText(

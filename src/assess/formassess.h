@@ -111,6 +111,7 @@ private:
     std::unique_ptr<TFProtocol> protocol_;
     ThcFigures figures_;
     std::vector<PointAssessment> assessed_;
+    std::vector<QStringList> shownPoints_; // the tree's lines as shown
     // The values taken so far: a new reading or record adds to it rather than judging the store again.
     std::optional<Choice> tallied_;
     std::optional<ThcTally> tally_;
