@@ -451,9 +451,8 @@ private slots:
         QCOMPARE(row[9], QStringLiteral("Выше допустимых величин на 0,7 °С"));
         QCOMPARE(ThcWorkplaceText(r),
                  QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
-        QCOMPARE(
-            ThcSignatureText(r.identity),
-            QStringLiteral("Измерения провёл: инженер Иванов И. И. ________________________ (подпись)"));
+        QCOMPARE(ThcSignatureText(r.identity),
+                 QStringLiteral("Измерения провёл: инженер Иванов И. И. ________________________ (подпись)"));
         QLocale::setDefault(QLocale(QLocale::Russian));
     }
 };
