@@ -7,6 +7,7 @@
 #include "export/uxls.h"
 #include "identity/forminfo.h"
 #include "journal/journal.h"
+#include "journal/protocolregister.h"
 #include "journalview/formjournal.h"
 #include "journalwiring.h"
 #include "link/linkowner.h"
@@ -16,6 +17,7 @@
 #include "platform/faces.h"
 #include "platform/fonts.h"
 #include "platform/qttranslations.h"
+#include "protocol/protocolbook.h"
 #include "rcpthread.h"
 #include "rememberedsettings.h"
 #include "settings/formoptions.h"
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
         MeasurementRun run;
         // The run's session begins now; the journal's file is opened on its own thread meanwhile.
         Journal journal(Journal::DefaultPath(), QDateTime::currentDateTime());
+        // The laboratory's details and the protocols' numbers, which the journal keeps so that none is
+        // given twice; every assessment window writes its protocols by it.
+        JournalProtocolNumbers protocolNumbers(journal.Path());
+        ProtocolBook book;
+        book.SetNumbers(&protocolNumbers);
+        ProtocolBook::SetProgram(&book);
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),

@@ -4,12 +4,16 @@
 #include <vector>
 
 class QPainter;
+class PointList;
 
-// Draws the counted THC values over time: a line on a real time axis (a pause in the measurement, a gap
-// longer than three intervals, stays a gap), the category's two bounds as dashed red lines, the
-// temperature scale on the left and ticks at round minutes or hours below. With more values than dots
-// across, each column of dots shows the lowest and highest value that fall in it.
-void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm);
+// Draws the counted THC values over time on a real time axis, each point and height a line of its own
+// (its colour and dashes named in the legend below the axis; a pause in the measurement, a gap longer than
+// three intervals, stays a gap), the category's two bounds as dashed red lines, the temperature scale on
+// the left and ticks at round minutes or hours below. With more values than dots across, each column of
+// dots shows the lowest and highest value of the point that fall in it. The points are named from the
+// list (none: by their numbers).
+void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm,
+                  const PointList* points = nullptr);
 
 // The spacing of the time ticks, in seconds, for a span: a round one (5 s ... 1 day) giving at most
 // eight ticks.

@@ -128,7 +128,7 @@ ThcFigures ThcTally::figures() const {
     if (keepSeries_) {
         f.series.reserve(all.size());
         for (const Counted* c : all)
-            f.series.emplace_back(c->at, c->thc);
+            f.series.push_back({c->at, c->thc, c->point});
     }
     // Point by point, each over its own values' times.
     std::map<std::uint16_t, std::vector<const Counted*>> byPoint;

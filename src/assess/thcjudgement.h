@@ -77,7 +77,12 @@ struct ThcFigures : ThcPointFigures {
     std::size_t above = 0; // counted values above the permissible range
     std::size_t below = 0;
     std::optional<std::int32_t> maxWTenths; // the largest W among the counted values that have one
-    std::vector<std::pair<Moment, std::int32_t>> series; // (time, tenths) of the counted values, if kept
+    struct SeriesValue {
+        Moment at;
+        std::int32_t tenths;
+        std::uint16_t point;
+    };
+    std::vector<SeriesValue> series; // the counted values in time order, if kept
     // Point by point, in the order the points were first met; and the workplace's verdict: that of the
     // point farthest outside its bounds (within when none is outside).
     std::vector<ThcPointFigures> points;

@@ -3,6 +3,7 @@
 #include "data/timesource.h"
 #include "delivery/deliver.h"
 #include "delivery/protocolfolder.h"
+#include "detailssheet.h"
 #include "exportprogress.h"
 #include "xlsxfile.h"
 #include <QCoreApplication>
@@ -57,12 +58,14 @@ void SetUpPrinting(XlsxFile& file, lxw_row_t lastRow) {
     file.check(worksheet_repeat_rows(sheet, 0, 1));
 }
 
-bool WriteProtocol(const QString& path, const ProtocolRows& rows, ExportProgress& progress, QString* reason) {
+bool WriteProtocol(const QString& path, const ProtocolRows& rows, const MeasurementRun& run,
+                   ExportProgress& progress, QString* reason) {
     // What goes out is fixed now: the progress window lets timers run, and a reading or a record that
     // arrives meanwhile belongs to the next protocol.
     const std::size_t count = rows.count();
     qint64 done = 1 + Columns; // the title and the headers
-    progress.Begin(done + static_cast<qint64>(count) * Columns);
+    // Then every data cell, and on the second sheet the identity and a row for each data row.
+    progress.Begin(done + static_cast<qint64>(count) * Columns + 1 + static_cast<qint64>(count));
     ProgressScope scope{progress};
 
     XlsxFile file(path, QStringLiteral("Лист1"));
@@ -108,6 +111,7 @@ bool WriteProtocol(const QString& path, const ProtocolRows& rows, ExportProgress
             file.enter(row, K, QString(), framed);
             progress.Advance(done += Columns);
         }
+        WriteDetailsSheet(file, run, rows.rows, [&] { progress.Advance(++done); });
     }
     return file.close(reason);
 }
@@ -131,7 +135,9 @@ QString XlsExport::Run(int pageIndex, const MeasurementRun& run) {
         [&](const QString& folder) {
             return NewFilePath(folder, QStringLiteral("Протокол"), made, QStringLiteral("xlsx"));
         },
-        [&](const QString& path, QString* reason) { return WriteProtocol(path, rows, progress, reason); });
+        [&](const QString& path, QString* reason) {
+            return WriteProtocol(path, rows, run, progress, reason);
+        });
 }
 
 void XlsProtocolExport::Run(int pageIndex, const MeasurementRun& run) {

@@ -8,9 +8,9 @@ class MeasurementRun;
 class TimeSource;
 
 // The measurement protocol, written as a new .xlsx file into the protocol folder and opened in the
-// desktop's spreadsheet application: one worksheet with the title, the coloured header row, one row per
-// reading and a cell frame. Every value goes in as the text the program shows, entered the way a
-// spreadsheet takes typed input.
+// desktop's spreadsheet application: a worksheet with the title, the coloured header row, one row per
+// reading and a cell frame, and a second one, "Сведения", that says who measured where. Every value goes in
+// as the text the program shows, entered the way a spreadsheet takes typed input.
 class XlsExport {
 public:
     inline static const QString Title = QStringLiteral("ПРОТОКОЛ ИЗМЕРЕНИЙ ПАРАМЕТРОВ МИКРОКЛИМАТА");

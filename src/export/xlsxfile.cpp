@@ -70,6 +70,27 @@ void XlsxFile::check(lxw_error error) {
         error_ = error;
 }
 
+void XlsxFile::addSheet(const QString& name) {
+    if (!ok())
+        return;
+    const QByteArray sheet = name.toUtf8();
+    sheet_ = workbook_add_worksheet(book_, sheet.constData());
+    if (!sheet_)
+        error_ = LXW_ERROR_CREATING_TMPFILE;
+}
+
+void XlsxFile::enterText(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format) {
+    if (!ok())
+        return;
+    if (text.isEmpty()) {
+        if (format)
+            check(worksheet_write_blank(sheet_, row, column, format));
+        return;
+    }
+    utf8_ = text.toUtf8();
+    check(worksheet_write_string(sheet_, row, column, utf8_.constData(), format));
+}
+
 void XlsxFile::enter(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format) {
     if (!ok())
         return;

@@ -11,9 +11,9 @@
 using CellValue = std::variant<std::monostate, double, QString>;
 CellValue EnteredValue(const QString& text, const QLocale& locale);
 
-// A workbook of one worksheet written to an .xlsx file with libxlsxwriter, in constant memory: rows go out
-// in order, and only the row being written is held. The first failure of a library call is kept and ends
-// in close(); a file that is not closed whole is removed.
+// A workbook written to an .xlsx file with libxlsxwriter, in constant memory: each worksheet's rows go out
+// in order, and only the row being written is held. Cells go into the sheet added last. The first failure of
+// a library call is kept and ends in close(); a file that is not closed whole is removed.
 class XlsxFile {
 public:
     XlsxFile(const QString& path, const QString& sheetName);
@@ -28,9 +28,14 @@ public:
     // Keeps the first failure.
     void check(lxw_error error);
 
+    // A further worksheet, written into from now on.
+    void addSheet(const QString& name);
+
     // The text entered into the cell (from 0) as typed input in the default locale; an empty text leaves
     // the cell empty, carrying the format when there is one.
     void enter(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format);
+    // The text as a text, whatever it looks like ("0417" keeps its zero).
+    void enterText(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format);
 
     // Finishes the file and reads it back. False, with the reason and no file left, when it is not whole.
     bool close(QString* reason);

@@ -145,3 +145,16 @@ JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const Q
     opening.ready = true;
     return opening;
 }
+
+Sql::Result OpenBeside(Sql::Connection& db, const QString& path) {
+    if (db.isOpen())
+        return {};
+    if (!QFile::exists(path))
+        return {SQLITE_CANTOPEN, QStringLiteral("файла журнала нет")};
+    Sql::Result r = db.open(path, Sql::Connection::Mode::ReadWrite);
+    if (r.ok())
+        r = db.exec("PRAGMA busy_timeout = 5000");
+    if (!r.ok())
+        db.close();
+    return r;
+}

@@ -18,6 +18,10 @@ struct JournalOpening {
 JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now,
                                int pageLimit = 0);
 
+// Opens an existing journal read and write beside the writer's connection (waiting up to 5 s for its
+// transactions), never making a file; a connection already open stays as it is.
+Sql::Result OpenBeside(Sql::Connection& db, const QString& path);
+
 // The name a damaged journal is set aside under: journal.sqlite.damaged-2026-12-13T09-14-05.
 QString SetAsideName(const QString& path, const QDateTime& now);
 

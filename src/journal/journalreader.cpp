@@ -1,7 +1,7 @@
 #include "journal/journalreader.h"
 #include "data/measurementrun.h"
+#include "journal/journalfile.h"
 #include "journal/journalschema.h"
-#include <QFile>
 #include <map>
 #include <sqlite3.h>
 
@@ -15,16 +15,7 @@ void ReadValues(const Sql::Statement& s, int first, HeldRow::Values& held) {
 } // namespace
 
 Sql::Result JournalReader::open() {
-    if (db_.isOpen())
-        return {};
-    if (!QFile::exists(path_))
-        return {SQLITE_CANTOPEN, QStringLiteral("файла журнала нет")};
-    Sql::Result r = db_.open(path_, Sql::Connection::Mode::ReadWrite);
-    if (r.ok())
-        r = db_.exec("PRAGMA busy_timeout = 5000");
-    if (!r.ok())
-        db_.close();
-    return r;
+    return OpenBeside(db_, path_);
 }
 
 std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {

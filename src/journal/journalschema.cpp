@@ -150,9 +150,20 @@ std::string ToVersion3() {
            " ORDER BY c.session, c.n;";
 }
 
+// Version 3 to 4: the numbers of the protocols given out, so that none is given twice: the number as written, its year and
+// sequence where it is of the form "2026-014", when its report was written, for which workplace and into
+// which file. The view lists them in the order they were given.
+std::string ProtocolNumbers() {
+    return "CREATE TABLE protocol ("
+           " number TEXT PRIMARY KEY, year INTEGER, sequence INTEGER, issued INTEGER NOT NULL,"
+           " workplace TEXT, file TEXT) WITHOUT ROWID;"
+           "CREATE VIEW protocols AS SELECT number, " +
+           Iso("issued") + " AS issued_at, workplace, file FROM protocol ORDER BY issued, number;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
-    static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3()};
+    static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3(), ProtocolNumbers()};
     return steps;
 }
 } // namespace

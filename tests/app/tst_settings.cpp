@@ -89,6 +89,9 @@ private slots:
             named<QSlider>(&rig.options, "TrackBarXKol")->setValue(250);
             named<QSlider>(&rig.options, "TrackBarInterv")->setValue(10);
             named<QComboBox>(&assess, "ComboBoxCategory")->setCurrentIndex(2);
+            assess.ButtonProtocolClick(); // the laboratory, as typed into the protocol's window
+            named<QLineEdit>(&assess, "EditLabName")->setText(QStringLiteral("ИЛ ООО «Термолаб»"));
+            named<QLineEdit>(&assess, "EditCheckTitle")->setText(QStringLiteral("Протокол утвердил"));
             named<QRadioButton>(&assess, "RadioButtonLogger")->setChecked(true);
             before = Values(rig.options, assess);
             effects = Effects(rig);
@@ -100,9 +103,12 @@ private slots:
         TFAssess assess;
         TFInfo info;
         const RememberedSettings remembered(settings, rig.options, assess, info);
+        assess.ButtonProtocolClick();
         QCOMPARE(Values(rig.options, assess), before);
         QCOMPARE(info.Identity().organisation, QStringLiteral("ООО «Литейщик»"));
         QCOMPARE(info.Identity().height, QStringLiteral("1,7 м"));
+        QCOMPARE(assess.Book().Details().laboratory.name, QStringLiteral("ИЛ ООО «Термолаб»"));
+        QCOMPARE(assess.Book().Details().checkTitle, QStringLiteral("Протокол утвердил"));
         QCOMPARE(Effects(rig), effects);
         ChartPoints = 100;
     }

@@ -23,8 +23,8 @@ std::vector<float> tenths(std::initializer_list<int> values) {
         held.push_back(heldTenths(t));
     return held;
 }
-const ThcNorm& category(int index) {
-    return ThcNorms()[std::size_t(index)];
+ThcNorm category(int index) {
+    return ThcNormOf(ShippedNorms(), std::size_t(index));
 }
 // The categories as the norm gives them: name, lowest and highest permissible value in tenths.
 struct Band {
@@ -48,7 +48,6 @@ private slots:
             QStringLiteral("I\u0430 (до 139 Вт)"), QStringLiteral("I\u0431 (140-174 Вт)"),
             QStringLiteral("II\u0430 (175-232 Вт)"), QStringLiteral("II\u0431 (233-290 Вт)"),
             QStringLiteral("III (более 290 Вт)")};
-        QCOMPARE(ThcNorms().size(), std::size_t(5));
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(category(i).category, expected[i]);
             QCOMPARE(category(i).lowTenths, Bands[i].low);
@@ -59,7 +58,7 @@ private slots:
         QCOMPARE(NormRangeText(category(4)), QStringLiteral("Допустимые величины: 18–21,8 °С"));
         QCOMPARE(NormRangeText(category(0), QLocale::c()),
                  QStringLiteral("Допустимые величины: 22.2–26.4 °С"));
-        QVERIFY(ThcNormSource().contains(QStringLiteral("СанПиН")));
+        QCOMPARE(ShippedNorms().sources[NormTables::Thc].document, QStringLiteral("СанПиН 2.2.4.3359-16"));
     }
 
     // A steady value just outside, on and just inside each bound of each category.
@@ -381,7 +380,7 @@ private slots:
         QCOMPARE(SampleTimeText(ThcData::Live, f.first), QStringLiteral("23:59:58"));
         QCOMPARE(SampleTimeText(ThcData::Live, f.last), QStringLiteral("00:00:01"));
         QCOMPARE(f.series.size(), std::size_t(4));
-        QVERIFY(f.series.front().first < f.series.back().first);
+        QVERIFY(f.series.front().at < f.series.back().at);
     }
 
     // Every record of every download counts; they are put in stamp order whatever order they came in.
@@ -411,9 +410,9 @@ private slots:
         QCOMPARE(TenthsText(f.meanTenths), QStringLiteral("25,3"));
         QCOMPARE(SampleTimeText(ThcData::Logger, f.first, true), QStringLiteral("13.03.2026 23:50"));
         QCOMPARE(SampleTimeText(ThcData::Logger, f.last, true), QStringLiteral("14.03.2026 10:05"));
-        QCOMPARE(f.series[0].second, 260);
-        QCOMPARE(f.series[1].second, 200);
-        QCOMPARE(f.series[2].second, 300);
+        QCOMPARE(f.series[0].tenths, 260);
+        QCOMPARE(f.series[1].tenths, 200);
+        QCOMPARE(f.series[2].tenths, 300);
         // The time of day of a record is its stamp's: 23:50 is in the night, 9:07 and 10:05 are not.
         const ThcFigures night = JudgeThc(samples, category(0), TimeOfDayRange{22 * 3600, 6 * 3600});
         QCOMPARE(night.counted(), std::size_t(1));
@@ -449,7 +448,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         ThcReport r;
         r.made = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
-        r.norm = category(1);
+        r.terms.category = 1;
         r.timeRangeText = QStringLiteral("все значения");
         r.meterModel = QStringLiteral("ЛРГ/24");
         r.meterConfig = QStringLiteral("гол.1");
@@ -464,7 +463,7 @@ private slots:
         for (int i = 0; i < 2; ++i)
             samples.push_back({Moment::FromCivil(2026, 3, 14, 9, 5, 37 + 3 * i), heldTenths(270 - 10 * i), 0,
                                true, 1, 20, 45});
-        r.figures = JudgeThc(samples, r.norm, {}, true);
+        r.figures = JudgeThc(samples, r.norm(), {}, true);
         QMap<QString, QString> header;
         for (const auto& [caption, value] : ThcReportHeader(r))
             header[caption] = value;
@@ -486,7 +485,7 @@ private slots:
         QCOMPARE(ThcWorkplaceText(r),
                  QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
         QCOMPARE(ThcSignatureText(r.identity),
-                 QStringLiteral("Измерения провёл: инженер Иванов И. И. ________ (подпись)"));
+                 QStringLiteral("Измерения провёл: инженер Иванов И. И. ________________________ (подпись)"));
         QLocale::setDefault(QLocale(QLocale::Russian));
     }
 };

@@ -120,8 +120,9 @@ private slots:
         const QString path = exportOnce(0, live);
 
         QVERIFY(boxes.empty());
-        // The progress counted the title, the headers and every data cell, and ended.
-        QCOMPARE(progress.total, 11 + 3 * 10);
+        // The progress counted the title, the headers and every data cell, and on the second sheet the
+        // identity and every row, and ended.
+        QCOMPARE(progress.total, 11 + 3 * 10 + 1 + 3);
         QCOMPARE(progress.last, progress.total);
         QCOMPARE(progress.ended, 1);
         QCOMPARE(QFileInfo(path).fileName(), "Протокол 2024-05-06 14-05-37.xlsx");
@@ -194,6 +195,49 @@ private slots:
         QVERIFY(book.formatOf("E1").left.isEmpty() && book.formatOf("E1").bottom.isEmpty());
         QCOMPARE(book.formatOf("E1").horizontal, "center");
         QCOMPARE(book.lastRow(), 5);
+    }
+
+    // The second sheet says who measured where: the identity as typed (a serial number keeps its zero), and
+    // each data row of the first sheet with its row there, its time, its point and height.
+    void detailsSheetNamesWhoMeasuredWhere() {
+        MeasurementRun run;
+        MeasurementIdentity identity;
+        identity.organisation = QStringLiteral("ООО «Литейщик»");
+        identity.workplaceNumber = QStringLiteral("12");
+        identity.serialNumber = QStringLiteral("0417");
+        identity.verifiedTo = QDate(2027, 3, 1);
+        run.AddReading(reading(9 * 3600, {235, 219, 451, 250, 262, 171, 110, 280, 1700})); // no point yet
+        for (const char* point : {"1", "2"}) {
+            identity.pointNumber = QString::fromLatin1(point);
+            identity.pointDescription = QStringLiteral("у печи");
+            identity.height = QStringLiteral("1,5 м");
+            run.SetIdentity(identity);
+            run.AddReading(reading(9 * 3600 + 3, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        }
+        const QString path = XlsExport(
+                                 folder, [](const QString&) { return true; }, &clock, &progress)
+                                 .Run(0, run);
+        const XlsxReadBack details(path, 2);
+        QVERIFY2(details.error.isEmpty(), qPrintable(details.error));
+        QCOMPARE(details.sheetName, QStringLiteral("Сведения"));
+        QMap<QString, XlsxCell> caption;
+        for (int r = 2; r <= 14; ++r)
+            caption.insert(details.cells.value(ref(1, r)).value, details.cells.value(ref(2, r)));
+        QCOMPARE(caption.value("Заказчик").value, QStringLiteral("ООО «Литейщик»"));
+        QCOMPARE(caption.value("Заводской номер").value, QStringLiteral("0417"));
+        QVERIFY(isText(caption.value("Заводской номер")) && isText(caption.value("Номер рабочего места")));
+        QCOMPARE(caption.value("Поверка действительна до").value, QStringLiteral("01.03.2027"));
+        const QStringList rows[] = {
+            {"№", "Строка листа «Лист1»", "Время", "Точка", "Описание точки", "Высота"},
+            {"1", "3", "09:00:00", "не указана", "", ""},
+            {"2", "4", "09:00:03", "1", "у печи", "1,5 м"},
+            {"3", "5", "09:00:03", "2", "у печи", "1,5 м"}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 1; c <= 6; ++c)
+                QCOMPARE(details.cells.value(ref(c, 16 + r)).value, rows[r][c - 1]);
+        QCOMPARE(details.lastRow(), 19);
+        QCOMPARE(readBack(path).cells.value("A5").value,
+                 QStringLiteral("09:00:03")); // the first sheet as before
     }
 
     // The frame and the print area end at the last data row: row n + 2 for n readings on the live page or

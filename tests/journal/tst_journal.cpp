@@ -6,6 +6,7 @@
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
 #include "journal/journalwriter.h"
+#include "journal/protocolregister.h"
 #include "journal/sqlite.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -246,6 +247,47 @@ private slots:
         QVERIFY(reader.Delete(2).ok());
         QCOMPARE(Cell(path, "SELECT (SELECT count(*) FROM point_change) + (SELECT count(*) FROM correction)"),
                  QStringLiteral("0"));
+    }
+
+    // A protocol's number is given once: the journal refuses it a second time, to another connection too,
+    // and says when and for which workplace it was given; a number taken back is free again; a year's
+    // sequence goes on from its largest number. A journal of the version before gets the numbers' table.
+    void protocolNumbersAreGivenOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Sql::Connection old;
+            QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
+            QVERIFY(JournalSchema::Migrate(old, 0, JournalSchema::CurrentVersion() - 1).ok());
+        }
+        MakeJournal(path, 1);
+        JournalProtocolNumbers numbers(path), other(path);
+        QCOMPARE(numbers.LastSequence(2026, nullptr), std::optional<int>(0));
+        const QDateTime at(QDate(2026, 12, 13), QTime(9, 14, 5));
+        QString why;
+        for (const char* number : {"2026-014", "2026-9", "2025-120", "ЛР-7/М"})
+            QCOMPARE(
+                numbers.Record({QString::fromUtf8(number), at, QStringLiteral("Цех 3, РМ 12"), {}}, &why),
+                ProtocolNumbers::Claim::Recorded);
+        QCOMPARE(other.Record({QStringLiteral("2026-014"), at.addDays(1), {}, {}}, &why),
+                 ProtocolNumbers::Claim::GivenBefore);
+        QCOMPARE(why, QStringLiteral("Протокол № 2026-014 уже выдан 13.12.2026 в 09:14 (Цех 3, РМ 12)"));
+        QCOMPARE(other.LastSequence(2026, nullptr), std::optional<int>(14));
+        QCOMPARE(other.LastSequence(2024, nullptr), std::optional<int>(0));
+        numbers.Release(QStringLiteral("2026-014"));
+        QCOMPARE(other.LastSequence(2026, nullptr), std::optional<int>(9));
+        QCOMPARE(other.Record({QStringLiteral("2026-014"), at, {}, QStringLiteral("Оценка ТНС.pdf")}, &why),
+                 ProtocolNumbers::Claim::Recorded);
+        QCOMPARE(Cell(path, "SELECT group_concat(number || ' ' || issued_at, '; ') FROM protocols"),
+                 QStringLiteral("2025-120 2026-12-13T09:14:05; 2026-014 2026-12-13T09:14:05; "
+                                "2026-9 2026-12-13T09:14:05; ЛР-7/М 2026-12-13T09:14:05"));
+
+        JournalProtocolNumbers none(dir.filePath("none.sqlite")); // no journal: nothing recorded, and why
+        QCOMPARE(none.LastSequence(2026, &why), std::nullopt);
+        QCOMPARE(none.Record({QStringLiteral("2026-001"), at, {}, {}}, &why),
+                 ProtocolNumbers::Claim::NotRecorded);
+        QVERIFY2(why.contains(QStringLiteral("не сверен")), qPrintable(why));
+        QVERIFY(!QFile::exists(dir.filePath("none.sqlite")));
     }
 
     void aRunThatDidNotEndIsKeptAndMarked() {

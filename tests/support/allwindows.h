@@ -9,6 +9,7 @@
 #include "link/nullport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
+#include "protocol/formprotocol.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 
@@ -18,11 +19,12 @@ struct AllWindows {
     AllWindows() : link(std::make_unique<NullPortBackend>(), PortTable::fromList({})), owner(link) {
         main.TimerLogo->stop(); // the about window stays where the test puts it
     }
-    // "main", "settings", "statistics", "about", "help", "assessment", "journal", "info"
+    // "main", "settings", "statistics", "about", "help", "assessment", "journal", "info", "protocol"
     QWidget* byName(const QString& name) {
         const std::pair<const char*, QWidget*> windows[] = {
-            {"main", &main}, {"settings", &options},  {"statistics", &stat}, {"about", &logo},
-            {"help", &help}, {"assessment", &assess}, {"journal", &journal}, {"info", &info}};
+            {"main", &main},       {"settings", &options}, {"statistics", &stat},
+            {"about", &logo},      {"help", &help},        {"assessment", &assess},
+            {"journal", &journal}, {"info", &info},        {"protocol", &protocol}};
         for (const auto& [n, w] : windows)
             if (name == QLatin1String(n))
                 return w;
@@ -33,6 +35,7 @@ struct AllWindows {
     LinkOwner owner;
     NullSearch search;
     MeasurementRun run;
+    ProtocolBook book;
     TFOptions options;
     TFStat stat{&run.live()};
     TFLogo logo;
@@ -40,5 +43,6 @@ struct AllWindows {
     TFAssess assess{&run};
     TFJournal journal{nullptr};
     TFInfo info;
+    TFProtocol protocol{book};
     TFMain main{{owner, search, run, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
 };

@@ -212,7 +212,8 @@ class TestTextFits : public QObject {
 private slots:
     void everyTextFits_data() {
         QTest::addColumn<QString>("window");
-        for (const char* window : {"main", "settings", "statistics", "about", "help", "journal", "info"})
+        for (const char* window :
+             {"main", "settings", "statistics", "about", "help", "journal", "info", "protocol"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
     void everyTextFits() {

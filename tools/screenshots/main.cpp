@@ -21,6 +21,7 @@
 #include "monitor/livepage.h"
 #include "platform/faces.h"
 #include "platform/fonts.h"
+#include "protocol/formprotocol.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/windowlook.h"
@@ -64,7 +65,18 @@ bool writeSampleReport(const QString& path) {
     r.meterModel = QStringLiteral("ЛРГ/24");
     r.data = ThcData::Live;
     r.timeRangeText = QStringLiteral("все значения");
-    r.norm = ThcNorms()[1];
+    r.terms.category = 1;
+    r.terms.period = Period::Cold;
+    r.number = QStringLiteral("2026-014");
+    r.protocol.laboratory = {QStringLiteral("Испытательная лаборатория ООО «Пример»"),
+                             QStringLiteral("170001, г. Тверь, ул. Лабораторная, д. 2"),
+                             QStringLiteral("RA.RU.21ПР00"), QDate(2021, 3, 1)};
+    r.protocol.purpose = QStringLiteral("договор № 15 от 10.01.2026 (пример)");
+    r.protocol.checkPosition = QStringLiteral("заведующий лабораторией");
+    r.protocol.checkName = QStringLiteral("Сидоров В. П.");
+    r.instrument.channels = {{{QStringLiteral("пример: 10–98 %"), QStringLiteral("пример: ±3 %")},
+                              {QStringLiteral("пример: 10–50 °С"), QStringLiteral("пример: ±0,2 °С")},
+                              {QStringLiteral("пример: 10–60 °С"), QStringLiteral("пример: ±0,5 °С")}}};
     MeasurementIdentity& i = r.identity;
     i.organisation = QStringLiteral("АО «Тверской литейный завод»");
     i.address = QStringLiteral("170000, г. Тверь, ул. Заводская, д. 1");
@@ -87,11 +99,13 @@ bool writeSampleReport(const QString& path) {
         r.points.setCurrent(point);
         for (int k = 0; k < 240; ++k) {
             const float thc = (point.number == QStringLiteral("1") ? 262 : 238) + (k * 7 % 23) - 11;
+            const bool hot = point.number == QStringLiteral("1");
             samples.push_back({Moment::FromCivil(2026, 12, 13, 0, 0, start + 15 * k), thc / 10.0f, 350.0f + k,
-                               true, r.points.current(), 24.0f + (k % 5) * 0.1f, 38.0f + (k % 7)});
+                               true, r.points.current(), (hot ? 27.0f : 22.0f) + (k % 5) * 0.1f,
+                               (hot ? 38.0f : 62.0f) + (k % 7)});
         }
     }
-    r.figures = JudgeThc(samples, r.norm, {}, true);
+    r.figures = JudgeThc(samples, r.norm(), {}, true);
     QString reason;
     const bool ok = WriteThcReport(r, path, &reason);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << ' ' << reason << '\n';
@@ -166,6 +180,17 @@ int main(int argc, char** argv) {
     TFAssess assess(&assessed);
     ok = save(assess, out.filePath(QStringLiteral("formassess.png"))) && ok;
     assess.hide();
+    ProtocolBook book;
+    ProtocolDetails details;
+    details.laboratory = {QStringLiteral("Испытательная лаборатория ООО «Пример»"),
+                          QStringLiteral("170001, г. Тверь, ул. Лабораторная, д. 2"),
+                          QStringLiteral("RA.RU.21ПР00"), QDate(2021, 3, 1)};
+    book.SetDetails(details);
+    TFProtocol protocol(book);
+    protocol.SetTimeSource(&clock);
+    protocol.SetSerialNumber(QStringLiteral("0417"));
+    ok = save(protocol, out.filePath(QStringLiteral("formprotocol.png"))) && ok;
+    protocol.hide();
     TFAssess unassessed;
     ok = save(unassessed, out.filePath(QStringLiteral("formassess-empty.png"))) && ok;
     unassessed.hide();
