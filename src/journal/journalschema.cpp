@@ -89,9 +89,25 @@ std::string ToVersion2() {
            "r.n;";
 }
 
+// Version 2 to 3: times that a clock set back or forward does not move. A session's length from its start
+// to its normal end, in whole seconds, and a reading's time since the session's first reading, in
+// milliseconds, both on a steady clock; the wall-clock times stay as they were. The sessions view gains
+// the length as duration; rows of version 2 have neither (NULL).
+std::string ToVersion3() {
+    std::string identity;
+    for (const char* column : IdentityColumns)
+        identity += std::string(", ") + column;
+    return "ALTER TABLE session ADD COLUMN length INTEGER;"
+           "ALTER TABLE reading ADD COLUMN since INTEGER;"
+           "DROP VIEW sessions;"
+           "CREATE VIEW sessions AS SELECT id, " +
+           Iso("started") + " AS started_at, " + Iso("ended") + " AS ended_at, clean, model, port" +
+           identity + ", length AS duration FROM session ORDER BY id;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
-    static const std::vector<std::string> steps{ToVersion1(), ToVersion2()};
+    static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3()};
     return steps;
 }
 } // namespace
