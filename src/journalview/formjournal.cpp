@@ -5,10 +5,10 @@
 #include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
+#include "journal/sessiontasks.h"
 #include "sessionlistmodel.h"
 #include "toolkit/windowlook.h"
 #include "ui_formjournal.h"
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
@@ -19,6 +19,21 @@ namespace {
 // A chart shows at most this many of a session's last values at first; the rest is reached by panning.
 constexpr qsizetype ChartValues = 5000;
 const QString Caption = QStringLiteral("Журнал замеров");
+
+// The chart's vertical scale for the THC index of every row: the values' span, at least 10 °C. A look at
+// every row: for a long session, made where the session is read.
+std::pair<double, double> ThcScale(const RowStore& rows) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double v = rows.row(i).value(HeldRow::THC);
+        if (std::isfinite(v))
+            lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    if (!(lo <= hi))
+        lo = 10, hi = 30;
+    const double middle = (lo + hi) / 2, half = std::max(5.0, (hi - lo) / 2 + 1);
+    return {std::floor(middle - half), std::ceil(middle + half)};
+}
 } // namespace
 
 TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* parent)
@@ -30,8 +45,10 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     ui_->setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
-    if (journal_)
+    if (journal_) {
         reader_ = std::make_unique<JournalReader>(journal_->Path());
+        tasks_ = std::make_unique<SessionTasks>(journal_->Path());
+    }
 
     sessions_ = new SessionListModel(this);
     ui_->TableSessions->setModel(sessions_);
@@ -77,7 +94,12 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
             if (isVisible())
                 Refresh();
         });
-        connect(journal_, &Journal::Failed, this, [this] {
+        for (auto changed : {&Journal::Failed, &Journal::Held})
+            connect(journal_, changed, this, [this] {
+                if (isVisible())
+                    Refresh();
+            });
+        connect(journal_, &Journal::Resumed, this, [this] {
             if (isVisible())
                 Refresh();
         });
@@ -89,6 +111,7 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
 }
 
 TFJournal::~TFJournal() {
+    tasks_.reset(); // a task still running is cut short, and answers nobody
     // The assessment and the table point into the session's stores: they go first.
     assess_.reset();
     ui_->TableData->setModel(nullptr);
@@ -137,6 +160,10 @@ void TFJournal::Refresh() {
         state = QStringLiteral("Журнал не ведётся: ") + journal_->Failure();
     else if (!error.ok())
         state = QStringLiteral("Журнал не прочитан: ") + error.message;
+    else if (!journal_->HeldBy().isEmpty())
+        state = QStringLiteral("Новые показания и записи в журнал пока не пишутся: ") + journal_->HeldBy();
+    else if (reader_->ReadOnly())
+        state = QStringLiteral("Журнал открыт только для чтения: файл или его папку нельзя записать.");
     else
         state = QStringLiteral("Файл журнала: ") + QDir::toNativeSeparators(path());
     ui_->LabelState->setText(state);
@@ -160,24 +187,55 @@ int TFJournal::selectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+bool TFJournal::Busy() const {
+    return tasks_ && tasks_->Busy();
+}
+
 void TFJournal::selectionChanged() {
     const int row = selectedRow();
-    ui_->ButtonOpen->setEnabled(row >= 0);
-    // The run in progress is still being written: it cannot go.
-    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isCurrent(row));
+    ui_->ButtonOpen->setEnabled(row >= 0 && !Busy());
+    // A session that a program is writing (this one's or another's) cannot go; nor anything from a
+    // journal that cannot be written.
+    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isLive(row) && !Busy() && reader_ &&
+                                  !reader_->ReadOnly());
 }
 
 void TFJournal::ButtonOpenClick() {
-    const SessionSummary* s = sessions_->at(selectedRow());
-    if (!s || !reader_)
+    const SessionSummary* chosen = sessions_->at(selectedRow());
+    if (!chosen || !tasks_ || Busy())
         return;
-    auto run = std::make_unique<MeasurementRun>();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sql::Result r = reader_->Load(s->id, *run);
-    QApplication::restoreOverrideCursor();
+    const SessionSummary s = *chosen;
+    const auto rows = static_cast<double>(std::max<std::int64_t>(1, s.readings + s.records));
+    const auto progress = [this, s, rows](std::size_t read) {
+        ui_->LabelSession->setText(
+            QStringLiteral("Сеанс № %1 читается из журнала: %2 %")
+                .arg(s.id)
+                .arg(std::min(99, static_cast<int>(100 * static_cast<double>(read) / rows))));
+    };
+    const QString shown = ui_->LabelSession->text();
+    progress(0);
+    auto scales = std::make_shared<Scales>();
+    tasks_->Load(
+        s.id, progress,
+        [scales](const MeasurementRun& run) {
+            *scales = {ThcScale(run.live()), ThcScale(run.logger())};
+        },
+        [this, s, shown, scales](std::unique_ptr<MeasurementRun> run, const Sql::Result& r) {
+            if (r.ok())
+                scales_ = *scales;
+            else
+                ui_->LabelSession->setText(shown); // the session shown before stays
+            sessionLoaded(s, std::move(run), r);
+        });
+    selectionChanged();
+}
+
+void TFJournal::sessionLoaded(const SessionSummary& s, std::unique_ptr<MeasurementRun> run,
+                              const Sql::Result& r) {
+    selectionChanged();
     if (!r.ok()) {
         Messages::show(QMessageBox::Warning, Caption,
-                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s->id).arg(r.message));
+                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s.id).arg(r.message));
         return;
     }
     // What points into the old run lets go of it before it goes.
@@ -185,15 +243,15 @@ void TFJournal::ButtonOpenClick() {
     table_.reset();
     if (assess_)
         assess_->SetRun(run.get());
-    run_ = std::move(run);
-    opened_ = s->id;
-    showSession(*s);
+    tasks_->Dispose(std::exchange(run_, std::move(run)));
+    opened_ = s.id;
+    showSession(s);
 }
 
 void TFJournal::showSession(const SessionSummary& s) {
     QString span = SessionListModel::DateTimeText(s.started);
-    if (s.ended)
-        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*s.ended);
+    if (const auto end = SessionListModel::EndShown(s))
+        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*end);
     else if (s.clean == false)
         span += QStringLiteral(" – ") + SessionListModel::TextCutShort;
     const QString meter = SessionListModel::MeterText(s);
@@ -216,7 +274,10 @@ void TFJournal::clearSession() {
         assess_->close();
         assess_->SetRun(nullptr);
     }
-    run_ = std::make_unique<MeasurementRun>();
+    std::unique_ptr<MeasurementRun> gone = std::exchange(run_, std::make_unique<MeasurementRun>());
+    if (tasks_)
+        tasks_->Dispose(std::move(gone));
+    scales_ = {ThcScale(run_->live()), ThcScale(run_->logger())};
     opened_.reset();
     ui_->LabelSession->setText(QStringLiteral("Сеанс не открыт: выберите его в списке и нажмите «Открыть»"));
     enableSessionControls(false);
@@ -249,18 +310,9 @@ void TFJournal::showData() {
         table_->setHeader(column, QuantityTableHeaders[column]);
     ui_->TableData->setModel(table_.get());
 
-    // The THC index: the vertical scale spans the values shown, at least 10 °C.
+    const auto [lo, hi] = scales_[&rows == &run_->logger() ? 1 : 0];
+    ui_->ChartThc->setYRange(lo, hi);
     const qsizetype n = static_cast<qsizetype>(rows.size());
-    double lo = INFINITY, hi = -INFINITY;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double v = rows.row(static_cast<std::size_t>(i)).value(HeldRow::THC);
-        if (std::isfinite(v))
-            lo = std::min(lo, v), hi = std::max(hi, v);
-    }
-    if (!(lo <= hi))
-        lo = 10, hi = 30;
-    const double middle = (lo + hi) / 2, half = std::max(5.0, (hi - lo) / 2 + 1);
-    ui_->ChartThc->setYRange(std::floor(middle - half), std::ceil(middle + half));
     const double first = static_cast<double>(std::max<qsizetype>(0, n - ChartValues));
     ui_->ChartThc->showXWindow(first, std::max(first + 1, static_cast<double>(n - 1)));
 }
@@ -292,7 +344,7 @@ void TFJournal::ButtonExportClick() {
 void TFJournal::ButtonDeleteClick() {
     const int row = selectedRow();
     const SessionSummary* s = sessions_->at(row);
-    if (!s || sessions_->isCurrent(row) || !reader_)
+    if (!s || sessions_->isLive(row) || !tasks_ || Busy())
         return;
     const std::int64_t id = s->id;
     const QString question =
@@ -305,10 +357,25 @@ void TFJournal::ButtonDeleteClick() {
     if (Messages::show(QMessageBox::Question, Caption, question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    if (const Sql::Result r = reader_->Delete(id); !r.ok())
+    ui_->LabelState->setText(QStringLiteral("Сеанс № %1 удаляется из журнала…").arg(id));
+    tasks_->Delete(
+        id, [this, id](const Sql::Result& r) { sessionDeleted(id, r); },
+        [this] {
+            if (isVisible())
+                Refresh(); // the file has given its space back
+            selectionChanged();
+        });
+    selectionChanged();
+}
+
+void TFJournal::sessionDeleted(std::int64_t id, const Sql::Result& r) {
+    if (!r.ok())
         Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
                        QStringLiteral("Сеанс № %1 не удалён: %2").arg(id).arg(r.message));
     else if (opened_ == id)
         clearSession();
     Refresh();
+    if (r.ok())
+        ui_->LabelState->setText(
+            QStringLiteral("Сеанс № %1 удалён; место в файле журнала освобождается…").arg(id));
 }
