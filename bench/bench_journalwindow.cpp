@@ -2,11 +2,12 @@
 // 1 000 000 readings, and while it deletes it; how long each took, and the journal file's size before and
 // after the delete.
 //   QT_QPA_PLATFORM=offscreen bench_journalwindow [readings]
-// The same source builds against the tree in which the window opened and deleted sessions on its own
-// thread, which gives the figures before.
+// The same source (with journalfill.h) builds against the tree in which the window opened and deleted
+// sessions on its own thread, which gives the figures before.
 #include "delivery/messages.h"
 #include "journal/journal.h"
 #include "journal/sqlite.h"
+#include "journalfill.h"
 #include "journalview/formjournal.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,28 +19,6 @@
 #include <functional>
 
 namespace {
-// A session of count readings put straight into the file, as a long run would have left it.
-bool Fill(const QString& path, int count) {
-    {
-        Journal journal(path, QDateTime::currentDateTime());
-        journal.Finish(QDateTime::currentDateTime());
-    }
-    Sql::Connection db;
-    if (!db.open(path, Sql::Connection::Mode::ReadWrite).ok() || !db.exec("BEGIN").ok())
-        return false;
-    auto insert = db.prepare("INSERT INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-                             " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < count; ++i) {
-        insert.bind(1, i).bind(2, 1'800'000'000 + 3 * std::int64_t{i});
-        for (int c = 0; c < 9; ++c)
-            insert.bindTenths(3 + c, 20.0 + std::sin(i / 50.0 + c));
-        if (!insert.step().ok())
-            return false;
-        insert.reset();
-    }
-    return db.exec("COMMIT").ok();
-}
-
 qint64 Bytes(const QString& path) {
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
@@ -76,7 +55,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
-    if (!Fill(path, count)) {
+    if (!Prefill(path, count)) {
         std::printf("could not fill %s\n", qPrintable(path));
         return 1;
     }
