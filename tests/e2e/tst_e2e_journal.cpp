@@ -157,6 +157,12 @@ bool Fill(const QString& file) {
     return full && written > 0;
 }
 
+// "Выход": the program ends as the user ends it.
+bool Quit(Program& program) {
+    return program.press(QStringLiteral("Выход"), QStringLiteral("menu item")) &&
+           program.process.waitForFinished(15000) && program.process.exitStatus() == QProcess::NormalExit;
+}
+
 // Presses "OK" of the message box that the program shows now.
 bool Acknowledge(Program& program) {
     return program.press(QStringLiteral("OK"), QStringLiteral("push button"));
@@ -231,9 +237,7 @@ private slots:
         QCOMPARE(One(journal, "SELECT clean, ended_at FROM sessions WHERE id = 1"), QStringLiteral("0|"));
         QVERIFY(again.press(QStringLiteral("Журнал"), QStringLiteral("menu item")));
         QVERIFY(desk.waitFor(*again.app, QStringLiteral("Журнал замеров"), {}, 10000));
-        QVERIFY(again.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(again.process.waitForFinished(15000));
-        QCOMPARE(again.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(Quit(again));
         QCOMPARE(One(journal, "SELECT clean, ended_at IS NOT NULL FROM sessions WHERE id = 2"),
                  QStringLiteral("1|1"));
         QCOMPARE(One(journal, "PRAGMA integrity_check"), QStringLiteral("ok"));
@@ -290,11 +294,8 @@ private slots:
         for (Program* p : {&first, &second})
             QVERIFY(p->press(QStringLiteral("Стоп"), QStringLiteral("push button")));
         QTest::qWait(2000); // a cycle under way ends
-        for (Program* p : {&first, &second}) {
-            QVERIFY(p->press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-            QVERIFY(p->process.waitForFinished(15000));
-            QCOMPARE(p->process.exitStatus(), QProcess::NormalExit);
-        }
+        for (Program* p : {&first, &second})
+            QVERIFY(Quit(*p));
         CompareWithWire(journal, 2, ReadWire(meter1.transcriptPath()));
         CompareWithWire(journal, 3, ReadWire(meter2.transcriptPath()));
         QCOMPARE(One(journal, "SELECT group_concat(clean, ' ') FROM sessions"), QStringLiteral("1 1 1"));
@@ -333,9 +334,7 @@ private slots:
             [&] { return int(ReadWire(meter.transcriptPath()).cycles.size()) >= duringFault + 1; }, 30000));
         QVERIFY(program.press(QStringLiteral("Стоп"), QStringLiteral("push button")));
         QTest::qWait(2000);
-        QVERIFY(program.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(program.process.waitForFinished(15000));
-        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(Quit(program));
         CompareWithWire(journal, 1, ReadWire(meter.transcriptPath()));
         QCOMPARE(One(journal, "SELECT clean FROM sessions"), QStringLiteral("1"));
         QCOMPARE(One(journal, "PRAGMA integrity_check"), QStringLiteral("ok"));
@@ -368,8 +367,7 @@ private slots:
         for (const char* start : {"13.12.2026 09:14:05", "14.12.2026 09:14:05"})
             QVERIFY2(desk.waitFor(*program.app, QString::fromUtf8(start), {}, 10000), start);
         QVERIFY(desk.waitFor(*program.app, QStringLiteral("09:15:05"), {}, 5000)); // their ends
-        QVERIFY(program.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(program.process.waitForFinished(15000));
+        QVERIFY(Quit(program));
         readOnly.Lift();
         QCOMPARE(One(journal, "SELECT count(*) || ' ' || sum(clean) FROM sessions"), QStringLiteral("2 2"));
     }
