@@ -14,15 +14,16 @@ SessionWriter::SessionWriter(const QString& path, Moment started, JournalTiming 
 
 SessionWriter::Outcome SessionWriter::open(JournalOpening& how) {
     if (!db_.isOpen()) {
-        how = OpenJournalFile(db_, path_, started_.toDateTime());
-        if (!how.ready)
-            return {how.fault, how.failure};
+        opening_ = OpenJournalFile(db_, path_, started_.toDateTime());
+        if (!opening_.ready)
+            return {opening_.fault, opening_.failure};
     }
     // The file stays open for the next try: opening it afresh reads it whole again.
     const SessionBegun begun = BeginSession(db_, path_, started_, lock_);
     if (!begun.result.ok())
         return {begun.result.fault(), JournalFaultText(path_, begun.result)};
     session_ = begun.session;
+    how = opening_;
     how.unfinished = begun.unfinished;
     // Columns by name: a later version may add some. A row that went in before a fault is replaced by the
     // same row when it is written again.

@@ -64,6 +64,7 @@ private:
     Moment started_;
     JournalTiming timing_;
     Sql::Connection db_;
+    JournalOpening opening_; // how the file was found when it was opened
     Sql::Statement reading_, record_;
     SessionLock lock_;
     std::int64_t session_ = 0, readings_ = 0, records_ = 0, recordsAtBatch_ = 0;
