@@ -355,7 +355,7 @@ private slots:
         }
         ReadOnlyFolder readOnly(folder);
         if (!readOnly.ok())
-            QSKIP("this user can write into any folder");
+            QSKIP(ReadOnlyFolder::Unavailable);
         DesktopSession desk;
         QVERIFY2(desk.ok(), qPrintable(desk.error()));
         EmulatorProcess meter;

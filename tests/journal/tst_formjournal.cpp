@@ -226,7 +226,7 @@ private slots:
         }
         ReadOnlyFolder readOnly(folder);
         if (!readOnly.ok())
-            QSKIP("this user can write into any folder");
+            QSKIP(ReadOnlyFolder::Unavailable);
         Journal current(path, Started.addDays(2));
         QSignalSpy held(&current, &Journal::Held);
         QTRY_COMPARE(held.size(), 1);

@@ -453,7 +453,7 @@ private slots:
         if (fault == "folder") {
             readOnly.emplace(folder);
             if (!readOnly->ok())
-                QSKIP("this user can write into any folder");
+                QSKIP(ReadOnlyFolder::Unavailable);
         }
         MeasurementRun run;
         Journal j(path, Started, nullptr, timing);

@@ -31,6 +31,13 @@ public:
     bool ok() const {
         return ok_;
     }
+    // Why it can be written all the same, for a test that skips.
+#ifdef Q_OS_LINUX
+    static constexpr const char* Unavailable = "this user can write into any folder";
+#else
+    static constexpr const char* Unavailable =
+        "a folder that nobody may write is made with Linux's own calls";
+#endif
     // Writable again.
     void Lift() {
 #ifdef Q_OS_LINUX
