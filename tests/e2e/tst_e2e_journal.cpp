@@ -1,7 +1,8 @@
 // The journal of a real run: the program itself on a desktop of its own, driven through its accessibility
 // as a screen reader would, against the meter-emulator program on a pseudo-terminal; killed, started again
 // and ended; two of them at once on one journal; a journal folder on a disk that fills and frees. What the
-// journal holds is compared with the bytes on the wire.
+// journal holds is compared with the bytes on the wire. (A journal that cannot be written is listed by the
+// window's own test, tst_formjournal.)
 #include "app/journalwiring.h"
 #include "data/quantities.h"
 #include "data/valuetext.h"
@@ -9,7 +10,6 @@
 #include "emulatorprocess.h"
 #include "journal/journal.h"
 #include "journal/sqlite.h"
-#include "readonlyfolder.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -338,38 +338,6 @@ private slots:
         CompareWithWire(journal, 1, ReadWire(meter.transcriptPath()));
         QCOMPARE(One(journal, "SELECT clean FROM sessions"), QStringLiteral("1"));
         QCOMPARE(One(journal, "PRAGMA integrity_check"), QStringLiteral("ok"));
-    }
-
-    // A journal whose folder cannot be written: the program says that nothing new is kept, and its
-    // "Журнал" lists the sessions there and says why.
-    void aReadOnlyJournalIsListed() {
-        QTemporaryDir home;
-        const QString folder = home.filePath(QStringLiteral("journal"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString journal = folder + QStringLiteral("/journal.sqlite");
-        const QDateTime started(QDate(2026, 12, 13), QTime(9, 14, 5));
-        for (int day = 0; day < 2; ++day) {
-            Journal earlier(journal, started.addDays(day));
-            earlier.AddReading(Reading{});
-            earlier.Finish(started.addDays(day).addSecs(60));
-        }
-        ReadOnlyFolder readOnly(folder);
-        if (!readOnly.ok())
-            QSKIP(ReadOnlyFolder::Unavailable);
-        DesktopSession desk;
-        QVERIFY2(desk.ok(), qPrintable(desk.error()));
-        EmulatorProcess meter;
-        QVERIFY2(meter.ok(), qPrintable(meter.error()));
-        Program program(desk, meter.path(), home, {{QStringLiteral("ZEVADAV_JOURNAL"), journal}});
-        QVERIFY(program.app && program.statusSays(JournalWiring::TextHeld, 20000));
-        QVERIFY(Acknowledge(program));
-        QVERIFY(program.press(QStringLiteral("Журнал"), QStringLiteral("menu item")));
-        for (const char* start : {"13.12.2026 09:14:05", "14.12.2026 09:14:05"})
-            QVERIFY2(desk.waitFor(*program.app, QString::fromUtf8(start), {}, 10000), start);
-        QVERIFY(desk.waitFor(*program.app, QStringLiteral("09:15:05"), {}, 5000)); // their ends
-        QVERIFY(Quit(program));
-        readOnly.Lift();
-        QCOMPARE(One(journal, "SELECT count(*) || ' ' || sum(clean) FROM sessions"), QStringLiteral("2 2"));
     }
 
     // Killed in the middle of a paced download: the journal holds the records that came whole over the
