@@ -414,6 +414,10 @@ private slots:
             return Cell(copy, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
         };
         QTRY_COMPARE_WITH_TIMEOUT(inFileAlone("record"), int(posted), 10000);
+        // SQLite's own checkpoint (every thousand pages of log) may have put the last records into the file
+        // before the writer's is due: that one comes within its time of their commit, and is waited for, so
+        // that the next is timed from the reading's commit alone.
+        QTest::qWait(timing.checkpointMs + 100);
         const int before = inFileAlone("reading");
         Reading r;
         r.at = Moment::FromDateTime(Started);
