@@ -33,6 +33,7 @@ public:
     void run() {
         for (;;) {
             bool stopping, queueEmpty;
+            std::deque<JournalItem> posted;
             {
                 std::unique_lock lock(s_.mutex);
                 const auto ready = [&] { return s_.stopping || (!s_.queue.empty() && !held_); };
@@ -40,11 +41,11 @@ public:
                     s_.wake.wait_until(lock, *deadline, ready);
                 else
                     s_.wake.wait(lock, ready);
-                for (JournalItem& item : s_.queue)
-                    writer_.add(std::move(item));
-                s_.queue.clear();
+                posted.swap(s_.queue); // the window never waits for the writer to take them
+                s_.kept += posted.size();
                 stopping = s_.stopping;
             }
+            writer_.add(std::move(posted));
             step(stopping);
             std::lock_guard lock(s_.mutex);
             s_.done += writer_.takeCommitted() + std::exchange(dropped_, 0);
@@ -89,12 +90,17 @@ private:
                 ++dropped_; // the opening is done
             }
         }
-        if (o.ok())
+        // A download's records wait for more while the queue still has some, for a second at most; the
+        // writing stops for the commit when the second is up.
+        while (o.ok()) {
             o = writer_.write();
-        // A download's records wait for more while the queue still has some, for a second at most.
-        if (o.ok() && writer_.batchOpen() &&
-            (queueEmpty() || stopping || Clock::now() >= writer_.batchDeadline()))
-            o = writer_.commitBatch();
+            const bool timeUp = writer_.batchOpen() && Clock::now() >= writer_.batchDeadline();
+            if (o.ok() && writer_.batchOpen() &&
+                (timeUp || stopping || (writer_.allInBatch() && queueEmpty())))
+                o = writer_.commitBatch();
+            if (!timeUp)
+                break;
+        }
         if (o.ok())
             o = writer_.checkpointIfDue();
         if (o.ok()) {

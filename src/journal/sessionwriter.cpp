@@ -1,5 +1,6 @@
 #include "journal/sessionwriter.h"
 #include "journal/journalschema.h"
+#include <iterator>
 #include <sqlite3.h>
 
 namespace {
@@ -40,9 +41,18 @@ SessionWriter::Outcome SessionWriter::open(JournalOpening& how) {
     return {};
 }
 
+void SessionWriter::add(std::deque<JournalItem> items) {
+    if (pending_.empty())
+        pending_.swap(items);
+    else
+        std::move(items.begin(), items.end(), std::back_inserter(pending_));
+}
+
 SessionWriter::Outcome SessionWriter::write() {
     while (inBatch_ < pending_.size()) {
         if (const auto* record = std::get_if<LoggerEntry>(&pending_[inBatch_])) {
+            if (batch_ && Clock::now() >= batchDeadline())
+                return {};
             if (!batch_) {
                 if (const Sql::Result r = db_.exec("BEGIN IMMEDIATE"); !r.ok())
                     return fail(r);

@@ -31,9 +31,11 @@ public:
     bool opened() const { return session_ != 0; }
     std::int64_t session() const { return session_; }
 
-    void add(JournalItem item) { pending_.push_back(std::move(item)); }
+    void add(std::deque<JournalItem> items);
     std::size_t waiting() const { return pending_.size(); }
-    // Writes everything waiting; stops at the first fault.
+    // Everything waiting is in the open batch (or nothing waits).
+    bool allInBatch() const { return inBatch_ == pending_.size(); }
+    // Writes what waits; stops at the first fault, and when the open batch's time is up (to be committed).
     Outcome write();
     Outcome commitBatch();
     bool batchOpen() const { return batch_; }
