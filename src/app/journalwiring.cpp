@@ -3,6 +3,7 @@
 #include "journal/journal.h"
 #include "monitor/formmain.h"
 #include <QDir>
+#include <utility>
 
 JournalWiring::JournalWiring(Journal& journal, TFMain& main, QObject* parent) : QObject(parent) {
     connect(&journal, &Journal::Opened, this, [&main](int unfinished, const QString& setAside) {
@@ -16,6 +17,16 @@ JournalWiring::JournalWiring(Journal& journal, TFMain& main, QObject* parent) : 
             main.ShowNotice(TextKept);
         }
     });
+    // A fault that can pass: one message box in the run, the status bar every time, and when it has passed.
+    connect(&journal, &Journal::Held, this, [this, &main](const QString& text) {
+        main.ShowNotice(TextHeld);
+        if (std::exchange(toldHeld_, true))
+            return;
+        Messages::show(QMessageBox::Warning, Caption,
+                       text + QStringLiteral("\nПоказания и записи хранятся в программе и будут записаны в "
+                                             "журнал, как только это станет возможно."));
+    });
+    connect(&journal, &Journal::Resumed, this, [&main] { main.ShowNotice(TextResumed); });
     connect(&journal, &Journal::Failed, this, [&main](const QString& text) {
         main.ShowNotice(TextOff);
         Messages::show(QMessageBox::Warning, Caption,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace {
 constexpr std::int32_t NoTenths = std::numeric_limits<std::int32_t>::min();
@@ -16,10 +17,14 @@ std::int32_t TenthsOrNone(float v) {
 
 ThcSample SampleOf(const HeldRow& row) {
     const HeldRow::Values& held = row.held;
-    return {row.at,           held[HeldRow::THC],
-            held[HeldRow::W], IsMeasurement(held[HeldRow::RH], held[HeldRow::Tv], held[HeldRow::Tsh]),
-            row.point,        held[HeldRow::Tv],
-            held[HeldRow::RH]};
+    return {row.at,
+            held[HeldRow::THC],
+            held[HeldRow::W],
+            IsMeasurement(held[HeldRow::RH], held[HeldRow::Tv], held[HeldRow::Tsh]),
+            row.point,
+            held[HeldRow::Tv],
+            held[HeldRow::RH],
+            row.steadyMs};
 }
 
 std::vector<ThcSample> Samples(const RowStore& store) {
@@ -58,7 +63,7 @@ void ThcTally::add(const ThcSample& s) {
     }
     if (!counted_.empty() && s.at < counted_.back().at)
         inOrder_ = false;
-    counted_.push_back({s.at, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh)});
+    counted_.push_back({s.at, s.steadyMs, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh)});
     if (t > norm_.highTenths)
         ++f_.above;
     else if (t < norm_.lowTenths)
@@ -68,26 +73,48 @@ void ThcTally::add(const ThcSample& s) {
 }
 
 namespace {
+// Each value's weight, in the order of values (by their moments). Where every value has a steady time, the
+// values are spaced by it, in the order they were taken: a clock set back or forward during the
+// measurement changes no weight. Otherwise (records, readings kept before) by their moments.
+template <class Counted> std::vector<double> WeightsOf(const std::vector<const Counted*>& values) {
+    std::vector<std::int64_t> times;
+    times.reserve(values.size());
+    if (!std::all_of(values.begin(), values.end(),
+                     [](const Counted* c) { return c->steadyMs != HeldRow::NoSteady; })) {
+        for (const Counted* c : values)
+            times.push_back(c->at.seconds);
+        return TimeWeights(times);
+    }
+    std::vector<std::size_t> taken(values.size());
+    std::iota(taken.begin(), taken.end(), std::size_t{0});
+    std::stable_sort(taken.begin(), taken.end(),
+                     [&](std::size_t a, std::size_t b) { return values[a]->steadyMs < values[b]->steadyMs; });
+    for (const std::size_t i : taken)
+        times.push_back(values[i]->steadyMs);
+    const std::vector<double> spans = TimeWeights(times);
+    std::vector<double> weights(values.size());
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        weights[taken[k]] = spans[k];
+    return weights;
+}
+
 template <class Counted>
 ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNorm& norm) {
     ThcPointFigures f;
     f.count = values.size();
     if (values.empty())
         return f;
-    std::vector<std::int64_t> times;
     std::vector<std::int32_t> thc;
-    times.reserve(values.size());
     thc.reserve(values.size());
     f.minTenths = f.maxTenths = values.front()->thc;
     for (const Counted* c : values) {
-        times.push_back(c->at.seconds);
         thc.push_back(c->thc);
         f.minTenths = std::min(f.minTenths, c->thc);
         f.maxTenths = std::max(f.maxTenths, c->thc);
     }
     f.first = values.front()->at;
     f.last = values.back()->at;
-    const std::vector<double> weights = TimeWeights(times);
+    const std::vector<double> weights = WeightsOf(values);
     f.meanTenths = WeightedMeanTenths(thc, weights);
     // The air temperature and the humidity over the values that have them, weighted the same way.
     for (auto [member, mean] :

@@ -26,6 +26,9 @@ struct ThcSample {
     std::uint16_t point = 0; // into the store's points
     float tv = std::numeric_limits<float>::quiet_NaN();
     float rh = std::numeric_limits<float>::quiet_NaN();
+    // A live reading's steady time (HeldRow::NoSteady: none): where every value has one, it spaces them
+    // instead, so that a clock set back or forward changes no weight.
+    std::int64_t steadyMs = std::numeric_limits<std::int64_t>::min();
 };
 
 // The sample of a reading or a record.
@@ -102,6 +105,7 @@ public:
 private:
     struct Counted {
         Moment at;
+        std::int64_t steadyMs;
         std::int32_t thc;
         std::uint16_t point;
         std::int32_t tv, rh; // tenths; NoTenths where there is none

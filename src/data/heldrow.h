@@ -18,9 +18,14 @@ struct HeldRow {
     enum Column { THC, WBGT, RH, Tv, Tsh, Tvt, Ttr, Trad, W, Count };
     // No value (e.g. no dew point without humidity): a value that is no number is shown the same way.
     static constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();
+    // No steady time: a record (its stamp is the meter's clock) or a reading kept before there was one.
+    static constexpr std::int64_t NoSteady = std::numeric_limits<std::int64_t>::min();
     using Values = std::array<float, Count>;
 
-    Moment at;
+    Moment at; // the wall clock when it was taken, as the user saw it
+    // A live reading's time on a steady clock, in milliseconds from any origin: what passed between two
+    // readings of a run, however the wall clock was set meanwhile.
+    std::int64_t steadyMs = NoSteady;
     std::uint16_t point = 0;
     Values held{};
 

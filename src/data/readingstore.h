@@ -2,9 +2,9 @@
 #include "data/heldrow.h"
 #include <deque>
 
-// One live reading as the program keeps it: its moment from the computer's clock, the point it was
-// taken at and the nine quantities as the cycle computed them; 48 bytes. The table and the charts are
-// views.
+// One live reading as the program keeps it: its moment from the computer's clock (and its steady time),
+// the point it was taken at and the nine quantities as the cycle computed them; 56 bytes. The table and the
+// charts are views.
 struct Reading : HeldRow {};
 
 // Every live reading of the run, in order. Chunked storage: no reallocation spike however long it runs.

@@ -1,6 +1,24 @@
 #include "journal/journal.h"
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+// Rows given to the writer from the stores per pass of the event loop, and how much may wait in its queue
+// before the next pass: the window stays free and the queue small.
+constexpr std::size_t RefillRows = 2000;
+
+// Offers up to steps rows of store from missed on; true while some are still missed.
+template <class Store>
+bool Refill(JournalWriter& writer, std::optional<std::size_t>& missed, const Store& store,
+            std::size_t steps) {
+    for (; missed && *missed < store.size() && steps > 0 && writer.Offer(store.at(*missed)); --steps)
+        ++*missed;
+    if (missed && *missed >= store.size())
+        missed.reset();
+    return missed.has_value();
+}
+} // namespace
 
 QString Journal::DefaultPath() {
     if (const QString path = qEnvironmentVariable("ZEVADAV_JOURNAL"); !path.isEmpty())
@@ -16,8 +34,9 @@ QString Journal::DefaultPath() {
         .filePath(folder + QStringLiteral("/journal.sqlite"));
 }
 
-Journal::Journal(const QString& path, const QDateTime& started, QObject* parent, int pageLimit)
+Journal::Journal(const QString& path, const QDateTime& started, QObject* parent, JournalTiming timing)
     : QObject(parent), path_(path), link_(std::make_shared<Link>()) {
+    steady_.start();
     link_->journal = this;
     writer_ = std::make_unique<JournalWriter>(
         path, Moment::FromDateTime(started),
@@ -28,7 +47,7 @@ Journal::Journal(const QString& path, const QDateTime& started, QObject* parent,
                     link->journal, [journal = link->journal, event] { journal->report(event); },
                     Qt::QueuedConnection);
         },
-        pageLimit);
+        timing);
 }
 
 Journal::~Journal() {
@@ -40,23 +59,38 @@ Journal::~Journal() {
 }
 
 void Journal::report(const JournalWriter::Event& event) {
-    if (event.kind == JournalWriter::Event::Kind::Opened) {
+    using Kind = JournalWriter::Event::Kind;
+    switch (event.kind) {
+    case Kind::Opened:
         session_ = event.session;
         emit Opened(event.opening.unfinished, event.opening.setAside);
-    } else if (failure_.isEmpty()) {
+        break;
+    case Kind::Held:
+        heldBy_ = event.text;
+        emit Held(event.text);
+        break;
+    case Kind::Resumed:
+        heldBy_.clear();
+        emit Resumed();
+        refill();
+        break;
+    case Kind::Failed:
+        if (!failure_.isEmpty())
+            break;
+        heldBy_.clear();
         failure_ = event.text;
         emit Failed(event.text);
+        break;
     }
 }
 
 void Journal::Follow(const MeasurementRun& run) {
+    run_ = &run;
     for (std::size_t i = 0; i < run.points().size(); ++i)
         NamePoint(static_cast<std::uint16_t>(i), run.points().at(static_cast<std::uint16_t>(i)));
     connect(&run, &MeasurementRun::PointNamed, this, &Journal::NamePoint);
-    connect(&run.live(), &RowStore::Appended, this,
-            [this, &run](std::size_t i) { AddReading(run.live().at(i)); });
-    connect(&run.logger(), &RowStore::Appended, this,
-            [this, &run](std::size_t i) { AddRecord(run.logger().at(i)); });
+    connect(&run.live(), &RowStore::Appended, this, &Journal::takeReading);
+    connect(&run.logger(), &RowStore::Appended, this, &Journal::takeRecord);
     connect(&run, &MeasurementRun::IdentityChanged, this, &Journal::SetIdentity);
     connect(&run, &MeasurementRun::MeterChanged, this, &Journal::SetMeter);
     connect(&run, &MeasurementRun::CurrentPointChanged, this, &Journal::ChangePoint);
@@ -69,6 +103,28 @@ void Journal::ChangePoint(std::uint16_t index) {
 
 void Journal::Assign(const PointAssignment& assignment) {
     writer_->Post(assignment);
+}
+
+// Once one row was not taken, the later ones wait for it in the store: the session keeps the run's order.
+void Journal::takeReading(std::size_t index) {
+    if (!missedReadings_ && !writer_->Offer(run_->live().at(index)))
+        missedReadings_ = index;
+}
+
+void Journal::takeRecord(std::size_t index) {
+    if (!missedRecords_ && !writer_->Offer(run_->logger().at(index)))
+        missedRecords_ = index;
+}
+
+void Journal::refill() {
+    if (!run_ || !heldBy_.isEmpty())
+        return; // held again: the next Resumed goes on from here
+    const bool readings =
+        Refill(*writer_, missedReadings_, run_->live(), std::min(writer_->Room(), RefillRows));
+    const bool records =
+        Refill(*writer_, missedRecords_, run_->logger(), std::min(writer_->Room(), RefillRows));
+    if (readings || records) // the next step once the writer has room
+        QTimer::singleShot(writer_->Room() > 0 ? 0 : 20, this, &Journal::refill);
 }
 
 void Journal::NamePoint(std::uint16_t index, const MeasurementPoint& point) {
@@ -92,7 +148,13 @@ void Journal::SetMeter(const MeterIdentity& meter) {
 }
 
 bool Journal::Finish(const QDateTime& ended, int timeoutMs) {
-    writer_->Post(SessionEnd{Moment::FromDateTime(ended)});
+    if (run_) { // everything the writer did not take yet, before the end
+        for (; missedReadings_ && *missedReadings_ < run_->live().size(); ++*missedReadings_)
+            writer_->Post(run_->live().at(*missedReadings_));
+        for (; missedRecords_ && *missedRecords_ < run_->logger().size(); ++*missedRecords_)
+            writer_->Post(run_->logger().at(*missedRecords_));
+    }
+    writer_->Post(SessionEnd{Moment::FromDateTime(ended), steady_.elapsed() / 1000});
     return writer_->Stop(timeoutMs);
 }
 

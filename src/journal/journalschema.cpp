@@ -150,10 +150,10 @@ std::string ToVersion3() {
            " ORDER BY c.session, c.n;";
 }
 
-// Version 3 to 4: the numbers of the protocols given out, so that none is given twice: the number as written, its year and
-// sequence where it is of the form "2026-014", when its report was written, for which workplace and into
-// which file. The view lists them in the order they were given.
-std::string ProtocolNumbers() {
+// Version 3 to 4: the numbers of the protocols given out, so that none is given twice: the number as
+// written, its year and sequence where it is of the form "2026-014", when its report was written, for
+// which workplace and into which file. The view lists them in the order they were given.
+std::string ToVersion4() {
     return "CREATE TABLE protocol ("
            " number TEXT PRIMARY KEY, year INTEGER, sequence INTEGER, issued INTEGER NOT NULL,"
            " workplace TEXT, file TEXT) WITHOUT ROWID;"
@@ -161,9 +161,26 @@ std::string ProtocolNumbers() {
            Iso("issued") + " AS issued_at, workplace, file FROM protocol ORDER BY issued, number;";
 }
 
+// Version 4 to 5: times that a clock set back or forward does not move. A session's length from its start
+// to its normal end, in whole seconds, and a reading's time since the session's first reading, in
+// milliseconds, both on a steady clock; the wall-clock times stay as they were. The sessions view gains
+// the length as duration; rows written before this step have neither (NULL).
+std::string ToVersion5() {
+    std::string identity;
+    for (const char* column : IdentityColumns)
+        identity += std::string(", ") + column;
+    return "ALTER TABLE session ADD COLUMN length INTEGER;"
+           "ALTER TABLE reading ADD COLUMN since INTEGER;"
+           "DROP VIEW sessions;"
+           "CREATE VIEW sessions AS SELECT id, " +
+           Iso("started") + " AS started_at, " + Iso("ended") + " AS ended_at, clean, model, port" +
+           identity + ", length AS duration FROM session ORDER BY id;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
-    static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3(), ProtocolNumbers()};
+    static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3(), ToVersion4(),
+                                                ToVersion5()};
     return steps;
 }
 } // namespace

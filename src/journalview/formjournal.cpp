@@ -4,13 +4,13 @@
 #include "data/quantitytable.h"
 #include "delivery/messages.h"
 #include "export/protocolexport.h"
-#include "identity/formpointspan.h"
 #include "journal/journal.h"
+#include "identity/formpointspan.h"
+#include "journal/sessiontasks.h"
 #include "sessionchart.h"
 #include "sessionlistmodel.h"
 #include "toolkit/windowlook.h"
 #include "ui_formjournal.h"
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
@@ -29,8 +29,10 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     ui_->setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
-    if (journal_)
+    if (journal_) {
         reader_ = std::make_unique<JournalReader>(journal_->Path());
+        tasks_ = std::make_unique<SessionTasks>(journal_->Path());
+    }
 
     sessions_ = new SessionListModel(this);
     ui_->TableSessions->setModel(sessions_);
@@ -48,9 +50,9 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     ui_->TabData->setDrawBase(false);
 
     chart_ = new SessionChart(ui_->ChartThc);
-    ui_->ChartThc->setAccessibleName(QStringLiteral("График ТНС-индекса сеанса"));
     ui_->ButtonPoint->setAccessibleDescription(
         QStringLiteral("Относит выделенные строки или то, что видно на графике, к точке измерения"));
+    ui_->ChartThc->setAccessibleName(QStringLiteral("График ТНС-индекса сеанса"));
 
     connect(ui_->TableSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFJournal::selectionChanged);
@@ -68,7 +70,12 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
             if (isVisible())
                 Refresh();
         });
-        connect(journal_, &Journal::Failed, this, [this] {
+        for (auto changed : {&Journal::Failed, &Journal::Held})
+            connect(journal_, changed, this, [this] {
+                if (isVisible())
+                    Refresh();
+            });
+        connect(journal_, &Journal::Resumed, this, [this] {
             if (isVisible())
                 Refresh();
         });
@@ -80,6 +87,7 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
 }
 
 TFJournal::~TFJournal() {
+    tasks_.reset(); // a task still running is cut short, and answers nobody
     // The assessment and the table point into the session's stores: they go first.
     assess_.reset();
     ui_->TableData->setModel(nullptr);
@@ -128,6 +136,10 @@ void TFJournal::Refresh() {
         state = QStringLiteral("Журнал не ведётся: ") + journal_->Failure();
     else if (!error.ok())
         state = QStringLiteral("Журнал не прочитан: ") + error.message;
+    else if (!journal_->HeldBy().isEmpty())
+        state = QStringLiteral("Новые показания и записи в журнал пока не пишутся: ") + journal_->HeldBy();
+    else if (reader_->ReadOnly())
+        state = QStringLiteral("Журнал открыт только для чтения: файл или его папку нельзя записать.");
     else
         state = QStringLiteral("Файл журнала: ") + QDir::toNativeSeparators(path());
     ui_->LabelState->setText(state);
@@ -154,24 +166,56 @@ int TFJournal::selectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+bool TFJournal::Busy() const {
+    return tasks_ && tasks_->Busy();
+}
+
 void TFJournal::selectionChanged() {
     const int row = selectedRow();
-    ui_->ButtonOpen->setEnabled(row >= 0);
-    // The run in progress is still being written: it cannot go.
-    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isCurrent(row));
+    ui_->ButtonOpen->setEnabled(row >= 0 && !Busy());
+    // A session that a program is writing (this one's or another's) cannot go; nor anything from a
+    // journal that cannot be written.
+    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isLive(row) && !Busy() && reader_ &&
+                                  !reader_->ReadOnly());
 }
 
 void TFJournal::ButtonOpenClick() {
-    const SessionSummary* s = sessions_->at(selectedRow());
-    if (!s || !reader_)
+    const SessionSummary* chosen = sessions_->at(selectedRow());
+    if (!chosen || !tasks_ || Busy())
         return;
-    auto run = std::make_unique<MeasurementRun>();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sql::Result r = reader_->Load(s->id, *run);
-    QApplication::restoreOverrideCursor();
+    const SessionSummary s = *chosen;
+    const auto rows = static_cast<double>(std::max<std::int64_t>(1, s.readings + s.records));
+    const auto progress = [this, s, rows](std::size_t read) {
+        ui_->LabelSession->setText(
+            QStringLiteral("Сеанс № %1 читается из журнала: %2 %")
+                .arg(s.id)
+                .arg(std::min(99, static_cast<int>(100 * static_cast<double>(read) / rows))));
+    };
+    const QString shown = ui_->LabelSession->text();
+    progress(0);
+    // The charts' values in time order are made where the session is read: a long session sorts a while.
+    auto charts = std::make_shared<Charts>();
+    tasks_->Load(
+        s.id, progress,
+        [charts](const MeasurementRun& run) {
+            *charts = {SessionChart::Prepare(run.live()), SessionChart::Prepare(run.logger())};
+        },
+        [this, s, shown, charts](std::unique_ptr<MeasurementRun> run, const Sql::Result& r) {
+            if (r.ok())
+                charts_ = std::move(*charts);
+            else
+                ui_->LabelSession->setText(shown); // the session shown before stays
+            sessionLoaded(s, std::move(run), r);
+        });
+    selectionChanged();
+}
+
+void TFJournal::sessionLoaded(const SessionSummary& s, std::unique_ptr<MeasurementRun> run,
+                              const Sql::Result& r) {
+    selectionChanged();
     if (!r.ok()) {
         Messages::show(QMessageBox::Warning, Caption,
-                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s->id).arg(r.message));
+                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s.id).arg(r.message));
         return;
     }
     // What points into the old run lets go of it before it goes.
@@ -179,15 +223,15 @@ void TFJournal::ButtonOpenClick() {
     table_.reset();
     if (assess_)
         assess_->SetRun(run.get());
-    run_ = std::move(run);
-    opened_ = s->id;
-    showSession(*s);
+    tasks_->Dispose(std::exchange(run_, std::move(run)));
+    opened_ = s.id;
+    showSession(s);
 }
 
 void TFJournal::showSession(const SessionSummary& s) {
     QString span = SessionListModel::DateTimeText(s.started);
-    if (s.ended)
-        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*s.ended);
+    if (const auto end = SessionListModel::EndShown(s))
+        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*end);
     else if (s.clean == false)
         span += QStringLiteral(" – ") + SessionListModel::TextCutShort;
     const QString meter = SessionListModel::MeterText(s);
@@ -210,7 +254,10 @@ void TFJournal::clearSession() {
         assess_->close();
         assess_->SetRun(nullptr);
     }
-    run_ = std::make_unique<MeasurementRun>();
+    std::unique_ptr<MeasurementRun> gone = std::exchange(run_, std::make_unique<MeasurementRun>());
+    if (tasks_)
+        tasks_->Dispose(std::move(gone));
+    charts_ = {};
     opened_.reset();
     ui_->LabelSession->setText(QStringLiteral("Сеанс не открыт: выберите его в списке и нажмите «Открыть»"));
     enableSessionControls(false);
@@ -245,11 +292,11 @@ void TFJournal::showData() {
     table_->showPoints(&run_->points());
     ui_->TableData->setModel(table_.get());
     ui_->TableData->setColumnWidth(QuantityTableHeaders.size(), 160);
-    chart_->Show(rows);
+    chart_->Show(charts_[&rows == &run_->logger() ? 1 : 0]);
 }
 
 void TFJournal::ButtonPointClick() {
-    if (!opened_ || !reader_)
+    if (!opened_ || !reader_ || Busy())
         return;
     // The span: the rows selected in the table, else what the chart shows.
     const auto which =
@@ -308,7 +355,7 @@ void TFJournal::ButtonExportClick() {
 void TFJournal::ButtonDeleteClick() {
     const int row = selectedRow();
     const SessionSummary* s = sessions_->at(row);
-    if (!s || sessions_->isCurrent(row) || !reader_)
+    if (!s || sessions_->isLive(row) || !tasks_ || Busy())
         return;
     const std::int64_t id = s->id;
     const QString question =
@@ -321,10 +368,25 @@ void TFJournal::ButtonDeleteClick() {
     if (Messages::show(QMessageBox::Question, Caption, question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    if (const Sql::Result r = reader_->Delete(id); !r.ok())
+    ui_->LabelState->setText(QStringLiteral("Сеанс № %1 удаляется из журнала…").arg(id));
+    tasks_->Delete(
+        id, [this, id](const Sql::Result& r) { sessionDeleted(id, r); },
+        [this] {
+            if (isVisible())
+                Refresh(); // the file has given its space back
+            selectionChanged();
+        });
+    selectionChanged();
+}
+
+void TFJournal::sessionDeleted(std::int64_t id, const Sql::Result& r) {
+    if (!r.ok())
         Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
                        QStringLiteral("Сеанс № %1 не удалён: %2").arg(id).arg(r.message));
     else if (opened_ == id)
         clearSession();
     Refresh();
+    if (r.ok())
+        ui_->LabelState->setText(
+            QStringLiteral("Сеанс № %1 удалён; место в файле журнала освобождается…").arg(id));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "journal/journalreader.h"
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -14,13 +15,16 @@ class QuantityTableModel;
 class RowStore;
 class SessionChart;
 class SessionListModel;
+class SessionTasks;
 class TFAssess;
 
 // Window "Журнал замеров": the sessions kept in the journal, newest first. A session opened here is read
 // into stores of its own and shown read-only (its readings or records as a table and their THC index as a
 // chart); the assessment with its report and the protocol are made from those stores, so the run being
-// recorded goes on undisturbed. A session can be deleted after a confirmation, except the one in progress.
-// Created hidden at start-up and toggled from the menu; closing only hides it.
+// recorded goes on undisturbed. A session can be deleted after a confirmation, except the one in progress
+// and one that another program is writing. Opening and deleting run off the window's thread, the progress
+// shown meanwhile. A journal that cannot be written is still listed and opened; the window says why
+// nothing new is kept. Created hidden at start-up and toggled from the menu; closing only hides it.
 class TFJournal : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +41,8 @@ public:
     TFAssess& SessionAssess();
     // Selects a session in the list.
     bool SelectSession(std::int64_t id);
+    // A session is being opened or deleted.
+    bool Busy() const;
 
 public slots:
     void FormShow();
@@ -65,6 +71,8 @@ private:
     const RowStore& shown() const;
     void clearSession();
     void enableSessionControls(bool on);
+    void sessionLoaded(const SessionSummary& s, std::unique_ptr<MeasurementRun> run, const Sql::Result& r);
+    void sessionDeleted(std::int64_t id, const Sql::Result& r);
     QString path() const;
 
     std::unique_ptr<Ui::TFJournal> ui_;
@@ -77,4 +85,9 @@ private:
     std::unique_ptr<MeasurementRun> run_;
     std::unique_ptr<QuantityTableModel> table_;
     std::unique_ptr<TFAssess> assess_;
+    // The THC chart's vertical scale for the readings and for the records of the session shown.
+    // The chart's values of the readings and of the records, made where the session was read.
+    using Charts = std::array<SessionChart::Prepared, 2>;
+    Charts charts_{};
+    std::unique_ptr<SessionTasks> tasks_;
 };

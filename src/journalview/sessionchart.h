@@ -1,6 +1,7 @@
 #pragma once
 #include "data/moment.h"
 #include <QObject>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,16 @@ class SessionChart : public QObject {
 public:
     explicit SessionChart(WindowedChartView* view);
 
-    // Shows the values of a store (which must outlive the showing).
-    void Show(const RowStore& rows);
+    // What the chart shows of a store: its THC values in time order, from its first moment, and their
+    // scale. Made anywhere (a session's reading thread), shown on the window's.
+    struct Prepared {
+        Moment origin;                                  // the moment at X = 0
+        std::vector<std::pair<double, double>> values; // (X seconds, THC), in time order
+        double lo = 10, hi = 30;                        // the values' span
+    };
+    static Prepared Prepare(const RowStore& rows);
+    // Shows what was prepared (which must outlive the showing).
+    void Show(const Prepared& prepared);
     // The span of time in view; none before a value is shown.
     std::optional<std::pair<Moment, Moment>> VisibleSpan() const;
 
@@ -27,6 +36,6 @@ private:
 
     WindowedChartView* view_;
     QCategoryAxis* axis_;
-    Moment origin_;                                 // the moment at X = 0
-    std::vector<std::pair<double, double>> values_; // (X seconds, THC), in time order
+    inline static const Prepared None{};
+    const Prepared* shown_ = &None;
 };

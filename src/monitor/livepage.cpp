@@ -38,6 +38,24 @@ bool MinuteSeen(const QString& typed, const QDateTime& last, const QDateTime& no
             return true;
     return false;
 }
+// The minute of the day that a text "hh:mm" names; none for any other text (as MinuteSeen never sees it).
+std::optional<int> MinuteOfDay(const QString& typed) {
+    const QTime t = QTime::fromString(typed, QStringLiteral("HH:mm"));
+    return t.isValid() ? std::optional(t.hour() * 60 + t.minute()) : std::nullopt;
+}
+
+// The clock shows a minute of the window from start up to end, past midnight when end comes first.
+bool InsideWindow(int start, int end, const QDateTime& now) {
+    const int m = now.time().hour() * 60 + now.time().minute();
+    return start <= end ? start <= m && m < end : m >= start || m < end;
+}
+
+// Milliseconds until the clock next shows the minute, a whole day when it shows it now.
+std::int64_t UntilMinute(int minute, const QDateTime& now) {
+    constexpr std::int64_t Day = 86'400'000;
+    const std::int64_t ms = (std::int64_t{minute} * 60'000 - now.time().msecsSinceStartOfDay()) % Day;
+    return ms > 0 ? ms : ms + Day;
+}
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
 
@@ -175,6 +193,7 @@ void LivePage::ButtonStartStopClick() {
             if (answered) {
                 status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
                 lastPeriodCheck_ = time_->Now();
+                closesAt_.reset();
                 TimerPeriod->start();
                 button->setText(TextStop);
                 if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
@@ -237,12 +256,13 @@ void LivePage::ReadCycleDone(const ChannelRead& read) {
         TimerInterval->stop();
         return;
     }
-    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now());
+    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now(), time_->SteadyMs());
 }
 
-void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time) {
+void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time, std::int64_t steadyMs) {
     Reading reading;
     reading.at = Moment::FromDateTime(time);
+    reading.steadyMs = steadyMs;
     reading.held = HeldValues(q);
     const std::pair<QLabel*, Reading::Column> labels[] = {
         {ui_.Label21, Reading::Tv},   {ui_.Label23, Reading::RH},   {ui_.Label27, Reading::Tvt},
@@ -283,12 +303,24 @@ void LivePage::TestCriticalLevels(const LiveQuantities& q) {
 
 void LivePage::TimerPeriodTimer() {
     const QDateTime now = time_->Now();
+    const std::int64_t steady = time_->SteadyMs();
     const QDateTime last = std::exchange(lastPeriodCheck_, now);
-    if (MinuteSeen(s_.options.TimeN(), last, now) && !TimerInterval->isActive())
+    const QString start = s_.options.TimeN(), end = s_.options.TimeK();
+    if (MinuteSeen(start, last, now) && !TimerInterval->isActive()) {
         TimerInterval->start();
-    if (MinuteSeen(s_.options.TimeK(), last, now)) {
+        // The window lasts as long as the clock says when it opens, however the clock is set meanwhile.
+        closesAt_.reset();
+        if (const auto e = MinuteOfDay(end))
+            closesAt_ = steady + UntilMinute(*e, now);
+    }
+    if (MinuteSeen(end, last, now) || (TimerInterval->isActive() && closesAt_ && steady >= *closesAt_)) {
         TimerInterval->stop();
         TimerPeriod->stop();
         ui_.ButtonStartStop->setText(TextStart);
+        return;
     }
+    // A clock set back before the window's start: no reading until it shows the start again.
+    const auto s = MinuteOfDay(start), e = MinuteOfDay(end);
+    if (TimerInterval->isActive() && s && e && !InsideWindow(*s, *e, now))
+        TimerInterval->stop();
 }

@@ -2,6 +2,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -59,8 +62,9 @@ public:
     void SetTonePlayer(TonePlayer* tones) { tones_ = tones; }
 
     // Everything a cycle shows once the meter has answered: labels, store (table row, chart points),
-    // alarms, chart windows.
-    void PublishReading(const LiveQuantities& q, const QDateTime& time);
+    // alarms, chart windows. The reading keeps the wall clock's time and the steady clock's.
+    void PublishReading(const LiveQuantities& q, const QDateTime& time,
+                        std::int64_t steadyMs = std::numeric_limits<std::int64_t>::min());
 
 public slots:
     void ButtonStartStopClick();
@@ -83,4 +87,6 @@ private:
     AlarmMark* marks_[3] = {}; // tв, RH, tш
     bool startEnabled_ = false;
     QDateTime lastPeriodCheck_; // the timed window's last check, or its start
+    // The steady time at which the open window has lasted its length, when it has an end.
+    std::optional<std::int64_t> closesAt_;
 };

@@ -263,6 +263,40 @@ private slots:
         QCOMPARE(TenthsText(JudgeThc(samples, category(0)).meanTenths), mean);
     }
 
+    // Readings 10 s apart with a pause of 30 s after the third, whose value then counts three times; the
+    // computer's clock set meanwhile (the wall clock moved by shift after the third reading) changes no
+    // weight: the readings are spaced by their steady times. Readings kept without one are spaced by their
+    // wall times, as before.
+    void aClockSetMeanwhileChangesNoWeight_data() {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<bool>("steady");
+        QTest::addColumn<QString>("mean");
+        QTest::newRow("the clock untouched") << 0 << true << "28,6";
+        QTest::newRow("set back an hour") << -3600 << true << "28,6";
+        QTest::newRow("set forward an hour") << 3600 << true << "28,6";
+        QTest::newRow("set back twenty seconds") << -20 << true << "28,6";
+        QTest::newRow("kept without steady times") << 0 << false << "28,6";
+    }
+    void aClockSetMeanwhileChangesNoWeight() {
+        QFETCH(int, shift);
+        QFETCH(bool, steady);
+        QFETCH(QString, mean);
+        ReadingStore store;
+        const int seconds[] = {0, 10, 20, 50, 60};
+        const int values[] = {200, 200, 400, 200, 200};
+        for (int i = 0; i < 5; ++i) {
+            Reading r;
+            r.at = TestDay(seconds[i] + (i >= 3 ? shift : 0));
+            r.steadyMs = steady ? 1000 * seconds[i] : HeldRow::NoSteady;
+            r.held.fill(heldTenths(values[i]));
+            store.append(r);
+        }
+        const ThcFigures f = JudgeThc(Samples(store), category(0));
+        QCOMPARE(f.counted(), std::size_t(5));
+        QCOMPARE(TenthsText(f.meanTenths), mean);
+        QCOMPARE(TenthsText(f.points.front().meanTenths), mean);
+    }
+
     // Each point and height has its figures; the workplace's verdict is its worst point's.
     void pointsAndHeightsGrouped() {
         std::vector<ThcSample> samples;

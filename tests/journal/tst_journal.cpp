@@ -1,25 +1,36 @@
 // The journal's file: what goes in comes out through the views and back into the stores as the user saw
-// it; sessions that did not end are kept and marked; a damaged, foreign, newer or unwritable file and a
-// disk that fills are told once and lose nothing already committed.
+// it; sessions that did not end are kept and marked, a session that another program writes is left alone;
+// a damaged, foreign, newer or unwritable file is told once and loses nothing already committed; a fault
+// that passes loses nothing at all.
 #include "data/measurementrun.h"
 #include "journal/journal.h"
+#include "journal/journalfile.h"
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
 #include "journal/journalwriter.h"
 #include "journal/protocolregister.h"
+#include "journal/sessionlock.h"
 #include "journal/sqlite.h"
+#include "readonlyfolder.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <limits>
 #include <sqlite3.h>
 #include <thread>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
@@ -54,6 +65,54 @@ bool Settle(Journal& j) {
     const bool written = j.WaitWritten(10000);
     QCoreApplication::processEvents();
     return written;
+}
+
+// A reading that says which it is: its wall time, steady time and values follow its number.
+Reading Numbered(int i) {
+    Reading r;
+    r.at = Moment::FromDateTime(Started).plusSeconds(3 * i);
+    r.steadyMs = 3000 * i;
+    r.held.fill(static_cast<float>(i));
+    return r;
+}
+
+#ifdef Q_OS_LINUX
+// The process may not make a file larger than a limit, as a disk that is full: a write past it fails
+// (SIGXFSZ ignored, as it would end the process).
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*handler)(int) = SIG_DFL;
+    bool set = false;
+    bool Set(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{bytes, saved.rlim_max};
+        return set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    void Lift() {
+        if (std::exchange(set, false)) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+    }
+    ~FileSizeLimit() { Lift(); }
+};
+#endif
+
+// The other program of aSessionThatAnotherProgramWritesIsLeftAlone: this test program run again with
+// ZEVADAV_HOLD_SESSION naming a journal. It begins a session there with five readings, says "session N"
+// and goes on until its input closes, then ends the session normally.
+int HoldSession(const QString& path) {
+    Journal j(path, Started);
+    for (int i = 0; i < 5; ++i)
+        j.AddReading(Numbered(i));
+    if (!Settle(j) || !j.Session())
+        return 1;
+    std::printf("session %lld\n", static_cast<long long>(*j.Session()));
+    std::fflush(stdout);
+    for (char c; std::fread(&c, 1, 1, stdin) == 1;) {
+    }
+    return j.Finish(Started.addSecs(60)) ? 0 : 1;
 }
 } // namespace
 
@@ -316,8 +375,8 @@ private slots:
     }
 
     // A file that cannot be the journal: damaged ones are set aside under a new name and a new journal
-    // begins; others are left as they are, and the run goes on without a journal. Either way it is told
-    // once.
+    // begins; others are left as they are, and the run goes on without a journal (a folder that cannot be
+    // made is waited for, as it may be made yet). Either way it is told once.
     void aFileThatCannotBeTheJournal_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("told"); // empty: set aside, and a new journal begun
@@ -360,16 +419,17 @@ private slots:
         }
         const QByteArray before = Digest(path);
         Journal j(path, Started);
-        QSignalSpy opened(&j, &Journal::Opened), failed(&j, &Journal::Failed);
+        QSignalSpy opened(&j, &Journal::Opened), failed(&j, &Journal::Failed), held(&j, &Journal::Held);
         Reading r;
         j.AddReading(r);
-        QVERIFY(Settle(j));
+        Settle(j);
         j.AddReading(r);
-        QVERIFY(Settle(j));
-        QCOMPARE(failed.size(), told.isEmpty() ? 0 : 1);
+        Settle(j);
+        QCOMPARE(failed.size() + held.size(), told.isEmpty() ? 0 : 1);
         if (!told.isEmpty()) {
-            QVERIFY2(failed.first().first().toString().contains(told),
-                     qPrintable(failed.first().first().toString()));
+            const QString text = (failed.isEmpty() ? held : failed).first().first().toString();
+            QVERIFY2(text.contains(told), qPrintable(text));
+            QCOMPARE(held.size(), file == "no folder" ? 1 : 0);
             QVERIFY(!j.Working());
             QCOMPARE(Digest(path), before); // untouched
             return;
@@ -390,9 +450,11 @@ private slots:
     void writerCommitsWhileRecordsComeAndSyncsWithinItsCheckpoint() {
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
-        const JournalWriter::Timing timing{100, 3000};
+        JournalWriter::Timing timing;
+        timing.batchMs = 100;
+        timing.checkpointMs = 3000;
         JournalWriter writer(
-            path, Moment::FromDateTime(Started), [](const JournalWriter::Event&) {}, 0, timing);
+            path, Moment::FromDateTime(Started), [](const JournalWriter::Event&) {}, timing);
         QVERIFY(writer.WaitWritten(10000));
         const auto committed = [&] { return Cell(path, "SELECT count(*) FROM record").toInt(); };
 
@@ -434,6 +496,10 @@ private slots:
             return Cell(copy, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
         };
         QTRY_COMPARE_WITH_TIMEOUT(inFileAlone("record"), int(posted), 10000);
+        // SQLite's own checkpoint (every thousand pages of log) may have put the last records into the file
+        // before the writer's is due: that one comes within its time of their commit, and is waited for, so
+        // that the next is timed from the reading's commit alone.
+        QTest::qWait(timing.checkpointMs + 100);
         const int before = inFileAlone("reading");
         Reading r;
         r.at = Moment::FromDateTime(Started);
@@ -446,34 +512,174 @@ private slots:
         QVERIFY(writer.Stop(10000));
     }
 
-    // The disk fills while readings come: the journal stops with one report, and every reading committed
-    // before is in the file, in order.
-    void aDiskThatFillsStopsTheJournalAndKeepsWhatWasCommitted() {
+    // A fault that passes: the journal holds what it is given (as much as it keeps; the run's store the
+    // rest), tries again and, once the fault has passed, writes every reading once and in the order taken;
+    // the user is told once that it stopped and once that it writes again. The session then ends
+    // normally.
+    void aPassingFaultLosesNothing_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a file-size limit that lifts, as a disk that fills and frees") << "size";
+        QTest::newRow("a folder that cannot be written, made writable") << "folder";
+    }
+    void aPassingFaultLosesNothing() {
+#ifndef Q_OS_LINUX
+        QSKIP("a file-size limit and a folder that root cannot write are made with Linux's own calls");
+#else
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("journal");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/journal.sqlite";
+        JournalTiming timing;
+        timing.retryMs = 50;
+        timing.retryMaxMs = 400;
+        timing.heldItems = 25; // fewer than the readings taken meanwhile: the rest come from the store
+        FileSizeLimit limit;
+        std::optional<ReadOnlyFolder> readOnly;
+        if (fault == "folder") {
+            readOnly.emplace(folder);
+            if (!readOnly->ok())
+                QSKIP(ReadOnlyFolder::Unavailable);
+        }
+        MeasurementRun run;
+        Journal j(path, Started, nullptr, timing);
+        j.Follow(run);
+        QSignalSpy held(&j, &Journal::Held), resumed(&j, &Journal::Resumed), failed(&j, &Journal::Failed);
+        int taken = 0;
+        const auto take = [&](int upTo) {
+            for (; taken < upTo; ++taken)
+                run.AddReading(Numbered(taken));
+        };
+        if (fault == "size") {
+            take(10);
+            QVERIFY(Settle(j));
+            const qint64 grown = std::max(QFileInfo(path).size(), QFileInfo(path + "-wal").size());
+            QVERIFY(limit.Set(static_cast<rlim_t>(grown))); // the next commit cannot grow the log
+        }
+        take(taken + 1);
+        QTRY_COMPARE(held.size(), 1);
+        QVERIFY2(
+            held.first().first().toString().contains(fault == "size" ? "Ошибка записи" : "нельзя записать"),
+            qPrintable(held.first().first().toString()));
+        QVERIFY(!j.Working());
+        take(100);
+        QTest::qWait(500); // tries that fail meanwhile
+        QCOMPARE(held.size(), 1);
+        if (fault == "size")
+            QCOMPARE(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("10"));
+        else
+            QVERIFY(!QFile::exists(path));
+
+        limit.Lift();
+        if (readOnly)
+            readOnly->Lift();
+        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 5000);
+        // Caught up while the run goes on: a crash from here on loses none of them.
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("100"), 5000);
+        take(110);
+        QVERIFY(j.Finish(Started.addSecs(600)));
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(failed.size(), 0);
+        // Reading n holds the values of the n-th taken: none missing, none twice, none out of order.
+        QCOMPARE(Cell(path, "SELECT count(*) || ' ' || sum(rh = n * 10) || ' ' || sum(since = n * 3000)"
+                            " FROM reading"),
+                 QStringLiteral("110 110 110"));
+        QCOMPARE(Cell(path, "SELECT clean FROM sessions"), QStringLiteral("1"));
+        QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+#endif
+    }
+
+    // Another program writes a session of the same journal (a user who started the program twice, or two
+    // meters at two workplaces): a program that starts meanwhile does not take it for cut short, the list
+    // shows it as written now, and it cannot be deleted. Once its program is gone, killed or ended, it is
+    // what it is: cut short (marked so by the next start) or ended normally, and it can be deleted.
+    void aSessionThatAnotherProgramWritesIsLeftAlone_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("its program is killed") << true;
+        QTest::newRow("its program ends normally") << false;
+    }
+    void aSessionThatAnotherProgramWritesIsLeftAlone() {
+        QFETCH(bool, killed);
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
-        Journal j(path, Started, nullptr, 12); // a file of 12 pages: the disk is full after a few hundred
-        QSignalSpy failed(&j, &Journal::Failed);
-        int posted = 0;
-        for (; posted < 5000 && failed.isEmpty(); ++posted) {
-            Reading r;
-            r.at = Moment::FromCivil(2026, 12, 13, 0, 0, posted);
-            r.held.fill(static_cast<float>(posted));
-            j.AddReading(r);
-            QVERIFY(Settle(j));
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZEVADAV_HOLD_SESSION", path);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(QString::fromLatin1(other.readLine()).trimmed(), QStringLiteral("session 1"));
+        {
+            Journal second(path, Started.addSecs(10));
+            QSignalSpy opened(&second, &Journal::Opened);
+            QVERIFY(Settle(second));
+            QCOMPARE(opened.first().at(0).toInt(), 0); // nothing taken for cut short
+            JournalReader reader(path);
+            auto sessions = reader.Sessions(); // newest first: this one, then the other program's
+            QCOMPARE(sessions.size(), std::size_t{2});
+            QVERIFY(sessions[1].live && !sessions[1].clean.has_value());
+            QVERIFY(sessions[0].live); // this program's own
+            const Sql::Result refused = reader.Delete(1);
+            QCOMPARE(refused.fault(), Sql::Fault::Busy);
+            QCOMPARE(reader.Sessions()[1].readings, 5);
+            QVERIFY(second.Finish(Started.addSecs(20)));
         }
-        QCOMPARE(failed.size(), 1);
-        QVERIFY2(failed.first().first().toString().startsWith("Диск заполнен"),
-                 qPrintable(failed.first().first().toString()));
-        j.AddReading(Reading{});
-        QVERIFY(Settle(j));
-        QCOMPARE(failed.size(), 1); // told once
-        const int kept = Cell(path, "SELECT count(*) FROM readings").toInt();
-        QVERIFY2(kept > 100 && kept == posted - 1, qPrintable(QString("%1 of %2").arg(kept).arg(posted)));
-        QCOMPARE(Cell(path, "SELECT CAST(max(thc) - min(thc) + 1 AS INTEGER) FROM readings").toInt(),
-                 kept); // none missing
-        QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        if (killed)
+            other.kill();
+        else
+            other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        JournalReader reader(path);
+        QVERIFY(!reader.Sessions()[1].live);
+        {
+            Journal third(path, Started.addSecs(30));
+            QSignalSpy opened(&third, &Journal::Opened);
+            QVERIFY(Settle(third));
+            QCOMPARE(opened.first().at(0).toInt(), killed ? 1 : 0);
+        }
+        QCOMPARE(Cell(path, "SELECT clean || ' ' || (SELECT count(*) FROM reading WHERE session = 1)"
+                            " FROM session WHERE id = 1"),
+                 QStringLiteral("%1 5").arg(killed ? 0 : 1));
+        QVERIFY(!QFile::exists(SessionLockPath(path, 1)));
+        QVERIFY(reader.Delete(1).ok());
+    }
+
+    // A clock set back an hour during a session: every reading keeps the wall time it was taken at, the
+    // steady times between them come back as they passed, and the session's length is not negative.
+    void theClockSetBackMovesNoDuration() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Journal j(path, Started);
+            for (int i = 0; i < 5; ++i) {
+                Reading r = Numbered(i);
+                if (i >= 3)
+                    r.at = r.at.plusSeconds(-3600);
+                j.AddReading(r);
+            }
+            j.Finish(Started.addSecs(15 - 3600));
+        }
+        QCOMPARE(Cell(path, "SELECT group_concat(substr(taken_at, 12), ' ') FROM readings"),
+                 QStringLiteral("09:14:05 09:14:08 09:14:11 08:14:14 08:14:17"));
+        QCOMPARE(Cell(path, "SELECT ended_at || ' ' || (duration BETWEEN 0 AND 60) FROM sessions"),
+                 QStringLiteral("2026-12-13T08:14:20 1"));
+        MeasurementRun run;
+        QVERIFY(JournalReader(path).Load(1, run).ok());
+        QCOMPARE(run.live().size(), std::size_t{5});
+        for (std::size_t i = 0; i < 5; ++i)
+            QCOMPARE(run.live().at(i).steadyMs, std::int64_t(3000 * i));
+        QCOMPARE(run.live().at(3).at, Numbered(3).at.plusSeconds(-3600));
     }
 };
 
-QTEST_MAIN(TestJournal)
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (const QString path = qEnvironmentVariable("ZEVADAV_HOLD_SESSION"); !path.isEmpty())
+        return HoldSession(path);
+    TestJournal test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_journal.moc"

@@ -431,6 +431,49 @@ private slots:
         QCOMPARE(rig.button()->text(), QString(periodAfter ? "Стоп" : "Старт"));
     }
 
+    // The computer's clock set while the window 08:30-09:00 is open (it opened at 08:30:10; before
+    // seconds pass, the clock is moved by shift, then after seconds pass). Readings are taken only while
+    // the clock shows a time inside the window, and an opening lasts its own length, thirty minutes on a
+    // steady clock, however the clock is set.
+    void timedWindowWithTheClockSet_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("intervalAfter");
+        QTest::addColumn<bool>("periodAfter");
+        QTest::newRow("set back an hour, out of it: no reading") << 600 << -3600 << 0 << false << true;
+        QTest::newRow("... until the clock shows its start again") << 600 << -3600 << 3000 << true << true;
+        QTest::newRow("set back five minutes, inside: open") << 600 << -300 << 1170 << true << true;
+        QTest::newRow("... and closed once its thirty minutes have passed")
+            << 600 << -300 << 1190 << false << false;
+        QTest::newRow("set forward past its end: closed") << 600 << 3600 << 0 << false << false;
+    }
+    void timedWindowWithTheClockSet() {
+        QFETCH(int, before);
+        QFETCH(int, shift);
+        QFETCH(int, after);
+        QFETCH(bool, intervalAfter);
+        QFETCH(bool, periodAfter);
+        Rig rig;
+        rig.options.findChild<MaskEdit*>("MaskEditTimeN")->setText("08:30");
+        rig.options.findChild<MaskEdit*>("MaskEditTimeK")->setText("09:00");
+        rig.options.findChild<QCheckBox*>("CheckBoxTimer")->setChecked(true);
+        const QDate day(2026, 12, 8);
+        rig.clock.Set(QDateTime(day, QTime(8, 29, 50)));
+        QVERIFY(rig.press());
+        rig.clock.Set(QDateTime(day, QTime(8, 30, 10)));
+        rig.page().TimerPeriodTimer();
+        QVERIFY(rig.page().TimerInterval->isActive());
+        rig.clock.Advance(before);
+        rig.page().TimerPeriodTimer();
+        rig.clock.Jump(rig.clock.Now().addSecs(shift));
+        rig.page().TimerPeriodTimer();
+        rig.clock.Advance(after);
+        rig.page().TimerPeriodTimer();
+        QCOMPARE(rig.page().TimerInterval->isActive(), intervalAfter);
+        QCOMPARE(rig.page().TimerPeriod->isActive(), periodAfter);
+    }
+
     void firstReadingOfAWindowComesOneIntervalAfterItsStart() {
         Rig rig;
         rig.options.findChild<QSlider*>("TrackBarInterv")->setValue(600);

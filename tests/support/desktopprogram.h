@@ -24,8 +24,8 @@ struct Program {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(ZEVADAV_PATH), {});
-        if (process.waitForStarted(10000))
-            app = desk.application(AppName, 30000);
+        if (process.waitForStarted(10000)) // its own: another program of the same name may run beside it
+            app = desk.application(AppName, 30000, process.processId());
     }
     ~Program() {
         process.kill();

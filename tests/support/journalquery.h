@@ -21,6 +21,10 @@ inline QList<QStringList> Query(const QString& path, const char* sql) {
     return rows;
 }
 
+inline QList<QStringList> Query(const QString& path, const QString& sql) {
+    return Query(path, sql.toUtf8().constData());
+}
+
 // The first row's cells joined by "|", or "(no row)".
 inline QString One(const QString& path, const char* sql) {
     const auto rows = Query(path, sql);
