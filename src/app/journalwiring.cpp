@@ -1,12 +1,14 @@
 #include "journalwiring.h"
 #include "delivery/messages.h"
 #include "journal/journal.h"
+#include "journal/journalreader.h"
+#include "journalview/sessionlistmodel.h"
 #include "monitor/formmain.h"
 #include <QDir>
 #include <utility>
 
 JournalWiring::JournalWiring(Journal& journal, TFMain& main, QObject* parent) : QObject(parent) {
-    connect(&journal, &Journal::Opened, this, [&main](int unfinished, const QString& setAside) {
+    connect(&journal, &Journal::Opened, this, [&main, &journal](int unfinished, const QString& setAside) {
         if (!setAside.isEmpty()) {
             main.ShowNotice(QStringLiteral("Повреждённый журнал отложен, начат новый"));
             Messages::show(QMessageBox::Warning, Caption,
@@ -15,6 +17,8 @@ JournalWiring::JournalWiring(Journal& journal, TFMain& main, QObject* parent) : 
                                .arg(QDir::toNativeSeparators(setAside)));
         } else if (unfinished > 0) {
             main.ShowNotice(TextKept);
+            // Told in a message the user closes, by session and what it kept, not only in passing.
+            Messages::show(QMessageBox::Information, Caption, KeptText(journal));
         }
     });
     // A fault that can pass: one message box in the run, the status bar every time, and when it has passed.
@@ -33,4 +37,17 @@ JournalWiring::JournalWiring(Journal& journal, TFMain& main, QObject* parent) : 
                        text + QStringLiteral("\nПрограмма работает дальше, но показания и записи в журнал "
                                              "больше не сохраняются."));
     });
+}
+
+QString JournalWiring::KeptText(const Journal& journal) {
+    QStringList kept;
+    const std::vector<std::int64_t>& ids = journal.Interrupted();
+    for (const SessionSummary& s : JournalReader(journal.Path()).Sessions())
+        if (std::find(ids.begin(), ids.end(), s.id) != ids.end())
+            kept.prepend(QStringLiteral("сеанс № %1 от %2: показаний %3, записей логгера %4")
+                             .arg(s.id)
+                             .arg(SessionListModel::DateTimeText(s.started))
+                             .arg(s.readings)
+                             .arg(s.records));
+    return TextKept + QStringLiteral(":\n") + kept.join(QLatin1Char('\n'));
 }

@@ -15,6 +15,8 @@ public:
     inline static const QString TextKept =
         QStringLiteral("Предыдущий сеанс не был завершён; его данные сохранены в журнале");
     inline static const QString TextOff = QStringLiteral("Журнал не ведётся");
+    // The message that names each session kept from a run that did not end, and what it kept.
+    static QString KeptText(const Journal& journal);
     inline static const QString TextHeld = QStringLiteral("Журнал временно не пишется");
     inline static const QString TextResumed = QStringLiteral("Журнал снова ведётся");
 

@@ -63,6 +63,7 @@ void Journal::report(const JournalWriter::Event& event) {
     switch (event.kind) {
     case Kind::Opened:
         session_ = event.session;
+        interrupted_ = event.opening.interrupted;
         emit Opened(event.opening.unfinished, event.opening.setAside);
         break;
     case Kind::Held:

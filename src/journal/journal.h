@@ -55,6 +55,8 @@ public:
     // Waits until everything handed over so far is committed (or dropped after a fault that cannot pass);
     // false when the time ran out or a fault holds the writer.
     bool WaitWritten(int timeoutMs) const;
+    // The earlier sessions this run found without an end, their programs gone, and marked (once Opened).
+    const std::vector<std::int64_t>& Interrupted() const { return interrupted_; }
 
 signals:
     // The file is open and the session begun. unfinished: earlier runs whose programs ended without ending
@@ -77,6 +79,7 @@ private:
     QString path_;
     QElapsedTimer steady_; // the session's length
     std::optional<std::int64_t> session_;
+    std::vector<std::int64_t> interrupted_;
     QString failure_, heldBy_;
     const MeasurementRun* run_ = nullptr;
     // The first reading and record of the run's stores that the writer did not take, while there are some.

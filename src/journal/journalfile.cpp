@@ -202,8 +202,9 @@ SessionBegun BeginSession(Sql::Connection& db, const QString& path, Moment start
         lock.Release(true);
         if (!db.autocommit())
             db.exec("ROLLBACK");
-        return {b.result, 0, 0};
+        return {b.result, 0, 0, {}};
     }
     b.unfinished = static_cast<int>(gone.size());
+    b.interrupted = gone;
     return b;
 }

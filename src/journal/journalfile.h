@@ -15,6 +15,7 @@ struct JournalOpening {
     Sql::Fault fault = Sql::Fault::None;
     QString setAside;   // the new name of a damaged file that was set aside, else empty
     int unfinished = 0; // earlier runs whose programs are gone without ending them, marked so now
+    std::vector<std::int64_t> interrupted; // their sessions
 };
 
 JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now);
@@ -26,6 +27,7 @@ struct SessionBegun {
     Sql::Result result;
     std::int64_t session = 0;
     int unfinished = 0;
+    std::vector<std::int64_t> interrupted;
 };
 SessionBegun BeginSession(Sql::Connection& db, const QString& path, Moment started, SessionLock& lock);
 

@@ -26,6 +26,7 @@ SessionWriter::Outcome SessionWriter::open(JournalOpening& how) {
     session_ = begun.session;
     how = opening_;
     how.unfinished = begun.unfinished;
+    how.interrupted = begun.interrupted;
     // Columns by name: a later version may add some. A row that went in before a fault is replaced by the
     // same row when it is written again.
     reading_ = db_.prepare("INSERT OR REPLACE INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, "

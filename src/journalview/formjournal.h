@@ -1,5 +1,6 @@
 #pragma once
 #include "journal/journalreader.h"
+#include "sessionchart.h"
 #include <QWidget>
 #include <array>
 #include <memory>

@@ -9,6 +9,14 @@ class QCategoryAxis;
 class RowStore;
 class WindowedChartView;
 
+// What the session chart shows of a store: its THC values in time order, from its first moment, and their
+// span. Made anywhere (a session's reading thread), shown on the window's.
+struct SessionChartValues {
+    Moment origin;                                  // the moment at X = 0
+    std::vector<std::pair<double, double>> values; // (X seconds, THC), in time order
+    double lo = 10, hi = 30;                        // the values' span
+};
+
 // The THC index of a session's readings or records over a real time axis, as the report draws it: the
 // values in time order (records come in the order of their downloads), ticks at round minutes or hours
 // labelled below, the temperature scale in round steps. Zoom and pan are the chart's own; what is in view
@@ -18,13 +26,7 @@ class SessionChart : public QObject {
 public:
     explicit SessionChart(WindowedChartView* view);
 
-    // What the chart shows of a store: its THC values in time order, from its first moment, and their
-    // scale. Made anywhere (a session's reading thread), shown on the window's.
-    struct Prepared {
-        Moment origin;                                  // the moment at X = 0
-        std::vector<std::pair<double, double>> values; // (X seconds, THC), in time order
-        double lo = 10, hi = 30;                        // the values' span
-    };
+    using Prepared = SessionChartValues;
     static Prepared Prepare(const RowStore& rows);
     // Shows what was prepared (which must outlive the showing).
     void Show(const Prepared& prepared);

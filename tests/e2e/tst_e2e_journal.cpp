@@ -215,6 +215,15 @@ private slots:
         QVERIFY(again.app);
         QVERIFY(again.statusSays(JournalWiring::TextKept, 10000));
         QCOMPARE(One(journal, "SELECT clean, ended_at FROM sessions WHERE id = 1"), QStringLiteral("0|"));
+        // A message that stays until it is closed names the session kept and what it holds.
+        const QString started = QDateTime::fromString(One(journal, "SELECT started_at FROM sessions WHERE id = 1"),
+                                                      Qt::ISODate)
+                                    .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        const QString kept = QStringLiteral("%1:\nсеанс № 1 от %2: показаний %3, записей логгера 25")
+                                 .arg(JournalWiring::TextKept, started)
+                                 .arg(readings.size());
+        QVERIFY2(desk.waitFor(*again.app, kept, QStringLiteral("label"), 10000), qPrintable(kept));
+        QVERIFY(again.press(QStringLiteral("OK"), QStringLiteral("push button")));
         QVERIFY(again.press(QStringLiteral("Журнал"), QStringLiteral("menu item")));
         QVERIFY(desk.waitFor(*again.app, QStringLiteral("Журнал замеров"), {}, 10000));
         QVERIFY(Quit(again));
