@@ -9,7 +9,7 @@
 // "journal" runs floor, then the paced download through the window without and with the journal, as the
 // program keeps it (every record committed to a journal file in a temporary folder).
 #include "app/journalwiring.h"
-#include "data/loggerstore.h"
+#include "data/measurementrun.h"
 #include "data/readingstore.h"
 #include "emulatorprocess.h"
 #include "journal/journal.h"
@@ -157,17 +157,17 @@ int run(bool paced, int records, int adapterMs = 0, bool journaled = false) {
     link.PublishFound(1);
     LinkOwner owner(link);
     NullSearch search;
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
     TFOptions settings;
-    TFMain window({owner, search, live, logger, settings});
+    TFMain window({owner, search, run, settings});
     QTemporaryDir journalFolder;
     std::unique_ptr<Journal> journal;
     std::unique_ptr<JournalWiring> wiring;
     if (journaled) {
         journal = std::make_unique<Journal>(journalFolder.filePath(QStringLiteral("journal.sqlite")),
                                             QDateTime::currentDateTime());
-        wiring = std::make_unique<JournalWiring>(*journal, live, logger, window, owner);
+        journal->Follow(run);
+        wiring = std::make_unique<JournalWiring>(*journal, window);
     }
     window.show();
     QElapsedTimer timer;
@@ -177,7 +177,7 @@ int run(bool paced, int records, int adapterMs = 0, bool journaled = false) {
         return -1;
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     lastSeconds = seconds;
-    const int rows = static_cast<int>(logger.size());
+    const int rows = static_cast<int>(run.logger().size());
     if (journal && (!journal->Finish(QDateTime::currentDateTime()) || !journal->Failure().isEmpty()))
         std::printf("the journal failed: %s\n", qPrintable(journal->Failure()));
     const double WireSeconds = wireSeconds(records);

@@ -1,14 +1,11 @@
-// Export of a long live run to the spreadsheet file: the automation calls of every cell, then the .xlsx
-// written by the file backend, with the progress window as the user gets it.
+// Export of a long live run to the spreadsheet file: every cell entered through libxlsxwriter, then the
+// .xlsx file closed and read back, with the progress window as the user gets it.
 //   QT_QPA_PLATFORM=offscreen bench_export [readings [folder to keep the file in]]
-#include "data/loggerstore.h"
+#include "data/measurementrun.h"
 #include "data/quantities.h"
-#include "data/readingstore.h"
 #include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
-#include "export/xlsxautomation.h"
-#include "monitor/livepage.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -56,14 +53,16 @@ int main(int argc, char** argv) {
             return QMessageBox::Ok;
         });
 
-    ReadingStore live;
+    MeasurementRun run;
     for (int i = 0; i < count; ++i) {
         const float rh =
             i % 97 == 0 ? 0.0f : 20.0f + static_cast<float>(i % 600) * 0.1f; // some without dew point
         const LiveQuantities q = ComputeLive(
             {rh, -10.0f + static_cast<float>(i % 400) * 0.1f, 5.0f + static_cast<float>(i % 700) * 0.1f});
-        live.append(LivePage::MakeReading(
-            q, QDateTime(QDate(2026, 12, 13), QTime::fromMSecsSinceStartOfDay((i * 3 % 86400) * 1000))));
+        Reading r;
+        r.at = Moment::FromCivil(2026, 12, 13, 0, 0, i * 3 % 86400);
+        r.held = HeldValues(q);
+        run.live().append(r);
     }
 
     QTemporaryDir dir;
@@ -71,16 +70,14 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint64 openedMs = -1;
     QString opened;
-    XlsxAutomation excel(folder, [&](const QString& path) {
+    TimedProgress progress(clock);
+    const auto opener = [&](const QString& path) {
         openedMs = clock.elapsed();
         opened = path;
         return true; // nothing is started
-    });
-    TimedProgress progress(clock);
-    AutoRef xlsApp, xlsSheet;
-    const LoggerStore logger;
+    };
     clock.start();
-    XlsExport(excel, xlsApp, xlsSheet, &progress).Run(0, live, logger);
+    XlsExport(folder, opener, nullptr, &progress).Run(0, run);
     const qint64 totalMs = clock.elapsed();
 
     if (opened.isEmpty()) {
@@ -88,8 +85,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("readings:                 %d (%lld cells)\n", count, 10LL * count + 11);
-    std::printf("automation calls:         %lld ms\n", progress.cellsDoneMs);
-    std::printf("file written:             %lld ms (%lld bytes)\n", openedMs - progress.cellsDoneMs,
+    std::printf("cells entered:            %lld ms\n", progress.cellsDoneMs);
+    std::printf("file closed, read back:   %lld ms (%lld bytes)\n", openedMs - progress.cellsDoneMs,
                 static_cast<long long>(QFileInfo(opened).size()));
     std::printf("whole export:             %lld ms (target at most 15000 ms)\n", totalMs);
     std::printf("progress window shown:    %s\n", progress.shown ? "yes" : "no");

@@ -6,6 +6,7 @@
 #include "journal/journal.h"
 #include "journal/journalschema.h"
 #include "journal/sqlite.h"
+#include "journalfill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,43 +18,9 @@
 #include <vector>
 
 namespace {
-// A room drifting slowly, as the meter emulator's: every value differs from the one before.
-Reading makeReading(int i) {
-    Reading r;
-    r.julianDay = static_cast<std::int32_t>(QDate(2026, 12, 13).toJulianDay()) + i / 28800;
-    r.secondOfDay = (i * 3) % 86400;
-    const float wave = static_cast<float>(std::sin(i / 50.0));
-    r.held = {19.2f + wave, 18.9f + wave, 44.9f + 2 * wave, 23.2f + wave, 26.1f + wave,
-              16.2f + wave, 10.6f + wave, 27.8f + wave,     27.7f + wave};
-    return r;
-}
-
-// Readings put straight into the file, in one transaction, as earlier sessions would have left them.
-bool prefill(const QString& path, int count) {
-    {
-        Journal journal(path, QDateTime::currentDateTime());
-        journal.Finish(QDateTime::currentDateTime());
-    }
-    Sql::Connection db;
-    if (!db.open(path, Sql::Connection::Mode::ReadWrite).ok() || !db.exec("BEGIN").ok())
-        return false;
-    auto insert = db.prepare("INSERT INTO reading (session, n, t, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-                             " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < count; ++i) {
-        const Reading r = makeReading(i);
-        insert.bind(1, i).bind(2, JournalSchema::LocalSeconds(r.julianDay, r.secondOfDay));
-        for (int c = 0; c < Reading::Count; ++c)
-            insert.bindTenths(3 + c, r.held[c]);
-        if (!insert.step().ok())
-            return false;
-        insert.reset();
-    }
-    return db.exec("COMMIT").ok();
-}
-
 void timeReadings(const QString& path, int held, int timed) {
     Journal journal(path, QDateTime::currentDateTime());
-    journal.AddReading(makeReading(0));
+    journal.AddReading(MakeReading(0));
     const bool written = journal.WaitWritten(30000);
     QCoreApplication::processEvents(); // the writer's report of the opened file
     if (!written || !journal.Working()) {
@@ -64,7 +31,7 @@ void timeReadings(const QString& path, int held, int timed) {
     QElapsedTimer t;
     for (int i = 1; i <= timed; ++i) {
         t.start();
-        journal.AddReading(makeReading(held + i));
+        journal.AddReading(MakeReading(held + i));
         handOver.push_back(static_cast<double>(t.nsecsElapsed()) / 1000);
         journal.WaitWritten(30000);
         us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000);
@@ -87,7 +54,7 @@ void bytesPerReading(const QString& path, int count) {
     {
         Journal journal(path, QDateTime::currentDateTime());
         for (int i = 0; i < count; ++i)
-            journal.AddReading(makeReading(i));
+            journal.AddReading(MakeReading(i));
         journal.Finish(QDateTime::currentDateTime(), 600000);
     }
     const qint64 bytes = QFileInfo(path).size();
@@ -104,7 +71,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     for (const int held : {1000, 1000000}) {
         const QString path = dir.filePath(QStringLiteral("held-%1.sqlite").arg(held));
-        if (!prefill(path, held)) {
+        if (!Prefill(path, held)) {
             std::printf("could not fill %s\n", qPrintable(path));
             return 1;
         }

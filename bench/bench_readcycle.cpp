@@ -1,7 +1,7 @@
 // The display update of one read cycle (store append, table row, nine series, six axes, repaint) with
 // 1 000 and with 1 000 000 readings already held, and the memory each held reading costs.
 //   QT_QPA_PLATFORM=offscreen bench_readcycle [cycles]
-#include "data/loggerstore.h"
+#include "data/measurementrun.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
 #include "link/linkowner.h"
@@ -55,10 +55,9 @@ Result measure(std::size_t held, int cycles, bool tableShown = false) {
     LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
     LinkOwner owner(link);
     NullSearch search;
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
     TFOptions options;
-    TFMain window({owner, search, live, logger, options});
+    TFMain window({owner, search, run, options});
     LivePage& page = window.Live();
     window.show();
     if (tableShown)
@@ -66,8 +65,14 @@ Result measure(std::size_t held, int cycles, bool tableShown = false) {
     QApplication::processEvents();
     const long before = residentBytes();
     const QDateTime t(QDate(2026, 12, 13), QTime(12, 0, 0));
+    const auto reading = [&t](const LiveQuantities& q) {
+        Reading r;
+        r.at = Moment::FromDateTime(t);
+        r.held = HeldValues(q);
+        return r;
+    };
     for (std::size_t i = 0; i < held; ++i)
-        live.append(LivePage::MakeReading(sample(static_cast<int>(i)), t));
+        run.AddReading(reading(sample(static_cast<int>(i))));
     QApplication::processEvents();
     const long after = residentBytes();
 
@@ -84,10 +89,10 @@ Result measure(std::size_t held, int cycles, bool tableShown = false) {
     for (int i = 0; i < cycles; ++i) {
         QElapsedTimer part;
         part.start();
-        live.append(LivePage::MakeReading(sample(i), t));
+        run.AddReading(reading(sample(i)));
         table += part.nsecsElapsed();
         part.restart();
-        const double last = static_cast<double>(live.size() - 1);
+        const double last = static_cast<double>(run.live().size() - 1);
         for (WindowedChartView* chart : page.LiveCharts())
             chart->showXWindow(last - 100, last);
         charts += part.nsecsElapsed();

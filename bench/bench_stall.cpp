@@ -3,7 +3,7 @@
 // meter: with the exchange run on the window's own thread (as every exchange used to run), and through
 // the main window's live page, whose exchanges the link owner runs on its own thread.
 //   QT_QPA_PLATFORM=offscreen bench_stall [rounds]
-#include "data/loggerstore.h"
+#include "data/measurementrun.h"
 #include "data/readingstore.h"
 #include "emulatorprocess.h"
 #include "link/exchanges.h"
@@ -48,10 +48,9 @@ double stall(bool onWindowThread, double& cycleMs) {
     link.PublishFound(1);
     LinkOwner owner(link);
     NullSearch search;
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
     TFOptions options;
-    TFMain window({owner, search, live, logger, options});
+    TFMain window({owner, search, run, options});
     window.show();
     QTest::qWait(100);
     StallWatch watch;

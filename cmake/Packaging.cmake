@@ -38,6 +38,8 @@ install(FILES resources/fonts/GOST_type_A.ttf resources/fonts/Digirtu_.ttf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fonts/truetype/zevadav)
 # FTDI adapters at 1 ms latency from the moment they are plugged in (udev reads /usr/lib/udev/rules.d).
 install(FILES packaging/udev/60-zevadav-usb-serial-latency.rules DESTINATION lib/udev/rules.d)
+# The norm tables are compiled into the program; this copy is for a laboratory to start its own from.
+install(FILES resources/norms/microclimate-norms.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zevadav/examples)
 install(FILES packaging/debian/copyright packaging/debian/README.Debian
               ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zevadav)

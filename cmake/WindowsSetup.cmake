@@ -60,6 +60,8 @@ install(FILES ${zevadav_liberation} DESTINATION fonts)
 # Under the names the program itself writes them by when it installs a missing face.
 install(FILES resources/fonts/GOST_type_A.ttf DESTINATION fonts RENAME GOST_type_A.TTF)
 install(FILES resources/fonts/Digirtu_.ttf DESTINATION fonts)
+# The norm tables are compiled into the program; this copy is for a laboratory to start its own from.
+install(FILES resources/norms/microclimate-norms.txt DESTINATION norms)
 # The program and Qt Charts are under the GPL 3, Qt's base under the LGPL 3; the faces under their own.
 install(FILES resources/fonts/OFL.txt resources/fonts/osifont-LICENSE.txt /usr/share/common-licenses/GPL-3
               /usr/share/common-licenses/LGPL-3

@@ -10,6 +10,7 @@ installed_files() {
     echo "$PROGRAM_DIR/uninstall.exe"
     echo "$PROGRAM_DIR/qt.conf"
     echo "$PROGRAM_DIR/translations/qtbase_ru.qm"
+    echo "$PROGRAM_DIR/norms/microclimate-norms.txt"
     echo "$PROGRAM_DIR/platforms/qwindows.dll"
     echo "$PROGRAM_DIR/styles/qwindowsvistastyle.dll"
     local dll face

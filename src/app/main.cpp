@@ -2,12 +2,12 @@
 #include "about/formlogo.h"
 #include "application.h"
 #include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "delivery/messages.h"
 #include "export/uxls.h"
 #include "identity/forminfo.h"
 #include "journal/journal.h"
+#include "journal/protocolregister.h"
 #include "journalview/formjournal.h"
 #include "journalwiring.h"
 #include "link/linkowner.h"
@@ -17,6 +17,7 @@
 #include "platform/faces.h"
 #include "platform/fonts.h"
 #include "platform/qttranslations.h"
+#include "protocol/protocolbook.h"
 #include "rcpthread.h"
 #include "rememberedsettings.h"
 #include "settings/formoptions.h"
@@ -51,11 +52,16 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     try {
         // Declared in the order in which each needs the ones before it, so that every object goes before
-        // what it points at: the windows first, then the search, the link owner, the stores.
-        ReadingStore live;
-        LoggerStore logger;
+        // what it points at: the windows first, then the search, the link owner, the run.
+        MeasurementRun run;
         // The run's session begins now; the journal's file is opened on its own thread meanwhile.
         Journal journal(Journal::DefaultPath(), QDateTime::currentDateTime());
+        // The laboratory's details and the protocols' numbers, which the journal keeps so that none is
+        // given twice; every assessment window writes its protocols by it.
+        JournalProtocolNumbers protocolNumbers(journal.Path());
+        ProtocolBook book;
+        book.SetNumbers(&protocolNumbers);
+        ProtocolBook::SetProgram(&book);
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
@@ -65,32 +71,24 @@ int main(int argc, char** argv) {
         MyThread search(link, &owner); // created, not yet running: the main window starts it
         XlsProtocolExport exporter;
 
-        TFStat FStat(&live);
+        TFStat FStat(&run.live());
         TFOptions FOptions;
         TFLogo FLogo;
         TFHelp FHelp;
-        TFAssess FAssess(&live, &logger);
+        TFAssess FAssess(&run);
         TFJournal FJournal(&journal, &exporter);
         TFInfo FInfo;
-        TFMain FMain({owner, search, live, logger, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter,
-                      &FJournal, &FInfo});
+        TFMain FMain(
+            {owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal, &FInfo});
         OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo});
-        // The assessment's report names the meter as the identification found it.
-        QObject::connect(&FMain, &TFMain::MeterIdentified, &FAssess,
-                         [&] { FAssess.SetMeterIdentity(FMain.MeterModel(), FMain.MeterConfig()); });
-        const JournalWiring journalWiring(journal, live, logger, FMain, owner);
+        journal.Follow(run);
+        const JournalWiring journalWiring(journal, FMain);
         // Who measured what and where: the point and height go with every value taken from now on, the
         // identity to the report and to the session in the journal.
-        const auto identityChange = [&](const MeasurementIdentity& identity) {
-            live.SetPoint(identity.point());
-            logger.SetPoint(identity.point());
-            FAssess.SetIdentity(identity);
-            journal.SetIdentity(identity);
-        };
-        QObject::connect(&FInfo, &TFInfo::IdentityChange, &FMain, identityChange);
+        QObject::connect(&FInfo, &TFInfo::IdentityChange, &run, &MeasurementRun::SetIdentity);
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
         const RememberedSettings remembered(settings, FOptions, FAssess, FInfo);
-        identityChange(FInfo.Identity());
+        run.SetIdentity(FInfo.Identity());
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();

@@ -1,15 +1,14 @@
 #include "formassess.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
-#include "data/points.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "data/timesource.h"
-#include "delivery/desktopopener.h"
+#include "delivery/deliver.h"
 #include "delivery/messages.h"
 #include "delivery/protocolfolder.h"
+#include "norms/verdicttext.h"
+#include "protocol/formprotocol.h"
 #include "toolkit/windowlook.h"
-#include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QShowEvent>
 
@@ -25,24 +24,24 @@ void SetFontSize(QWidget* w, int pixels, bool bold) {
 }
 } // namespace
 
-TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget* parent)
+TFAssess::TFAssess(const MeasurementRun* run, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      live_(live), logger_(logger) {
+      run_(run), normsPath_(LaboratoryNormsPath()), norms_{ShippedNorms(), {}, {}} {
     setObjectName(QStringLiteral("FAssess"));
     ui.setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
 
-    for (const ThcNorm& norm : ThcNorms())
-        ui.ComboBoxCategory->addItem(norm.category);
+    for (const QString& category : CategoryNames())
+        ui.ComboBoxCategory->addItem(category);
     ui.ComboBoxCategory->setCurrentIndex(0);
     ui.TimeEditFrom->setTime(QTime(8, 0));
     ui.TimeEditTo->setTime(QTime(17, 0));
     ui.TimeEditFrom->setEnabled(false);
     ui.TimeEditTo->setEnabled(false);
     ui.LabelAirNote->setText(ThcAirSpeedNote());
-    ui.LabelSource->setText(QStringLiteral("Нормы: ") + ThcNormSource());
+    ui.LabelSource->setWordWrap(true);
 
     for (QLabel* value : {ui.LabelMin, ui.LabelMean, ui.LabelMax}) {
         SetFontSize(value, 17, true);
@@ -55,13 +54,16 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     QPalette red = ui.LabelWWarning->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     ui.LabelWWarning->setPalette(red);
+    ui.LabelNormsRefused->setPalette(red);
+    SetFontSize(ui.LabelWorkplaceClass, 12, true);
 
     refresh_.setSingleShot(true);
     refresh_.setInterval(RefreshDelayMs);
     ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime,
-                ui.TimeEditFrom, ui.TimeEditTo, ui.ButtonReport, ui.ButtonClose});
+                ui.TimeEditFrom, ui.TimeEditTo, ui.TreePoints, ui.ButtonProtocol, ui.ButtonReport,
+                ui.ButtonClose});
     connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
-    SetStores(live_, logger_);
+    SetRun(run_);
 
     connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::AssessRefresh);
     connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::AssessRefresh);
@@ -75,22 +77,40 @@ TFAssess::TFAssess(const ReadingStore* live, const LoggerStore* logger, QWidget*
     connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::SettingsChanged);
     connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::SettingsChanged);
     connect(ui.ButtonReport, &QPushButton::clicked, this, &TFAssess::ButtonReportClick);
+    connect(ui.ButtonProtocol, &QPushButton::clicked, this, &TFAssess::ButtonProtocolClick);
+    connect(&Book(), &ProtocolBook::Changed, this, &TFAssess::SettingsChanged);
+    readNorms();
     connect(ui.ButtonClose, &QPushButton::clicked, this, &TFAssess::ButtonCloseClick);
     AssessRefresh();
 }
 
-void TFAssess::SetStores(const ReadingStore* live, const LoggerStore* logger) {
+TFAssess::~TFAssess() = default;
+
+void TFAssess::SetRun(const MeasurementRun* run) {
     disconnect(liveAppended_);
     disconnect(loggerAppended_);
-    live_ = live;
-    logger_ = logger;
-    if (live_)
+    disconnect(assigned_);
+    disconnect(identityChanged_);
+    run_ = run;
+    if (run_) {
+        // A span credited to another point is judged again, point by point.
+        assigned_ = connect(run_, &MeasurementRun::PointAssigned, this, [this] {
+            tallied_.reset();
+            if (isVisible())
+                AssessRefresh();
+        });
+        // The period of the year and the instrument come with the identity.
+        identityChanged_ = connect(run_, &MeasurementRun::IdentityChanged, this, [this] {
+            if (protocol_)
+                protocol_->SetSerialNumber(run_->identity().serialNumber);
+            AssessRefresh();
+        });
         liveAppended_ =
-            connect(live_, &ReadingStore::Appended, this, [this] { dataAppended(ThcData::Live); });
-    if (logger_)
+            connect(&run_->live(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Live); });
         loggerAppended_ =
-            connect(logger_, &LoggerStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
-    tallied_.reset(); // the tally was of the other stores
+            connect(&run_->logger(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
+    }
+    tallied_.reset(); // the tally was of another run
     AssessRefresh();
 }
 
@@ -104,6 +124,7 @@ void TFAssess::SaveSettings(QSettings& settings) const {
     settings.setValue(QStringLiteral("Data"),
                       data() == ThcData::Logger ? QStringLiteral("logger") : QStringLiteral("live"));
     settings.endGroup();
+    Book().save(settings);
 }
 
 void TFAssess::RestoreSettings(QSettings& settings) {
@@ -118,15 +139,9 @@ void TFAssess::RestoreSettings(QSettings& settings) {
     else if (data == QLatin1String("live"))
         ui.RadioButtonLive->setChecked(true);
     settings.endGroup();
+    Book().restore(settings);
 }
 
-void TFAssess::SetMeterIdentity(const QString& model, const QString& config) {
-    model_ = model;
-    config_ = config;
-}
-void TFAssess::SetIdentity(const MeasurementIdentity& identity) {
-    identity_ = identity;
-}
 void TFAssess::SetTimeSource(const TimeSource* clock) {
     clock_ = clock;
 }
@@ -136,6 +151,49 @@ void TFAssess::SetReportFolder(const QString& folder) {
 void TFAssess::SetOpener(Opener opener) {
     opener_ = std::move(opener);
 }
+void TFAssess::SetNormsPath(const QString& path) {
+    normsPath_ = path;
+    normsStamp_.clear();
+    readNorms();
+    AssessRefresh();
+}
+void TFAssess::SetProtocolBook(ProtocolBook* book) {
+    disconnect(&Book(), &ProtocolBook::Changed, this, &TFAssess::SettingsChanged);
+    book_ = book;
+    connect(&Book(), &ProtocolBook::Changed, this, &TFAssess::SettingsChanged);
+    protocol_.reset(); // the window edits the book it was made for
+}
+ProtocolBook& TFAssess::Book() const {
+    if (book_)
+        return *book_;
+    return ProtocolBook::Program() ? *ProtocolBook::Program() : ownBook_;
+}
+
+void TFAssess::readNorms() {
+    const QFileInfo file(normsPath_);
+    const QString stamp = file.exists() ? file.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+                                              QString::number(file.size())
+                                        : QString();
+    if (stamp == normsStamp_ && !stamp.isEmpty())
+        return;
+    normsStamp_ = stamp;
+    norms_ = LoadNorms(normsPath_);
+    ui.LabelSource->setText(
+        QStringLiteral("%1. ТНС-индекс: %2.")
+            .arg(NormsOriginText(norms_), SourceText(norms_.tables.sources[NormTables::Thc])));
+    ui.LabelNormsRefused->setText(NormsRefusalText(norms_, normsPath_));
+    // Told once the window stands: a box opened while it is being shown would hold up whatever showed it.
+    if (!norms_.refused.isEmpty() && isVisible())
+        QTimer::singleShot(0, this, [text = NormsRefusalText(norms_, normsPath_)] {
+            Messages::show(QMessageBox::Warning, QStringLiteral("Нормы"), text);
+        });
+}
+
+AssessmentTerms TFAssess::terms() const {
+    const QString period = run_ ? run_->identity().period : QString();
+    return {norms_.tables, PeriodOf(period).value_or(Period::Warm),
+            static_cast<std::size_t>(std::max(0, ui.ComboBoxCategory->currentIndex()))};
+}
 
 void TFAssess::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -143,7 +201,14 @@ void TFAssess::showEvent(QShowEvent* event) {
         FormShow();
 }
 
+void TFAssess::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (protocol_) // the protocol's window belongs to the assessment: it leaves no window behind
+        protocol_->hide();
+}
+
 void TFAssess::FormShow() {
+    readNorms(); // a laboratory may have put its file there meanwhile
     AssessRefresh();
 }
 void TFAssess::ButtonCloseClick() {
@@ -159,6 +224,12 @@ void TFAssess::dataAppended(ThcData from) {
 
 ThcData TFAssess::data() const {
     return ui.RadioButtonLogger->isChecked() ? ThcData::Logger : ThcData::Live;
+}
+
+const RowStore* TFAssess::store() const {
+    if (!run_)
+        return nullptr;
+    return data() == ThcData::Live ? static_cast<const RowStore*>(&run_->live()) : &run_->logger();
 }
 
 std::optional<TimeOfDayRange> TFAssess::timeRange() const {
@@ -178,27 +249,26 @@ QString TFAssess::timeRangeText() const {
 }
 
 TFAssess::Choice TFAssess::choice() const {
-    return {data(), std::max(0, ui.ComboBoxCategory->currentIndex()), timeRange()};
+    return {data(), std::max(0, ui.ComboBoxCategory->currentIndex()), timeRange(), norms_.tables};
 }
 
 void TFAssess::AssessRefresh() {
     refresh_.stop();
     const Choice now = choice();
-    const ThcNorm& norm = ThcNorms()[static_cast<std::size_t>(now.category)];
-    const std::size_t rows =
-        now.data == ThcData::Live ? (live_ ? live_->size() : 0) : (logger_ ? logger_->size() : 0);
+    const ThcNorm norm = ThcNormOf(norms_.tables, static_cast<std::size_t>(now.category));
+    const RowStore* rowStore = store();
+    const std::size_t rows = rowStore ? rowStore->size() : 0;
     if (tallied_ != now || rows < taken_) {
         tallied_ = now;
         tally_.emplace(norm, now.range);
         taken_ = 0;
-        liveSampler_ = LiveSampler();
     }
     for (; taken_ < rows; ++taken_)
-        tally_->add(now.data == ThcData::Live ? liveSampler_(live_->at(taken_))
-                                              : LoggerSample(logger_->at(taken_)));
+        tally_->add(SampleOf(rowStore->row(taken_)));
     figures_ = tally_->figures();
     ui.LabelRange->setText(NormRangeText(norm, RussianUsage()));
     showFigures(rows > 0);
+    showPoints();
 }
 
 void TFAssess::showFigures(bool anyData) {
@@ -208,11 +278,11 @@ void TFAssess::showFigures(bool anyData) {
     const auto celsius = [&](std::int32_t tenths) { return TenthsText(tenths, ru); };
     ui.LabelCount->setText(QStringLiteral("Значений: %1").arg(f.counted()));
     // Records and values of more than one day carry their dates.
-    const bool dated = data() == ThcData::Logger || SampleDateText(f.firstKey) != SampleDateText(f.lastKey);
-    ui.LabelSpan->setText(counted ? QStringLiteral("с %1 по %2")
-                                        .arg(SampleTimeText(data(), f.firstKey, dated),
-                                             SampleTimeText(data(), f.lastKey, dated))
-                                  : QString());
+    const bool dated = data() == ThcData::Logger || f.first.date() != f.last.date();
+    ui.LabelSpan->setText(
+        counted ? QStringLiteral("с %1 по %2")
+                      .arg(SampleTimeText(data(), f.first, dated), SampleTimeText(data(), f.last, dated))
+                : QString());
     ui.LabelExcluded->setText(ExcludedText(f, data()));
     ui.LabelExcluded->setToolTip(QStringLiteral("Не оцениваются значения вне диапазона прибора (RH 0…100 %, "
                                                 "tв и tш −40…160 °С), «нет измерения» (RH и tв равны 0) и "
@@ -248,74 +318,113 @@ void TFAssess::showFigures(bool anyData) {
                                                        "— за один интервал")
                                       : QString());
     ui.LabelWeighted->setToolTip(TimeWeightedNote());
-    // Point by point: the mean over time and its verdict, the first four points and how many more.
-    const PointList* points = data() == ThcData::Live ? (live_ ? &live_->Points() : nullptr)
-                                                      : (logger_ ? &logger_->Points() : nullptr);
-    QStringList lines;
-    for (std::size_t i = 0; i < f.points.size() && i < 4; ++i) {
-        const ThcPointFigures& p = f.points[i];
-        QString verdictText = VerdictText(p, ru);
-        verdictText.replace(QStringLiteral(" допустимых величин"), QString());
-        lines << QStringLiteral("%1: %2 °С, %3")
-                     .arg(points ? points->at(p.point).text() : QString(), TenthsText(p.meanTenths, ru),
-                          verdictText.toLower());
-    }
-    if (f.points.size() > 4)
-        lines << QStringLiteral("и ещё точек: %1").arg(f.points.size() - 4);
-    ui.LabelPoints->setText(lines.join(QLatin1Char('\n')));
     ui.ButtonReport->setEnabled(counted);
 }
 
 void TFAssess::ButtonReportClick() {
+    readNorms();
     AssessRefresh();
     if (figures_.counted() == 0)
         return;
     ThcReport report;
     report.made = clock_ ? clock_->Now() : QDateTime::currentDateTime();
-    report.meterModel = model_;
-    report.meterConfig = config_;
+    if (run_) {
+        report.meterModel = run_->meter().model;
+        report.meterConfig = run_->meter().config;
+        report.identity = run_->identity();
+        report.points = run_->points();
+    }
     report.data = data();
     report.timeRangeText = timeRangeText();
-    report.norm = ThcNorms()[std::max(0, ui.ComboBoxCategory->currentIndex())];
-    std::vector<ThcSample> samples = report.data == ThcData::Live
-                                         ? (live_ ? LiveSamples(*live_) : std::vector<ThcSample>{})
-                                         : (logger_ ? LoggerSamples(*logger_) : std::vector<ThcSample>{});
-    report.figures = JudgeThc(samples, report.norm, timeRange(), true);
-    report.identity = identity_;
-    if (report.data == ThcData::Live && live_)
-        report.points = live_->Points();
-    else if (report.data == ThcData::Logger && logger_)
-        report.points = logger_->Points();
+    report.terms = terms();
+    report.normsOrigin = NormsOriginText(norms_);
+    report.protocol = Book().Details();
+    report.instrument = Book().Instrument(report.identity.serialNumber);
+    const RowStore* rowStore = store();
+    const std::vector<ThcSample> samples = rowStore ? Samples(*rowStore) : std::vector<ThcSample>{};
+    report.figures = JudgeThc(samples, report.norm(), timeRange(), true);
 
+    // The number is taken before the file is written and given back when it is not: no two protocols
+    // share one, and a failed one uses none.
+    report.number = Book().NextNumber(report.made.date());
     const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
-    const QString error = QStringLiteral("Ошибка");
-    if (!QDir().mkpath(folder)) {
-        Messages::show(QMessageBox::Critical, error,
-                       QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)));
-        return;
-    }
     const QString path = NewReportPath(folder, report);
-    QString reason;
-    if (!WriteThcReport(report, path, &reason)) {
-        Messages::show(QMessageBox::Critical, error,
-                       QStringLiteral("Не удалось записать отчёт в файл\n%1\n%2")
-                           .arg(QDir::toNativeSeparators(path), reason));
+    QString workplace = report.identity.workplace.trimmed();
+    if (!report.identity.workplaceNumber.trimmed().isEmpty())
+        workplace += QStringLiteral(", РМ ") + report.identity.workplaceNumber.trimmed();
+    QString refusal, warning;
+    if (!Book().Take({report.number, report.made, workplace, QFileInfo(path).fileName()}, &refusal,
+                     &warning)) {
+        Messages::show(QMessageBox::Warning, QStringLiteral("Ошибка"),
+                       refusal + QStringLiteral(".\nУкажите другой номер в окне «Протокол»."));
         return;
     }
-    lastReport_ = path;
-    const bool homeUnknown = folder_.isEmpty() && HomeFolderUnknown();
-    auto told = [path, homeUnknown](bool opened) {
-        if (!opened)
-            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                           QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n%1")
-                               .arg(QDir::toNativeSeparators(path)));
-        else if (homeUnknown)
-            Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),
-                           QStringLiteral("Домашняя папка пользователя не найдена. Отчёт записан в файл\n%1")
-                               .arg(QDir::toNativeSeparators(path)));
-    };
-    if (opener_)
-        told(opener_(path));
-    else
-        OpenWithDesktop(path, this, told);
+    const Delivery delivery{.noun = QStringLiteral("отчёт"),
+                            .failureCaption = QStringLiteral("Ошибка"),
+                            .writeFailed = QStringLiteral("Не удалось записать отчёт в файл\n%1\n%2"),
+                            .folder = folder,
+                            .opener = opener_,
+                            .context = this};
+    const QString written = Deliver(
+        delivery, [&](const QString& in) { return in == folder ? path : NewReportPath(in, report); },
+        [&](const QString& to, QString* reason) { return WriteThcReport(report, to, reason); });
+    if (written.isEmpty()) {
+        Book().GiveBack(report.number);
+        return;
+    }
+    lastReport_ = written;
+    if (!warning.isEmpty())
+        Messages::show(QMessageBox::Warning, QStringLiteral("Протокол"), warning);
+}
+
+void TFAssess::ButtonProtocolClick() {
+    if (!protocol_) {
+        protocol_ = std::make_unique<TFProtocol>(Book(), this); // goes with this window
+        protocol_->SetTimeSource(clock_);
+    }
+    protocol_->SetSerialNumber(run_ ? run_->identity().serialNumber : QString());
+    protocol_->show();
+    protocol_->raise();
+    protocol_->activateWindow();
+}
+
+void TFAssess::showPoints() {
+    const PointList* points = run_ ? &run_->points() : nullptr;
+    const AssessmentTerms now = terms();
+    assessed_ = AssessPoints(now, figures_);
+    ui.LabelPeriod->setText(
+        QStringLiteral("Период года: %1 (из «Сведения о замере»)").arg(PeriodName(now.period)));
+    // Each point's line and its verdicts; the tree is built again only when they changed, so that a reading
+    // that changes nothing leaves it where the user scrolled.
+    const QLocale& ru = RussianUsage();
+    std::vector<QStringList> shown;
+    for (std::size_t i = 0; i < assessed_.size(); ++i) {
+        const PointAssessment& a = assessed_[i];
+        const ThcPointFigures& f = figures_.points[i];
+        shown.push_back(
+            {QStringLiteral("%1: класс %2")
+                 .arg(points ? points->at(a.point).text() : QString(), WorkClassText(a.workClass)),
+             QStringLiteral("ТНС-индекс %1 °С, %2")
+                 .arg(TenthsText(f.meanTenths, ru), VerdictText(f, ru).toLower()),
+             QStringLiteral("Температура воздуха ") + AirAssessmentText(a),
+             QStringLiteral("Влажность ") + HumidityAssessmentText(a),
+             QStringLiteral("Класс условий труда: ") + WorkClassText(a.workClass),
+             QStringLiteral("Время пребывания: ") + StayAssessmentText(a)});
+    }
+    if (shown != shownPoints_) {
+        shownPoints_ = shown;
+        ui.TreePoints->clear();
+        for (const QStringList& lines : shown) {
+            auto* item = new QTreeWidgetItem(ui.TreePoints, {lines.front()});
+            for (qsizetype k = 1; k < lines.size(); ++k)
+                new QTreeWidgetItem(item, {lines[k]});
+            item->setExpanded(true);
+        }
+    }
+    const WorkplaceAssessment w = AssessWorkplace(assessed_);
+    ui.LabelWorkplaceClass->setText(
+        assessed_.empty()
+            ? QString()
+            : QStringLiteral("Класс условий труда рабочего места: %1\nВремя пребывания за смену: %2")
+                  .arg(WorkClassText(w.workClass), w.stay ? StayText(*w.stay) : NoNumberText));
 }

@@ -1,106 +1,45 @@
 #include "thcjudgement.h"
 #include "assess/timeweights.h"
-#include "data/loggerstore.h"
+#include "data/heldrow.h"
 #include "data/quantities.h"
-#include "data/readingstore.h"
-#include <QDate>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace {
-constexpr std::int64_t SecondsPerDay = 86400;
 constexpr std::int32_t NoTenths = std::numeric_limits<std::int32_t>::min();
-
-// Days from 1 January 1970 of a date of the proleptic Gregorian calendar (H. Hinnant's algorithm): also
-// for a stamp such as 31.02, which it counts on into March.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-const std::int64_t Epoch = DaysFromCivil(2000, 1, 1);
 
 std::int32_t TenthsOrNone(float v) {
     return std::isfinite(v) ? Tenths(v) : NoTenths;
 }
-
-// A sample of the values held for a reading or a record.
-ThcSample SampleOf(std::int64_t key, std::int32_t second, const std::array<float, Reading::Count>& held,
-                   std::uint16_t point) {
-    return {key,
-            second,
-            held[Reading::THC],
-            held[Reading::W],
-            IsMeasurement(held[Reading::RH], held[Reading::Tv], held[Reading::Tsh]),
-            point,
-            held[Reading::Tv],
-            held[Reading::RH]};
-}
-
 } // namespace
 
-std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay) {
-    const auto m = static_cast<unsigned>(std::clamp(month, 1, 12));
-    const auto d = static_cast<unsigned>(std::clamp(day, 1, 31));
-    return (DaysFromCivil(year, m, d) - Epoch) * SecondsPerDay + secondOfDay;
+ThcSample SampleOf(const HeldRow& row) {
+    const HeldRow::Values& held = row.held;
+    return {row.at,
+            held[HeldRow::THC],
+            held[HeldRow::W],
+            IsMeasurement(held[HeldRow::RH], held[HeldRow::Tv], held[HeldRow::Tsh]),
+            row.point,
+            held[HeldRow::Tv],
+            held[HeldRow::RH],
+            row.steadyMs};
 }
 
-ThcSample LiveSampler::operator()(const Reading& r) {
-    ThcSample s = SampleOf(0, r.secondOfDay, r.held, r.point);
-    if (r.julianDay != 0) {
-        const QDate date = QDate::fromJulianDay(r.julianDay);
-        s.key = SampleKey(date.year(), date.month(), date.day(), r.secondOfDay);
-        return s;
-    }
-    if (previous_ && r.secondOfDay < *previous_)
-        day_ += SecondsPerDay;
-    previous_ = r.secondOfDay;
-    s.key = day_ + r.secondOfDay;
-    return s;
-}
-
-ThcSample LoggerSample(const LoggerEntry& e) {
-    // A record's tш is held raised to tв where it was below: the range holds for both the same.
-    const std::int32_t second = e.hour * 3600 + e.minute * 60;
-    return SampleOf(SampleKey(2000 + e.year, e.month, e.day, second), second, e.held, e.point);
-}
-
-std::vector<ThcSample> LiveSamples(const ReadingStore& store) {
-    std::vector<ThcSample> samples;
-    samples.reserve(store.size());
-    LiveSampler sample;
-    for (std::size_t i = 0; i < store.size(); ++i)
-        samples.push_back(sample(store.at(i)));
-    return samples;
-}
-
-std::vector<ThcSample> LoggerSamples(const LoggerStore& store) {
+std::vector<ThcSample> Samples(const RowStore& store) {
     std::vector<ThcSample> samples;
     samples.reserve(store.size());
     for (std::size_t i = 0; i < store.size(); ++i)
-        samples.push_back(LoggerSample(store.at(i)));
+        samples.push_back(SampleOf(store.row(i)));
     std::stable_sort(samples.begin(), samples.end(),
-                     [](const ThcSample& a, const ThcSample& b) { return a.key < b.key; });
+                     [](const ThcSample& a, const ThcSample& b) { return a.at < b.at; });
     return samples;
 }
 
-QString SampleDateText(std::int64_t key) {
-    const std::int64_t days = (key >= 0 ? key : key - SecondsPerDay + 1) / SecondsPerDay;
-    return QDate(2000, 1, 1).addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-QString SampleTimeText(ThcData data, std::int64_t key, bool withDate) {
-    const std::int64_t second = ((key % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
-    const QString time =
-        QStringLiteral("%1:%2")
-            .arg(second / 3600, 2, 10, QLatin1Char('0'))
-            .arg(second / 60 % 60, 2, 10, QLatin1Char('0')) +
-        (data == ThcData::Live ? QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0')) : QString());
-    return withDate ? SampleDateText(key) + QLatin1Char(' ') + time : time;
+QString SampleTimeText(ThcData data, Moment at, bool withDate) {
+    const QString time = data == ThcData::Live ? at.timeText() : at.minuteText();
+    return withDate ? at.dateText() + QLatin1Char(' ') + time : time;
 }
 
 bool TimeOfDayRange::contains(std::int32_t secondOfDay) const {
@@ -113,18 +52,18 @@ ThcTally::ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range, boo
     : norm_(norm), range_(range), keepSeries_(keepSeries) {}
 
 void ThcTally::add(const ThcSample& s) {
-    if (range_ && !range_->contains(s.secondOfDay))
+    if (range_ && !range_->contains(s.at.secondOfDay()))
         return;
     ++f_.inRange;
     const std::int32_t t = Tenths(s.thc);
     if (!s.measured || !std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
         ++f_.excluded;
-        f_.excludedKeys.push_back(s.key);
+        f_.excludedTimes.push_back(s.at);
         return;
     }
-    if (!counted_.empty() && s.key < counted_.back().key)
+    if (!counted_.empty() && s.at < counted_.back().at)
         inOrder_ = false;
-    counted_.push_back({s.key, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh)});
+    counted_.push_back({s.at, s.steadyMs, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh)});
     if (t > norm_.highTenths)
         ++f_.above;
     else if (t < norm_.lowTenths)
@@ -134,26 +73,48 @@ void ThcTally::add(const ThcSample& s) {
 }
 
 namespace {
+// Each value's weight, in the order of values (by their moments). Where every value has a steady time, the
+// values are spaced by it, in the order they were taken: a clock set back or forward during the
+// measurement changes no weight. Otherwise (records, readings kept before) by their moments.
+template <class Counted> std::vector<double> WeightsOf(const std::vector<const Counted*>& values) {
+    std::vector<std::int64_t> times;
+    times.reserve(values.size());
+    if (!std::all_of(values.begin(), values.end(),
+                     [](const Counted* c) { return c->steadyMs != HeldRow::NoSteady; })) {
+        for (const Counted* c : values)
+            times.push_back(c->at.seconds);
+        return TimeWeights(times);
+    }
+    std::vector<std::size_t> taken(values.size());
+    std::iota(taken.begin(), taken.end(), std::size_t{0});
+    std::stable_sort(taken.begin(), taken.end(),
+                     [&](std::size_t a, std::size_t b) { return values[a]->steadyMs < values[b]->steadyMs; });
+    for (const std::size_t i : taken)
+        times.push_back(values[i]->steadyMs);
+    const std::vector<double> spans = TimeWeights(times);
+    std::vector<double> weights(values.size());
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        weights[taken[k]] = spans[k];
+    return weights;
+}
+
 template <class Counted>
 ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNorm& norm) {
     ThcPointFigures f;
     f.count = values.size();
     if (values.empty())
         return f;
-    std::vector<std::int64_t> times;
     std::vector<std::int32_t> thc;
-    times.reserve(values.size());
     thc.reserve(values.size());
     f.minTenths = f.maxTenths = values.front()->thc;
     for (const Counted* c : values) {
-        times.push_back(c->key);
         thc.push_back(c->thc);
         f.minTenths = std::min(f.minTenths, c->thc);
         f.maxTenths = std::max(f.maxTenths, c->thc);
     }
-    f.firstKey = times.front();
-    f.lastKey = times.back();
-    const std::vector<double> weights = TimeWeights(times);
+    f.first = values.front()->at;
+    f.last = values.back()->at;
+    const std::vector<double> weights = WeightsOf(values);
     f.meanTenths = WeightedMeanTenths(thc, weights);
     // The air temperature and the humidity over the values that have them, weighted the same way.
     for (auto [member, mean] :
@@ -189,12 +150,12 @@ ThcFigures ThcTally::figures() const {
         all.push_back(&c);
     if (!inOrder_) // records come in the order of their downloads; a stable sort keeps ties in it
         std::stable_sort(all.begin(), all.end(),
-                         [](const Counted* a, const Counted* b) { return a->key < b->key; });
+                         [](const Counted* a, const Counted* b) { return a->at < b->at; });
     static_cast<ThcPointFigures&>(f) = FiguresOf(all, norm_);
     if (keepSeries_) {
         f.series.reserve(all.size());
         for (const Counted* c : all)
-            f.series.emplace_back(c->key, c->thc);
+            f.series.push_back({c->at, c->thc, c->point});
     }
     // Point by point, each over its own values' times.
     std::map<std::uint16_t, std::vector<const Counted*>> byPoint;
@@ -260,12 +221,12 @@ QString ExcludedText(const ThcFigures& f, ThcData data) {
                                                                             : "значений";
     QString text = QStringLiteral("Исключено %1 %2").arg(n).arg(QString::fromUtf8(noun));
     constexpr std::size_t Named = 10;
-    const bool days = !f.excludedKeys.empty() &&
-                      SampleDateText(*std::min_element(f.excludedKeys.begin(), f.excludedKeys.end())) !=
-                          SampleDateText(*std::max_element(f.excludedKeys.begin(), f.excludedKeys.end()));
+    const bool days = !f.excludedTimes.empty() &&
+                      std::min_element(f.excludedTimes.begin(), f.excludedTimes.end())->date() !=
+                          std::max_element(f.excludedTimes.begin(), f.excludedTimes.end())->date();
     QStringList times;
-    for (std::size_t i = 0; i < std::min(Named, f.excludedKeys.size()); ++i)
-        times << SampleTimeText(data, f.excludedKeys[i], days || data == ThcData::Logger);
+    for (std::size_t i = 0; i < std::min(Named, f.excludedTimes.size()); ++i)
+        times << SampleTimeText(data, f.excludedTimes[i], days || data == ThcData::Logger);
     if (!times.isEmpty())
         text += QStringLiteral(": ") + times.join(QStringLiteral(", "));
     if (n > Named)

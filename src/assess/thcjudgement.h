@@ -1,5 +1,6 @@
 #pragma once
 #include "assess/thcnorms.h"
+#include "data/moment.h"
 #include "data/valuetext.h"
 #include <QLocale>
 #include <QString>
@@ -9,10 +10,8 @@
 #include <utility>
 #include <vector>
 
-class LoggerStore;
-class ReadingStore;
-struct LoggerEntry;
-struct Reading;
+class RowStore;
+struct HeldRow;
 
 // Which store the values come from.
 enum class ThcData { Live, Logger };
@@ -20,41 +19,25 @@ enum class ThcData { Live, Logger };
 // One value to judge: the THC index and the radiant heat flux W as held, the air temperature and the
 // humidity beside them, where and when it was taken.
 struct ThcSample {
-    // The time, as seconds of the local clock from 1 January 2000 00:00: orders the values and spaces them.
-    std::int64_t key = 0;
-    std::int32_t secondOfDay = 0;
+    Moment at; // orders the values and spaces them
     float thc = 0;
     float w = 0;
     bool measured = true;    // the channels can be a measurement of the meter (IsMeasurement)
     std::uint16_t point = 0; // into the store's points
     float tv = std::numeric_limits<float>::quiet_NaN();
     float rh = std::numeric_limits<float>::quiet_NaN();
+    // A live reading's steady time (HeldRow::NoSteady: none): where every value has one, it spaces them
+    // instead, so that a clock set back or forward changes no weight.
+    std::int64_t steadyMs = std::numeric_limits<std::int64_t>::min();
 };
 
-// Makes the samples of live readings given one after another in the order taken. A reading without its
-// date counts the midnights passed: a time of day smaller than the one before means the next day.
-class LiveSampler {
-public:
-    ThcSample operator()(const Reading& r);
-
-private:
-    std::int64_t day_ = 0; // seconds of the midnights passed
-    std::optional<std::int32_t> previous_;
-};
-// The sample of a record, from its stamp (the year byte is the year of the century).
-ThcSample LoggerSample(const LoggerEntry& e);
-
-// The live readings in the order taken.
-std::vector<ThcSample> LiveSamples(const ReadingStore& store);
-// Every record of every download, by stamp; records with the same stamp keep the order they came in.
-std::vector<ThcSample> LoggerSamples(const LoggerStore& store);
-// The time of a key as our texts write it: "09:05:37" (live) or "09:05" (logger records, stamped to the
-// minute), after the date "13.12.2026 " when withDate.
-QString SampleTimeText(ThcData data, std::int64_t key, bool withDate = false);
-// The date of a key: "13.12.2026".
-QString SampleDateText(std::int64_t key);
-// The key of a local date and time.
-std::int64_t SampleKey(int year, int month, int day, std::int32_t secondOfDay);
+// The sample of a reading or a record.
+ThcSample SampleOf(const HeldRow& row);
+// Every reading or record of a store, by time; those of the same time keep the order they came in.
+std::vector<ThcSample> Samples(const RowStore& store);
+// A time as our texts write it: "09:05:37" (live) or "09:05" (logger records, stamped to the minute), after
+// the date "13.12.2026 " when withDate.
+QString SampleTimeText(ThcData data, Moment at, bool withDate = false);
 
 // A part of the day, both ends included, in seconds from midnight. A start after the end wraps midnight
 // (a night shift: from 22:00 to 06:00).
@@ -80,8 +63,8 @@ enum class ThcVerdict { None, Within, Above, Below };
 // mean on a bound is within; the distance to a bound is a whole number of tenths.
 struct ThcPointFigures {
     std::uint16_t point = 0;
-    std::size_t count = 0;                  // values counted
-    std::int64_t firstKey = 0, lastKey = 0; // the earliest and latest counted value
+    std::size_t count = 0; // values counted
+    Moment first, last;    // the earliest and latest counted value
     std::int32_t minTenths = 0, meanTenths = 0, maxTenths = 0;
     std::optional<std::int32_t> meanTvTenths, meanRhTenths; // over time as well, where the values have them
     ThcVerdict verdict = ThcVerdict::None;                  // None: nothing counted
@@ -90,14 +73,19 @@ struct ThcPointFigures {
 
 // What the assessment says of the values in a time range: all of them together, and point by point.
 struct ThcFigures : ThcPointFigures {
-    std::size_t inRange = 0;                // values in the time range
-    std::size_t excluded = 0;               // of those, no measurement, no number or outside the bounds
-    std::vector<std::int64_t> excludedKeys; // their times, in the order they came
+    std::size_t inRange = 0;           // values in the time range
+    std::size_t excluded = 0;          // of those, no measurement, no number or outside the bounds
+    std::vector<Moment> excludedTimes; // their times, in the order they came
     std::size_t counted() const { return count; }
     std::size_t above = 0; // counted values above the permissible range
     std::size_t below = 0;
     std::optional<std::int32_t> maxWTenths; // the largest W among the counted values that have one
-    std::vector<std::pair<std::int64_t, std::int32_t>> series; // (key, tenths) of the counted values, if kept
+    struct SeriesValue {
+        Moment at;
+        std::int32_t tenths;
+        std::uint16_t point;
+    };
+    std::vector<SeriesValue> series; // the counted values in time order, if kept
     // Point by point, in the order the points were first met; and the workplace's verdict: that of the
     // point farthest outside its bounds (within when none is outside).
     std::vector<ThcPointFigures> points;
@@ -116,7 +104,8 @@ public:
 
 private:
     struct Counted {
-        std::int64_t key;
+        Moment at;
+        std::int64_t steadyMs;
         std::int32_t thc;
         std::uint16_t point;
         std::int32_t tv, rh; // tenths; NoTenths where there is none

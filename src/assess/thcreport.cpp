@@ -1,28 +1,13 @@
 #include "thcreport.h"
-#include "assess/pageddocument.h"
-#include "assess/thcchart.h"
-#include "delivery/protocolfolder.h"
-#include "delivery/savefile.h"
+#include "assess/reportmodel.h"
+#include "assess/reportwriter.h"
+#include "norms/verdicttext.h"
 #include <QDir>
-#include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
 
 namespace {
-constexpr int Dpi = 300;
-// A4 at 300 dots per inch with margins of 15 mm: 2480 × 3508 dots, 177 dots a margin.
-constexpr int Margin = 177;
-
-QFont ReportFont(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QString Or(const QString& text, const QString& missing = QStringLiteral("не указано")) {
     return text.trimmed().isEmpty() ? missing : text.trimmed();
 }
@@ -41,26 +26,25 @@ QString MeterText(const ThcReport& r) {
 QString DatesText(const ThcFigures& f) {
     if (f.counted() == 0)
         return QStringLiteral("нет значений");
-    const QString first = SampleDateText(f.firstKey), last = SampleDateText(f.lastKey);
+    const QString first = f.first.dateText(), last = f.last.dateText();
     return first == last ? first : first + QStringLiteral(" – ") + last;
 }
 
-} // namespace
-
-const QLocale& RussianUsage() {
-    static const QLocale russian = [] {
-        QLocale l(QLocale::Russian, QLocale::Russia);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return russian;
-}
-
-QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
-    const MeasurementIdentity& i = r.identity;
+QString WorkplaceText(const MeasurementIdentity& i) {
     QString workplace = Or(i.workplace);
     if (!i.workplaceNumber.trimmed().isEmpty())
         workplace += QStringLiteral(", рабочее место № ") + i.workplaceNumber.trimmed();
+    return workplace;
+}
+
+QString PointName(const ThcReport& r, std::uint16_t point) {
+    return r.points.at(point).text();
+}
+} // namespace
+
+QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
+    const MeasurementIdentity& i = r.identity;
+    const Laboratory& lab = r.protocol.laboratory;
     QString period = i.period;
     if (const auto outside = OutsideTemperature(i.outsideTemperature))
         period += QStringLiteral(", температура наружного воздуха ") + ValueText(*outside, RussianUsage()) +
@@ -71,11 +55,18 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
                                            : QStringLiteral(", срок действия не указан");
     if (const QString warning = VerificationWarning(i.verifiedTo, r.made.date()); !warning.isEmpty())
         verification += QStringLiteral(" (") + warning + QLatin1Char(')');
+    QString accreditation = QStringLiteral("№ ") + Or(lab.accreditation);
+    if (lab.accreditedOn.isValid())
+        accreditation += QStringLiteral(" от ") + lab.accreditedOn.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto joined = [](const QString& a, const QString& b) {
+        return Or(a) + (b.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + b.trimmed());
+    };
     return {
-        {QStringLiteral("Заказчик"),
-         Or(i.organisation) +
-             (i.address.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + i.address.trimmed())},
-        {QStringLiteral("Рабочее место"), workplace},
+        {QStringLiteral("Лаборатория"), joined(lab.name, lab.address)},
+        {QStringLiteral("Аттестат аккредитации"), accreditation},
+        {QStringLiteral("Основание измерений"), Or(r.protocol.purpose)},
+        {QStringLiteral("Заказчик"), joined(i.organisation, i.address)},
+        {QStringLiteral("Рабочее место"), WorkplaceText(i)},
         {QStringLiteral("Профессия"), Or(i.profession)},
         {QStringLiteral("Период года"), period},
         {QStringLiteral("Дата измерений"), DatesText(r.figures)},
@@ -83,14 +74,48 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
         {QStringLiteral("Заводской номер"), Or(i.serialNumber)},
         {QStringLiteral("Поверка"), verification},
         {QStringLiteral("Методика измерений"), Or(i.method)},
-        {QStringLiteral("Нормы"), ThcNormSource()},
         {QStringLiteral("Категория работ"),
-         r.norm.category + QStringLiteral("; допустимые величины: ") +
-             NormRangeText(r.norm, RussianUsage()).section(QStringLiteral(": "), 1)},
+         r.norm().category + QStringLiteral("; допустимые величины: ") +
+             NormRangeText(r.norm(), RussianUsage()).section(QStringLiteral(": "), 1)},
         {QStringLiteral("Данные"), (r.data == ThcData::Live ? QStringLiteral("текущие показания, ")
                                                             : QStringLiteral("записи логгера, ")) +
                                        r.timeRangeText},
     };
+}
+
+QStringList ThcNormLines(const ThcReport& r) {
+    const NormTables& n = r.terms.norms;
+    const Period p = r.terms.period;
+    const std::size_t c = r.terms.category;
+    const std::size_t pi = p == Period::Warm ? 0 : 1;
+    QStringList caps;
+    for (const auto& [air, rh] : n.humidityCaps)
+        caps << QStringLiteral("%1 % при %2 °С")
+                    .arg(TenthsText(rh, RussianUsage()), TenthsText(air, RussianUsage()));
+    const QString humidity =
+        RangeText(n.permissibleRh[pi][c]) + QStringLiteral(" %") +
+        (caps.isEmpty() ? QString() : QStringLiteral(" (не более ") + caps.join(QStringLiteral(", ")) + ')');
+    QStringList lines{
+        r.normsOrigin + QLatin1Char('.'),
+        QStringLiteral("Для категории работ %1 в %2 период года: температура воздуха оптимальная "
+                       "%3 °С, допустимая %4 °С; относительная влажность оптимальная %5 %, "
+                       "допустимая %6; ТНС-индекс допустимый %7 °С.")
+            .arg(CategoryKeys()[c], PeriodName(p), RangeText(n.optimalAir[pi][c]),
+                 RangeText(n.permissibleAir(p, c)), RangeText(n.optimalRh[pi][c]), humidity,
+                 RangeText(n.thc[c]))};
+    static const char* const what[] = {"Оптимальные величины",
+                                       "Допустимые величины",
+                                       "Предельная влажность при 25 °С и выше",
+                                       "ТНС-индекс",
+                                       "Классы условий труда по ТНС-индексу",
+                                       "Время пребывания"};
+    for (int t = 0; t < NormTables::TableCount; ++t) {
+        const TableSource& s = n.sources[std::size_t(t)];
+        lines << QStringLiteral("%1: %2%3.")
+                     .arg(QString::fromUtf8(what[t]), SourceText(s),
+                          s.note.isEmpty() ? QString() : QStringLiteral("; ") + s.note);
+    }
+    return lines;
 }
 
 QStringList ThcPointColumns() {
@@ -102,21 +127,34 @@ QStringList ThcPointColumns() {
 
 QStringList ThcPointRow(const ThcReport& r, const ThcPointFigures& p) {
     const QLocale& ru = RussianUsage();
-    const bool dated = SampleDateText(p.firstKey) != SampleDateText(p.lastKey);
+    const bool dated = p.first.date() != p.last.date();
     const auto optional = [&](const std::optional<std::int32_t>& t) {
         return t ? TenthsText(*t, ru) : NoNumberText;
     };
-    return {r.points.at(p.point).text(),
-            QString::number(p.count),
-            QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.firstKey, dated),
-                                        SampleTimeText(r.data, p.lastKey, dated)),
-            TenthsText(p.minTenths, ru),
-            TenthsText(p.meanTenths, ru),
-            TenthsText(p.maxTenths, ru),
-            optional(p.meanTvTenths),
-            optional(p.meanRhTenths),
-            QStringLiteral("%1–%2").arg(TenthsText(r.norm.lowTenths, ru), TenthsText(r.norm.highTenths, ru)),
-            VerdictText(p, ru)};
+    return {
+        PointName(r, p.point),
+        QString::number(p.count),
+        QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.first, dated),
+                                    SampleTimeText(r.data, p.last, dated)),
+        TenthsText(p.minTenths, ru),
+        TenthsText(p.meanTenths, ru),
+        TenthsText(p.maxTenths, ru),
+        optional(p.meanTvTenths),
+        optional(p.meanRhTenths),
+        QStringLiteral("%1–%2").arg(TenthsText(r.norm().lowTenths, ru), TenthsText(r.norm().highTenths, ru)),
+        VerdictText(p, ru)};
+}
+
+QStringList ThcAssessmentColumns() {
+    return {QStringLiteral("Точка, высота"), QStringLiteral("Температура воздуха"),
+            QStringLiteral("Относительная влажность"), QStringLiteral("Класс условий труда"),
+            QStringLiteral("Время пребывания за смену")};
+}
+
+QStringList ThcAssessmentRow(const ThcReport& r, const ThcPointFigures& p) {
+    const PointAssessment a = AssessPoint(r.terms, p);
+    return {PointName(r, p.point), AirAssessmentText(a), HumidityAssessmentText(a),
+            WorkClassText(a.workClass), StayAssessmentText(a)};
 }
 
 QString ThcWorkplaceText(const ThcReport& r) {
@@ -126,143 +164,96 @@ QString ThcWorkplaceText(const ThcReport& r) {
     QString text = QStringLiteral("Оценка рабочего места: ") +
                    VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths, RussianUsage());
     if (f.points.size() > 1 && f.workplaceVerdict != ThcVerdict::Within)
-        text += QStringLiteral(" (по худшей точке: %1)").arg(r.points.at(f.worstPoint).text());
+        text += QStringLiteral(" (по худшей точке: %1)").arg(PointName(r, f.worstPoint));
     return text;
 }
 
-QString ThcSignatureText(const MeasurementIdentity& i) {
-    QString who = (i.position.trimmed() + QLatin1Char(' ') + i.measuredBy.trimmed()).trimmed();
+QString ThcWorkplaceClassText(const ThcReport& r) {
+    const WorkplaceAssessment w = AssessWorkplace(AssessPoints(r.terms, r.figures));
+    QString text =
+        QStringLiteral("Класс условий труда рабочего места по ТНС-индексу: ") + WorkClassText(w.workClass);
+    if (w.workClass == WorkClass::None && r.figures.counted() > 0)
+        text += QStringLiteral(" (ТНС-индекс ниже допустимых величин: микроклимат не нагревающий)");
+    else if (r.figures.points.size() > 1 && w.workClass != WorkClass::None)
+        text += QStringLiteral(" (по худшей точке: %1)").arg(PointName(r, w.classPoint));
+    return text;
+}
+
+QString ThcWorkplaceStayText(const ThcReport& r) {
+    const WorkplaceAssessment w = AssessWorkplace(AssessPoints(r.terms, r.figures));
+    QString text = QStringLiteral("Допустимое время пребывания на рабочем месте за смену: ");
+    if (!w.stay)
+        return text + QStringLiteral("не оценивается: нет значений температуры воздуха");
+    text += StayText(*w.stay);
+    if (r.figures.points.size() > 1 && w.stay->kind != StayTime::Unlimited)
+        text += QStringLiteral(" (по точке: %1)").arg(PointName(r, w.stayPoint));
+    return text;
+}
+
+QString ThcNotMeasuredText() {
+    return QStringLiteral("Скорость движения воздуха и температура поверхностей прибором не измеряются и "
+                          "не оцениваются: ТНС-индекс и класс условий труда верны при скорости движения "
+                          "воздуха не более 0,6 м/с.");
+}
+
+namespace {
+QString SignatureLine(const QString& caption, const QString& position, const QString& name) {
+    QString who = (position.trimmed() + QLatin1Char(' ') + name.trimmed()).trimmed();
     if (who.isEmpty())
         who = QStringLiteral("________________");
-    return QStringLiteral("Измерения провёл: %1 ________ (подпись)").arg(who);
+    return QStringLiteral("%1: %2 %3 (подпись)").arg(caption, who, QString(24, QLatin1Char('_')));
+}
+} // namespace
+
+QString ThcSignatureText(const MeasurementIdentity& i) {
+    return SignatureLine(QStringLiteral("Измерения провёл"), i.position, i.measuredBy);
+}
+
+QStringList ThcSignatureLines(const ThcReport& r) {
+    const ProtocolDetails& d = r.protocol;
+    return {ThcSignatureText(r.identity), SignatureLine(Or(d.checkTitle, ProtocolDetails::DefaultCheckTitle),
+                                                        d.checkPosition, d.checkName)};
+}
+
+QString ThcRunningHeader(const ThcReport& r) {
+    const MeasurementIdentity& i = r.identity;
+    QString workplace = i.workplace.trimmed();
+    if (!i.workplaceNumber.trimmed().isEmpty())
+        workplace += (workplace.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("РМ ") +
+                     i.workplaceNumber.trimmed();
+    QStringList parts{QStringLiteral("Протокол № ") + Or(r.number, QStringLiteral("б/н"))};
+    for (const QString& part : {i.organisation.trimmed(), workplace, DatesText(r.figures)})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString EditableCopyPath(const QString& pdfPath) {
+    QString path = pdfPath;
+    if (path.endsWith(QLatin1String(".pdf")))
+        path.chop(4);
+    return path + QStringLiteral(".odt");
 }
 
 QString NewReportPath(const QString& folder, const ThcReport& report) {
     QString stem = ReportFileName(report.identity, report.made.date());
     stem.chop(4); // ".pdf"
-    return FreeFilePath(folder, stem, QStringLiteral("pdf"));
-}
-
-namespace {
-// Lays the report out: the title, the header, the table of points, the verdicts and notes, the chart and
-// the signature.
-void Compose(PagedDocument& doc, const ThcReport& r) {
-    const double width = doc.width();
-    const QFont title = ReportFont(58, true), body = ReportFont(34), bold = ReportFont(34, true),
-                small = ReportFont(28), smallBold = ReportFont(28, true);
-    auto paragraph = [&](const QString& text, const QFont& font, bool keep = false) {
-        const double h = doc.textHeight(font, text, width);
-        doc.add(
-            h,
-            [text, font](QPainter& p, const QRectF& box) {
-                p.setFont(font);
-                p.drawText(box, Qt::TextWordWrap, text);
-            },
-            keep);
-    };
-
-    paragraph(QStringLiteral("Протокол оценки микроклимата по ТНС-индексу"), title);
-    paragraph(QStringLiteral("Отчёт составлен ") + r.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-              small);
-    doc.gap(30);
-    // The header: a caption column and its value, wrapped.
-    const double captionWidth = 560;
-    for (const auto& [caption, value] : ThcReportHeader(r)) {
-        const double h = std::max(doc.textHeight(bold, caption, captionWidth - 20),
-                                  doc.textHeight(body, value, width - captionWidth));
-        doc.add(h + 6, [caption, value, captionWidth, body, bold](QPainter& p, const QRectF& box) {
-            p.setFont(bold);
-            p.drawText(QRectF(box.left(), box.top(), captionWidth - 20, box.height()), Qt::TextWordWrap,
-                       caption + ':');
-            p.setFont(body);
-            p.drawText(QRectF(box.left() + captionWidth, box.top(), box.width() - captionWidth, box.height()),
-                       Qt::TextWordWrap, value);
-        });
+    // The name is free when neither the PDF nor its editable copy is there.
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(n);
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(EditableCopyPath(path)))
+            return path;
     }
-    doc.gap(30);
-
-    // The table: one row per point and height, its header on every page it runs onto.
-    const QStringList columns = ThcPointColumns();
-    const std::vector<double> shares{0.20, 0.07, 0.14, 0.07, 0.07, 0.07, 0.07, 0.07, 0.09, 0.15};
-    auto row = [&](const QStringList& cells, const QFont& font) {
-        double h = 0;
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            h = std::max(h, doc.textHeight(font, cells[c], shares[std::size_t(c)] * width - 16));
-        return std::pair{h + 16, PagedDocument::Draw([cells, font, shares](QPainter& p, const QRectF& box) {
-                             p.setFont(font);
-                             p.setPen(QPen(Qt::black, 2));
-                             double x = box.left();
-                             for (qsizetype c = 0; c < cells.size(); ++c) {
-                                 const double w = shares[std::size_t(c)] * box.width();
-                                 const QRectF cell(x, box.top(), w, box.height());
-                                 p.drawRect(cell);
-                                 p.drawText(cell.adjusted(8, 8, -8, -8), Qt::TextWordWrap | Qt::AlignLeft,
-                                            cells[c]);
-                                 x += w;
-                             }
-                         })};
-    };
-    paragraph(QStringLiteral("Результаты по точкам измерения"), bold, true);
-    const auto [headHeight, head] = row(columns, smallBold);
-    doc.add(headHeight, head, true);
-    doc.BeginRepeat(headHeight, head);
-    for (const ThcPointFigures& p : r.figures.points) {
-        const auto [h, draw] = row(ThcPointRow(r, p), small);
-        doc.add(h, draw);
-    }
-    doc.EndRepeat();
-    if (r.figures.points.empty())
-        paragraph(QStringLiteral("Нет значений для оценки."), body);
-    doc.gap(30);
-
-    paragraph(ThcWorkplaceText(r), ReportFont(38, true));
-    doc.gap(20);
-    const ThcFigures& f = r.figures;
-    paragraph(TimeWeightedNote(), small);
-    paragraph(ExcludedText(f, r.data) + QLatin1Char('.'), small);
-    paragraph(QStringLiteral("Наибольшая W: ") +
-                  (f.maxWTenths ? TenthsText(*f.maxWTenths, RussianUsage()) : NoNumberText) +
-                  QStringLiteral(" Вт/м²."),
-              small);
-    if (IrradianceTooHigh(f))
-        paragraph(ThcIrradianceWarning(), smallBold);
-    paragraph(ThcAirSpeedNote(), small);
-    doc.gap(30);
-
-    // The chart on a real time axis, a third of a page.
-    doc.add(1100, [&r](QPainter& p, const QRectF& box) {
-        p.setFont(ReportFont(30));
-        DrawThcChart(p, box.toRect(), r.figures, r.norm);
-    });
-    doc.gap(60);
-    paragraph(ThcSignatureText(r.identity), body, true);
-    paragraph(QStringLiteral("Дата: ") + r.made.toString(QStringLiteral("dd.MM.yyyy")), body);
 }
-} // namespace
 
 bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {
-    // Written beside the target and renamed at the end: a failure half way leaves no file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    const ReportModel model = ComposeReport(r);
+    if (!WriteReportPdf(model, r, path, error))
+        return false;
+    if (!WriteReportOdt(model, EditableCopyPath(path), error)) {
+        QFile::remove(path); // both or neither
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Zevadav"));
-        writer.setTitle(QStringLiteral("Протокол оценки микроклимата по ТНС-индексу"));
-        writer.setResolution(Dpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        PagedDocument doc(writer, Margin, ReportFont(28));
-        Compose(doc, r);
-        QPainter p;
-        if (!p.begin(&writer) || !doc.Print(p) || !p.end()) {
-            file.cancelWriting();
-            if (error)
-                *error = QStringLiteral("PDF");
-            return false;
-        }
-    }
-    return CommitWhole(file, error);
+    return true;
 }

@@ -10,6 +10,15 @@ QString LoggerEntry::timeText() const {
     return StampText(hour, minute, day, month, year);
 }
 
+void LoggerEntry::SetStamp(int minute_, int hour_, int year_, int month_, int day_) {
+    minute = static_cast<std::uint8_t>(minute_);
+    hour = static_cast<std::uint8_t>(hour_);
+    year = static_cast<std::uint8_t>(year_);
+    month = static_cast<std::uint8_t>(month_);
+    day = static_cast<std::uint8_t>(day_);
+    at = Moment::FromCivil(2000 + year, month, day, hour, minute);
+}
+
 void LoggerStore::BeginDownload() {
     ++downloads_;
 }
@@ -22,7 +31,6 @@ bool LoggerStore::append(LoggerEntry entry) {
     if (!held_.insert(std::move(key)).second)
         return false;
     entry.download = std::max(0, downloads_ - 1);
-    entry.point = points_.current();
     emit AboutToAppend(rows_.size());
     rows_.push_back(entry);
     const auto row = static_cast<std::uint32_t>(rows_.size() - 1);
@@ -40,7 +48,7 @@ std::size_t LoggerStore::rankOf(double x) const {
         order_.begin());
 }
 
-void LoggerStore::feed(Reading::Column column, double from, double to, QList<QPointF>& out) const {
+void LoggerStore::feed(HeldRow::Column column, double from, double to, QList<QPointF>& out) const {
     for (std::size_t i = rankOf(from); i < order_.size(); ++i) {
         const LoggerEntry& e = rows_[order_[i]];
         if (e.address > to)

@@ -1,5 +1,6 @@
 #include "data/measurementidentity.h"
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <cmath>
 
@@ -47,6 +48,8 @@ MeasurementIdentity MeasurementIdentity::restore(QSettings& settings) {
         identity.height = Heights[0];
     if (!Periods.contains(identity.period))
         identity.period = Periods[0];
+    if (!OutsideTemperature(identity.outsideTemperature))
+        identity.outsideTemperature.clear(); // kept by an earlier version as typed: never printed half-read
     return identity;
 }
 
@@ -65,9 +68,11 @@ std::optional<double> OutsideTemperature(const QString& typed) {
     QString t = typed.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     t.replace(QChar(0x2212), QLatin1Char('-')); // a typographic minus
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(\\.\\d+)?$"));
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    const double v = QLocale::c().toDouble(t);
+    if (!(v >= -60 && v <= 60))
         return std::nullopt;
     return v;
 }

@@ -43,9 +43,11 @@ struct MeasurementIdentity {
 // it up to that day; empty otherwise or without a date.
 QString VerificationWarning(const QDate& verifiedTo, const QDate& today);
 
-// The outside air temperature as typed, with a comma or a point: the number, or nothing for a text that
-// is none (empty is no error).
+// The outside air temperature as typed: a number from -60 to +60 °С with a decimal comma or point (a
+// typographic minus too), or nothing for anything else ("abc 45", "1e1", "75"); empty is no temperature.
 std::optional<double> OutsideTemperature(const QString& typed);
+inline const QString OutsideTemperatureRefusal =
+    QStringLiteral("Введите число от −60 до +60, например −12,5");
 
 // "Оценка ТНС Цех 3 РМ 12 2026-12-13.pdf" without the folder; what a file system refuses (\ / : * ? " < >
 // | and control characters) becomes "_", and a workplace's name past 80 characters is cut.

@@ -12,14 +12,12 @@ QString MeasurementPoint::text() const {
     return t;
 }
 
-void PointList::setCurrent(const MeasurementPoint& point) {
+std::uint16_t PointList::intern(const MeasurementPoint& point) {
     const auto found = std::find(points_.begin(), points_.end(), point);
-    if (found != points_.end()) {
-        current_ = static_cast<std::uint16_t>(found - points_.begin());
-        return;
-    }
+    if (found != points_.end())
+        return static_cast<std::uint16_t>(found - points_.begin());
     if (points_.size() >= 0xFFFF)
-        return; // a run names far fewer points; the last stays in force
+        return static_cast<std::uint16_t>(points_.size() - 1); // a run names far fewer points
     points_.push_back(point);
-    current_ = static_cast<std::uint16_t>(points_.size() - 1);
+    return static_cast<std::uint16_t>(points_.size() - 1);
 }

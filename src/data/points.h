@@ -15,13 +15,15 @@ struct MeasurementPoint {
     QString text() const;
 };
 
-// The points a store's values were taken at, each once, and the one in force now: a value keeps the index
-// of its point (two bytes instead of three texts).
+// The points a run's values were taken at, each once, and the one in force now: a reading or record keeps
+// the index of its point (two bytes instead of three texts). One numbering for the readings and the records.
 class PointList {
 public:
     PointList() : points_(1) {} // index 0: the point before any was named
+    // The index of a point, added at the end when it is new (the last one stays when the list is full).
+    std::uint16_t intern(const MeasurementPoint& point);
     // The point the values appended from now on are taken at.
-    void setCurrent(const MeasurementPoint& point);
+    void setCurrent(const MeasurementPoint& point) { current_ = intern(point); }
     std::uint16_t current() const { return current_; }
     const MeasurementPoint& at(std::uint16_t index) const { return points_.at(index); }
     std::size_t size() const { return points_.size(); }

@@ -49,3 +49,12 @@ QString ValueText(double v, const QLocale& locale) {
 QString TenthsText(std::int32_t tenths, const QLocale& locale) {
     return GeneralText(tenths * 0.1, locale);
 }
+
+const QLocale& RussianUsage() {
+    static const QLocale russian = [] {
+        QLocale l(QLocale::Russian, QLocale::Russia);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return russian;
+}

@@ -23,3 +23,6 @@ QString ValueText(double v, const QLocale& locale = QLocale());
 inline const QString NoNumberText = QStringLiteral("--");
 // The same text for a value held as tenths (tenths * 0.1 in double is exactly RoundTenth's result).
 QString TenthsText(std::int32_t tenths, const QLocale& locale = QLocale());
+// Our texts follow Russian usage whatever the computer's locale: a decimal comma and no group separators
+// (the report, the assessment, the journal window's tables).
+const QLocale& RussianUsage();

@@ -1,13 +1,12 @@
 #pragma once
 
-class LoggerStore;
-class ReadingStore;
+class MeasurementRun;
 
 // The measurement protocol export that "Передать данные в  Excel" runs: the live readings from the live
-// page, the downloaded records from the logger page. The implementation (and the automation references it
-// keeps from one export to the next) lives here; the main window only calls it.
+// page, the downloaded records from the logger page, of the program's run or of a session read back from
+// the journal. The main window and the journal window only call it.
 class ProtocolExport {
 public:
     virtual ~ProtocolExport() = default;
-    virtual void Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) = 0;
+    virtual void Run(int pageIndex, const MeasurementRun& run) = 0;
 };

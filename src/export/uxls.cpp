@@ -1,152 +1,145 @@
 #include "uxls.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "data/timesource.h"
-#include "data/valuetext.h"
-#include "delivery/messages.h"
+#include "delivery/deliver.h"
+#include "delivery/protocolfolder.h"
+#include "detailssheet.h"
 #include "exportprogress.h"
+#include "xlsxfile.h"
 #include <QCoreApplication>
-#include <QTime>
+#include <array>
+#include <cmath>
 
 namespace {
-constexpr int Columns = 10;      // A to J carry texts
-constexpr int WidthColumns = 11; // K as well carries a width, the header fill and the frame
+constexpr lxw_col_t Columns = 10; // A to J carry texts
+constexpr lxw_col_t K = 10;       // K as well carries a width, the header fill and the frame
+constexpr double WidthA = 17, WidthOthers = 11;
+constexpr lxw_row_t CentredRows = 65536; // A1:J65536: rows 0 to 65535 as the library counts them
 
-// Ends the progress however the export ends.
+using RowTexts = std::array<QString, Columns>;
+
+// What goes into the protocol, taken from the page that is open: the live readings, or the logger table's
+// records. The table's empty last row goes below the frame as empty texts, which leave nothing in a file.
+struct ProtocolRows {
+    const RowStore& rows;
+
+    std::size_t count() const { return rows.size(); }
+    // The ten cells of data row i as the tables show them: the time, then THC, WBGT, RH, tв, tш, tвт, tтр,
+    // tрад and W, "--" where there is no value.
+    RowTexts texts(std::size_t i, const QLocale& locale) const {
+        RowTexts row;
+        row[0] = rows.timeText(i);
+        for (int c = 0; c < HeldRow::Count; ++c)
+            row[c + 1] = rows.row(i).text(static_cast<HeldRow::Column>(c), locale);
+        return row;
+    }
+};
+
+// Ends the progress however the writing ends.
 struct ProgressScope {
     ExportProgress& progress;
     ~ProgressScope() { progress.End(); }
 };
+
+// A protocol goes to paper as it is filed: A4, turned to landscape when its columns are wider than a
+// portrait page, one page wide however many pages long, the title and the column headers (rows 1 and 2)
+// on every page, and every column up to K within the print area, so that the title that runs on from E1
+// is printed whole.
+void SetUpPrinting(XlsxFile& file, lxw_row_t lastRow) {
+    // The columns' width on screen: 7 pixels a character and 5 of padding.
+    const double pixels = std::trunc(WidthA * 7 + 5) + K * std::trunc(WidthOthers * 7 + 5);
+    constexpr double PortraitPixels = (8.27 - 2 * 0.7) * 96; // A4 less the default side margins
+    lxw_worksheet* sheet = file.sheet();
+    worksheet_set_paper(sheet, 9);
+    if (pixels > PortraitPixels)
+        worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    file.check(worksheet_print_area(sheet, 0, 0, lastRow, K));
+    file.check(worksheet_repeat_rows(sheet, 0, 1));
+}
+
+bool WriteProtocol(const QString& path, const ProtocolRows& rows, const MeasurementRun& run,
+                   ExportProgress& progress, QString* reason) {
+    // What goes out is fixed now: the progress window lets timers run, and a reading or a record that
+    // arrives meanwhile belongs to the next protocol.
+    const std::size_t count = rows.count();
+    qint64 done = 1 + Columns; // the title and the headers
+    // Then every data cell, and on the second sheet the identity and a row for each data row.
+    progress.Begin(done + static_cast<qint64>(count) * Columns + 1 + static_cast<qint64>(count));
+    ProgressScope scope{progress};
+
+    XlsxFile file(path, QStringLiteral("Лист1"));
+    if (lxw_workbook* book = file.book()) {
+        // Columns A to J are centred over A1:J65536 (the whole columns of the older workbooks; cells below
+        // that row are not centred); the header row is filled yellow (colour 6 of the default palette) over
+        // A2:K2; A2:K to the last row is framed in thin lines on every edge of every cell.
+        lxw_format* centred = workbook_add_format(book);
+        format_set_align(centred, LXW_ALIGN_CENTER);
+        auto format = [book](bool fill, bool centre) {
+            lxw_format* f = workbook_add_format(book);
+            if (fill) {
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, 0xFFFF00);
+            }
+            if (centre)
+                format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_border(f, LXW_BORDER_THIN);
+            return f;
+        };
+        lxw_format* header = format(true, true);
+        lxw_format* headerK = format(true, false);
+        lxw_format* cell = format(false, true);
+        lxw_format* framed = format(false, false);
+
+        lxw_worksheet* sheet = file.sheet();
+        for (lxw_col_t c = 0; c <= K; ++c)
+            file.check(worksheet_set_column(sheet, c, c, c == 0 ? WidthA : WidthOthers,
+                                            c < Columns ? centred : nullptr));
+        SetUpPrinting(file, static_cast<lxw_row_t>(count + 1));
+
+        file.enter(0, 4, XlsExport::Title, centred);
+        for (lxw_col_t c = 0; c < Columns; ++c)
+            file.enter(1, c, XlsExport::Headers[c], header);
+        file.enter(1, K, QString(), headerK);
+        progress.Advance(done);
+        const QLocale locale;
+        for (std::size_t i = 0; i < count && file.ok(); ++i) {
+            const auto row = static_cast<lxw_row_t>(i + 2);
+            const RowTexts texts = rows.texts(i, locale);
+            for (lxw_col_t c = 0; c < Columns; ++c)
+                file.enter(row, c, texts[c], row < CentredRows ? cell : framed);
+            file.enter(row, K, QString(), framed);
+            progress.Advance(done += Columns);
+        }
+        WriteDetailsSheet(file, run, rows.rows, [&] { progress.Advance(++done); });
+    }
+    return file.close(reason);
+}
 } // namespace
 
-XlsExport::XlsExport(Automation& automation, AutoRef& XlsApp, AutoRef& XlsSheet, ExportProgress* progress)
-    : automation_(automation), XlsApp(XlsApp), XlsSheet(XlsSheet), progress_(progress) {}
+XlsExport::XlsExport(QString folder, Opener opener, const TimeSource* clock, ExportProgress* progress)
+    : folder_(std::move(folder)), opener_(std::move(opener)), clock_(clock), progress_(progress) {}
 
-void XlsExport::Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) {
+QString XlsExport::Run(int pageIndex, const MeasurementRun& run) {
+    const QDateTime made = clock_ ? clock_->Now() : QDateTime::currentDateTime();
+    const ProtocolRows rows{pageIndex == 0 ? static_cast<const RowStore&>(run.live()) : run.logger()};
     DialogProgress window;
     ExportProgress& progress = progress_ ? *progress_ : window;
-    try {
-        Steps(pageIndex, live, logger, progress);
-    } catch (const AutomationError& error) {
-        Messages::show(QMessageBox::Critical, QCoreApplication::applicationName(), error.text());
-    }
+    const Delivery delivery{.noun = QStringLiteral("протокол"),
+                            .failureCaption = QCoreApplication::applicationName(),
+                            .writeFailed = QStringLiteral("Не удалось записать файл %1: %2"),
+                            .folder = folder_,
+                            .opener = opener_};
+    return Deliver(
+        delivery,
+        [&](const QString& folder) {
+            return NewFilePath(folder, QStringLiteral("Протокол"), made, QStringLiteral("xlsx"));
+        },
+        [&](const QString& path, QString* reason) {
+            return WriteProtocol(path, rows, run, progress, reason);
+        });
 }
 
-void XlsExport::XlsConnect() {
-    try {
-        XlsApp = automation_.GetActiveObject(AutomationName);
-        return;
-    } catch (const AutomationError&) {
-    }
-    try {
-        XlsApp = automation_.CreateObject(AutomationName);
-    } catch (const AutomationError&) {
-        Messages::show(QMessageBox::Critical, Caption, TextNoExcel, QMessageBox::Ok);
-    }
-}
-
-bool XlsExport::XlsOpenWorkbook() {
-    try {
-        automation_.Call(automation_.Get(XlsApp, QStringLiteral("WorkBooks")), QStringLiteral("add"));
-        XlsSheet = automation_.Get(XlsApp, QStringLiteral("WorkSheets"), {1});
-        return true;
-    } catch (const AutomationError&) {
-        Messages::show(QMessageBox::Critical, Caption, TextNoWorkbook, QMessageBox::Ok);
-        return false;
-    }
-}
-
-void XlsExport::XlsSetCell(int row, int column, const QString& text) {
-    try {
-        automation_.Set(automation_.Get(XlsSheet, QStringLiteral("Cells"), {row, column}),
-                        QStringLiteral("Value"), text);
-    } catch (const AutomationError&) {
-    }
-}
-
-void XlsExport::Frame(AutoRef& range, const QString& area) {
-    range = automation_.Get(XlsApp, QStringLiteral("Range"), {area});
-    for (int border = 1; border <= 4; ++border)
-        automation_.Set(automation_.Get(automation_.Get(range, QStringLiteral("Borders")),
-                                        QStringLiteral("Item"), {border}),
-                        QStringLiteral("LineStyle"), 1);
-}
-
-void XlsExport::Steps(int pageIndex, const ReadingStore& live, const LoggerStore& logger,
-                      ExportProgress& progress) {
-    // What goes out is fixed now: the progress window lets timers run, and a reading or a logger record
-    // that arrives meanwhile belongs to the next protocol. Every reading gave each of the nine live series
-    // one point, so each column's own length is the count of readings.
-    const auto readings = static_cast<int>(live.size());
-    const int records = static_cast<int>(logger.size());
-    const int gridRows = records + 2; // the header row, the records and the empty last row
-    const qint64 cells = pageIndex == 0 ? qint64{readings} * Columns : qint64{gridRows - 1} * Columns;
-    qint64 done = 0;
-    progress.Begin(1 + Columns + cells);
-    ProgressScope scope{progress};
-    auto setCell = [&](int row, int column, const QString& text) {
-        XlsSetCell(row, column, text);
-        progress.Advance(++done);
-    };
-
-    XlsConnect();
-    // Past a failure here, nothing is bound to write into: the export ends with the box.
-    if (!XlsOpenWorkbook())
-        return;
-
-    for (int column = 1; column <= WidthColumns; ++column)
-        automation_.Set(automation_.Get(automation_.Get(XlsSheet, QStringLiteral("Columns")),
-                                        QStringLiteral("Item"), {column}),
-                        QStringLiteral("ColumnWidth"), column == 1 ? 17 : 11);
-    automation_.Set(
-        automation_.Get(automation_.Get(XlsSheet, QStringLiteral("Range"), {QStringLiteral("A2:K2")}),
-                        QStringLiteral("Interior")),
-        QStringLiteral("ColorIndex"), 6);
-    AutoRef range = automation_.Get(XlsApp, QStringLiteral("Range"), {QStringLiteral("A1:J65536")});
-    automation_.Set(range, QStringLiteral("HorizontalAlignment"), 3);
-
-    setCell(1, 5, Title);
-    for (int column = 1; column <= Columns; ++column)
-        setCell(2, column, Headers[column - 1]);
-
-    if (pageIndex == 0) {
-        Frame(range, QStringLiteral("A2:K%1").arg(readings + 2));
-        for (int i = 0; i < readings; ++i)
-            setCell(i + 3, 1, LongTimeText(QTime::fromMSecsSinceStartOfDay(live.at(i).secondOfDay * 1000)));
-        // Columns B to J take THC, WBGT, RH, tв, tш, tвт, tтр, tрад, W: the live table's columns 1 to 9.
-        const QLocale locale;
-        for (int column = 2; column <= Columns; ++column) {
-            const auto quantity = static_cast<Reading::Column>(column - 2);
-            for (int i = 0; i < readings; ++i) {
-                const Reading& reading = live.at(static_cast<std::size_t>(i));
-                // As the table shows it: a reading without a dew point goes out as "--".
-                setCell(i + 3, column, reading.text(quantity, locale));
-            }
-        }
-    } else {
-        // The table's last row is always the empty one, so the frame ends at the last record and the empty
-        // row goes out just below it.
-        Frame(range, QStringLiteral("A2:K%1").arg(gridRows));
-        const QLocale locale;
-        auto text = [&](int column, int record) {
-            if (record >= records)
-                return QString(); // the empty last row
-            const LoggerEntry& e = logger.at(static_cast<std::size_t>(record));
-            return column == 0 ? e.timeText() : e.text(static_cast<Reading::Column>(column - 1), locale);
-        };
-        for (int column = 0; column < Columns; ++column)
-            for (int r = 1; r < gridRows; ++r)
-                setCell(r + 2, column + 1, text(column, r - 1));
-    }
-
-    if (XlsApp)
-        automation_.Set(XlsApp, QStringLiteral("Visible"), true);
-}
-
-XlsProtocolExport::XlsProtocolExport() : Excel(MakeSystemAutomation()) {}
-
-XlsProtocolExport::~XlsProtocolExport() = default;
-
-void XlsProtocolExport::Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) {
-    XlsExport(*Excel, XlsApp, XlsSheet).Run(pageIndex, live, logger);
+void XlsProtocolExport::Run(int pageIndex, const MeasurementRun& run) {
+    XlsExport().Run(pageIndex, run);
 }

@@ -1,23 +1,18 @@
 #pragma once
-#include "automation.h"
 #include "protocolexport.h"
 #include <QStringList>
-#include <memory>
+#include <functional>
 
 class ExportProgress;
-class ReadingStore;
-class LoggerStore;
+class MeasurementRun;
+class TimeSource;
 
-// The measurement protocol, handed to the spreadsheet application through automation: a new workbook whose
-// first worksheet gets the title, the coloured header row, one row per reading and a cell frame. Every value
-// goes out as the text the program shows; each cell is its own pair of calls ("Cells", then "Value").
+// The measurement protocol, written as a new .xlsx file into the protocol folder and opened in the
+// desktop's spreadsheet application: a worksheet with the title, the coloured header row, one row per
+// reading and a cell frame, and a second one, "Сведения", that says who measured where. Every value goes in
+// as the text the program shows, entered the way a spreadsheet takes typed input.
 class XlsExport {
 public:
-    inline static const QString AutomationName = QStringLiteral("Excel.Application");
-    inline static const QString Caption = QStringLiteral("Ошибка");
-    inline static const QString TextNoExcel =
-        QStringLiteral("Невозможно открыть Microsoft Excel!Возможно Excel не установлен на компьютере.");
-    inline static const QString TextNoWorkbook = QStringLiteral("Ошибка открытия книги Microsoft Excel!");
     inline static const QString Title = QStringLiteral("ПРОТОКОЛ ИЗМЕРЕНИЙ ПАРАМЕТРОВ МИКРОКЛИМАТА");
     // Row 2, columns A to J: the protocol's own headers, not the tables'.
     inline static const QStringList Headers{QStringLiteral("Время"),     QStringLiteral("THC, *C"),
@@ -25,43 +20,28 @@ public:
                                             QStringLiteral("tв., *C"),   QStringLiteral("tсф., *C"),
                                             QStringLiteral("tвт., *C"),  QStringLiteral("tтр., *C"),
                                             QStringLiteral("tрад., *C"), QStringLiteral("W, Вт/м2")};
+    // Opens a written file; false when nothing could.
+    using Opener = std::function<bool(const QString& path)>;
 
-    // XlsApp and XlsSheet are the main window's references, kept from one export to the next. Without a
-    // progress, a window shows how far a long export has come.
-    XlsExport(Automation& automation, AutoRef& XlsApp, AutoRef& XlsSheet, ExportProgress* progress = nullptr);
+    // The protocol goes into the folder (the protocol folder when empty) and is opened by the opener (the
+    // desktop's application when empty). The clock names the file (the system's when none is given) and
+    // the progress follows a long export (a window when none is given); neither is owned.
+    explicit XlsExport(QString folder = {}, Opener opener = {}, const TimeSource* clock = nullptr,
+                       ExportProgress* progress = nullptr);
 
-    // The whole export. Page 0 (the live page) exports the live readings, any other page the logger
-    // table's texts. A failing automation operation outside the cells ends the export with a message box
-    // of its text, as an error that leaves a handler is shown.
-    void Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger);
+    // The whole export: page 0 (the live page) exports the live readings, any other page the downloaded
+    // records. Returns the file written, empty when none was.
+    QString Run(int pageIndex, const MeasurementRun& run);
 
 private:
-    void Steps(int pageIndex, const ReadingStore& live, const LoggerStore& logger, ExportProgress& progress);
-    // Attaches to the running application or starts one; the first box when neither works.
-    void XlsConnect();
-    // A new workbook and its first worksheet; false (after the second box) when that fails.
-    bool XlsOpenWorkbook();
-    // Writes one cell; a failure leaves the cell as it was and is not reported.
-    void XlsSetCell(int row, int column, const QString& text);
-    // Thin lines on every edge of every cell of the area.
-    void Frame(AutoRef& range, const QString& area);
-
-    Automation& automation_;
-    AutoRef& XlsApp;
-    AutoRef& XlsSheet;
+    QString folder_;
+    Opener opener_;
+    const TimeSource* clock_;
     ExportProgress* progress_;
 };
 
-// The export as the main window runs it: the automation (the system's) and the two references it keeps
-// between exports, the application and the worksheet.
+// The export as the main window runs it.
 class XlsProtocolExport final : public ProtocolExport {
 public:
-    XlsProtocolExport();
-    ~XlsProtocolExport() override;
-    void Run(int pageIndex, const ReadingStore& live, const LoggerStore& logger) override;
-
-private:
-    std::unique_ptr<Automation> Excel;
-    AutoRef XlsApp;
-    AutoRef XlsSheet;
+    void Run(int pageIndex, const MeasurementRun& run) override;
 };

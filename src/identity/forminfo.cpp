@@ -1,8 +1,8 @@
 #include "forminfo.h"
 #include "data/timesource.h"
+#include "toolkit/datefield.h"
 #include "toolkit/windowlook.h"
 #include "ui_forminfo.h"
-#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QShowEvent>
 
@@ -15,16 +15,18 @@ TFInfo::TFInfo(QWidget* parent)
     ui_->setupUi(this);
     ui_->ComboBoxHeight->addItems(MeasurementIdentity::Heights);
     ui_->ComboBoxPeriod->addItems(MeasurementIdentity::Periods);
-    ui_->DateEditVerifiedTo->setMinimumDate(QDate(2000, 1, 1));
-    ui_->DateEditVerifiedTo->setSpecialValueText(QStringLiteral("не указана"));
-    // Showing "не указана" the date edit keeps Tab for its sections that are not there: Tab moves on.
-    ui_->DateEditVerifiedTo->installEventFilter(this);
-    QPalette red = ui_->LabelVerificationWarning->palette();
-    red.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
-    ui_->LabelVerificationWarning->setPalette(red);
-    QFont bold = ui_->LabelVerificationWarning->font();
-    bold.setBold(true);
-    ui_->LabelVerificationWarning->setFont(bold);
+    ui_->DateEditVerifiedTo->setNoneText(QStringLiteral("не указана"));
+    ui_->DateEditVerifiedTo->setToday(
+        [this] { return clock_ ? clock_->Now().date() : QDate::currentDate(); });
+    ui_->LabelVerifiedTo->setBuddy(ui_->DateEditVerifiedTo->edit());
+    for (QLabel* warning : {ui_->LabelVerificationWarning, ui_->LabelOutsideWarning}) {
+        QPalette red = warning->palette();
+        red.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
+        warning->setPalette(red);
+        QFont bold = warning->font();
+        bold.setBold(true);
+        warning->setFont(bold);
+    }
     SetIdentity(identity_);
 
     // Applied as typed, whether typed or set by assistive technology; the window's own filling is not.
@@ -36,8 +38,11 @@ TFInfo::TFInfo(QWidget* parent)
             field->setAccessibleName(label->text().remove(QRegularExpression(QStringLiteral(":$"))));
     for (QComboBox* box : {ui_->ComboBoxHeight, ui_->ComboBoxPeriod})
         connect(box, &QComboBox::currentIndexChanged, this, &TFInfo::fieldChanged);
-    connect(ui_->DateEditVerifiedTo, &QDateEdit::dateChanged, this, &TFInfo::fieldChanged);
+    connect(ui_->DateEditVerifiedTo, &DateField::dateChanged, this, &TFInfo::fieldChanged);
     connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFInfo::ButtonCloseClick);
+    connect(ui_->ButtonApplyPoint, &QPushButton::clicked, this, &TFInfo::ButtonApplyPointClick);
+    ui_->ButtonApplyPoint->setAccessibleDescription(
+        QStringLiteral("Показания с этой минуты относятся к введённым точке, описанию и высоте"));
     adjustSize();
     FixAndCentre(this);
 }
@@ -52,6 +57,7 @@ void TFInfo::SetTimeSource(const TimeSource* clock) {
 void TFInfo::SetIdentity(const MeasurementIdentity& identity) {
     filling_ = true;
     identity_ = identity;
+    announced_ = identity;
     const MeasurementIdentity& i = identity;
     ui_->EditOrganisation->setText(i.organisation);
     ui_->EditAddress->setText(i.address);
@@ -67,8 +73,7 @@ void TFInfo::SetIdentity(const MeasurementIdentity& identity) {
     ui_->EditMeasuredBy->setText(i.measuredBy);
     ui_->EditSerialNumber->setText(i.serialNumber);
     ui_->EditCertificate->setText(i.certificate);
-    ui_->DateEditVerifiedTo->setDate(i.verifiedTo.isValid() ? i.verifiedTo
-                                                            : ui_->DateEditVerifiedTo->minimumDate());
+    ui_->DateEditVerifiedTo->setDate(i.verifiedTo);
     ui_->EditMethod->setText(i.method);
     filling_ = false;
     showWarnings();
@@ -83,50 +88,72 @@ void TFInfo::fieldChanged() {
     i.workplace = ui_->EditWorkplace->text();
     i.workplaceNumber = ui_->EditWorkplaceNumber->text();
     i.profession = ui_->EditProfession->text();
-    i.pointNumber = ui_->EditPointNumber->text();
-    i.pointDescription = ui_->EditPointDescription->text();
-    i.height = ui_->ComboBoxHeight->currentText();
     i.period = ui_->ComboBoxPeriod->currentText();
-    i.outsideTemperature = ui_->EditOutsideTemperature->text();
+    // A temperature is kept only as a whole number in range; what was kept before stays meanwhile.
+    if (const QString t = ui_->EditOutsideTemperature->text(); t.trimmed().isEmpty() || OutsideTemperature(t))
+        i.outsideTemperature = t.trimmed();
     i.position = ui_->EditPosition->text();
     i.measuredBy = ui_->EditMeasuredBy->text();
     i.serialNumber = ui_->EditSerialNumber->text();
     i.certificate = ui_->EditCertificate->text();
-    const QDate date = ui_->DateEditVerifiedTo->date();
-    i.verifiedTo = date == ui_->DateEditVerifiedTo->minimumDate() ? QDate() : date;
+    i.verifiedTo = ui_->DateEditVerifiedTo->date();
     i.method = ui_->EditMethod->text();
+    showWarnings();
+    if (i != announced_) {
+        announced_ = i;
+        emit IdentityChange(identity_);
+    }
+}
+
+MeasurementPoint TFInfo::typedPoint() const {
+    return {ui_->EditPointNumber->text(), ui_->EditPointDescription->text(),
+            ui_->ComboBoxHeight->currentText()};
+}
+
+void TFInfo::ButtonApplyPointClick() {
+    const MeasurementPoint typed = typedPoint();
+    if (typed == identity_.point())
+        return;
+    identity_.pointNumber = typed.number;
+    identity_.pointDescription = typed.description;
+    identity_.height = typed.height;
+    announced_ = identity_;
     showWarnings();
     emit IdentityChange(identity_);
 }
 
 void TFInfo::showWarnings() {
     const QDate today = clock_ ? clock_->Now().date() : QDate::currentDate();
-    ui_->LabelVerificationWarning->setText(VerificationWarning(identity_.verifiedTo, today));
-    // A temperature that is no number is said where it is typed; it is kept as typed all the same.
-    const bool number = identity_.outsideTemperature.trimmed().isEmpty() ||
-                        OutsideTemperature(identity_.outsideTemperature).has_value();
-    ui_->EditOutsideTemperature->setToolTip(number ? QString()
-                                                   : QStringLiteral("Не число: введите, например, -12,5"));
+    ui_->LabelVerificationWarning->setText(
+        ui_->DateEditVerifiedTo->acceptable()
+            ? VerificationWarning(identity_.verifiedTo, today)
+            : QStringLiteral("Не дата: введите, например, 01.12.2026, или оставьте пустым"));
+    // A temperature that is no number in range is refused where it is typed.
+    const QString t = ui_->EditOutsideTemperature->text();
+    const bool number = t.trimmed().isEmpty() || OutsideTemperature(t).has_value();
+    ui_->LabelOutsideWarning->setText(number ? QString() : OutsideTemperatureRefusal);
+    ui_->LabelOutsideWarning->setVisible(!number);
     QPalette palette = ui_->EditOutsideTemperature->palette();
     palette.setColor(QPalette::Base, number ? QColor(Qt::white) : QColor(0xFF, 0xE0, 0xE0));
     ui_->EditOutsideTemperature->setPalette(palette);
-}
-
-bool TFInfo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->DateEditVerifiedTo && event->type() == QEvent::KeyPress &&
-        ui_->DateEditVerifiedTo->date() == ui_->DateEditVerifiedTo->minimumDate()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            focusNextPrevChild(key == Qt::Key_Tab);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // The point in force, and whether the one typed waits to be applied.
+    const bool pending = typedPoint() != identity_.point();
+    ui_->LabelPointInForceText->setText(identity_.point().text());
+    ui_->ButtonApplyPoint->setEnabled(pending);
+    ui_->LabelPointInForceText->setToolTip(
+        pending ? QStringLiteral("Введённые точка и высота ещё не применены: нажмите «Применить точку»")
+                : QString());
 }
 
 void TFInfo::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     showWarnings(); // the day may have changed since
+}
+
+void TFInfo::hideEvent(QHideEvent* event) {
+    // Closing the window confirms the point typed in it.
+    ButtonApplyPointClick();
+    QWidget::hideEvent(event);
 }
 
 void TFInfo::ButtonCloseClick() {

@@ -1,7 +1,24 @@
 #include "journal/journal.h"
 #include <QDir>
 #include <QStandardPaths>
-#include <algorithm>
+#include <QTimer>
+
+namespace {
+// Rows given to the writer from the stores per pass of the event loop, and how much may wait in its queue
+// before the next pass: the window stays free and the queue small.
+constexpr std::size_t RefillRows = 2000;
+
+// Offers up to steps rows of store from missed on; true while some are still missed.
+template <class Store>
+bool Refill(JournalWriter& writer, std::optional<std::size_t>& missed, const Store& store,
+            std::size_t steps) {
+    for (; missed && *missed < store.size() && steps > 0 && writer.Offer(store.at(*missed)); --steps)
+        ++*missed;
+    if (missed && *missed >= store.size())
+        missed.reset();
+    return missed.has_value();
+}
+} // namespace
 
 QString Journal::DefaultPath() {
     if (const QString path = qEnvironmentVariable("ZEVADAV_JOURNAL"); !path.isEmpty())
@@ -17,11 +34,12 @@ QString Journal::DefaultPath() {
         .filePath(folder + QStringLiteral("/journal.sqlite"));
 }
 
-Journal::Journal(const QString& path, const QDateTime& started, QObject* parent, int pageLimit)
+Journal::Journal(const QString& path, const QDateTime& started, QObject* parent, JournalTiming timing)
     : QObject(parent), path_(path), link_(std::make_shared<Link>()) {
+    steady_.start();
     link_->journal = this;
     writer_ = std::make_unique<JournalWriter>(
-        path, started,
+        path, Moment::FromDateTime(started),
         [link = link_](const JournalWriter::Event& event) {
             std::lock_guard lock(link->mutex);
             if (link->journal)
@@ -29,7 +47,7 @@ Journal::Journal(const QString& path, const QDateTime& started, QObject* parent,
                     link->journal, [journal = link->journal, event] { journal->report(event); },
                     Qt::QueuedConnection);
         },
-        pageLimit);
+        timing);
 }
 
 Journal::~Journal() {
@@ -41,49 +59,103 @@ Journal::~Journal() {
 }
 
 void Journal::report(const JournalWriter::Event& event) {
-    if (event.kind == JournalWriter::Event::Kind::Opened) {
+    using Kind = JournalWriter::Event::Kind;
+    switch (event.kind) {
+    case Kind::Opened:
         session_ = event.session;
+        interrupted_ = event.opening.interrupted;
         emit Opened(event.opening.unfinished, event.opening.setAside);
-    } else if (failure_.isEmpty()) {
+        break;
+    case Kind::Held:
+        heldBy_ = event.text;
+        emit Held(event.text);
+        break;
+    case Kind::Resumed:
+        heldBy_.clear();
+        emit Resumed();
+        refill();
+        break;
+    case Kind::Failed:
+        if (!failure_.isEmpty())
+            break;
+        heldBy_.clear();
         failure_ = event.text;
         emit Failed(event.text);
+        break;
     }
 }
 
-std::uint16_t Journal::pointNumber(const MeasurementPoint& point) {
-    const auto found = std::find(points_.begin(), points_.end(), point);
-    if (found != points_.end())
-        return static_cast<std::uint16_t>(found - points_.begin());
-    if (points_.size() >= 0xFFFF)
-        return 0xFFFE;
-    points_.push_back(point);
-    const auto n = static_cast<std::uint16_t>(points_.size() - 1);
-    writer_->Post(PointName{n, point});
-    return n;
+void Journal::Follow(const MeasurementRun& run) {
+    run_ = &run;
+    for (std::size_t i = 0; i < run.points().size(); ++i)
+        NamePoint(static_cast<std::uint16_t>(i), run.points().at(static_cast<std::uint16_t>(i)));
+    connect(&run, &MeasurementRun::PointNamed, this, &Journal::NamePoint);
+    connect(&run.live(), &RowStore::Appended, this, &Journal::takeReading);
+    connect(&run.logger(), &RowStore::Appended, this, &Journal::takeRecord);
+    connect(&run, &MeasurementRun::IdentityChanged, this, &Journal::SetIdentity);
+    connect(&run, &MeasurementRun::MeterChanged, this, &Journal::SetMeter);
+    connect(&run, &MeasurementRun::CurrentPointChanged, this, &Journal::ChangePoint);
+    connect(&run, &MeasurementRun::PointAssigned, this, &Journal::Assign);
 }
 
-void Journal::AddReading(const Reading& reading, const MeasurementPoint& point) {
-    Reading r = reading;
-    r.point = pointNumber(point);
-    writer_->Post(r);
+void Journal::ChangePoint(std::uint16_t index) {
+    writer_->Post(PointChange{Moment::FromDateTime(QDateTime::currentDateTime()), index});
 }
 
-void Journal::AddRecord(const LoggerEntry& record, const MeasurementPoint& point) {
-    LoggerEntry e = record;
-    e.point = pointNumber(point);
-    writer_->Post(e);
+void Journal::Assign(const PointAssignment& assignment) {
+    writer_->Post(assignment);
+}
+
+// Once one row was not taken, the later ones wait for it in the store: the session keeps the run's order.
+void Journal::takeReading(std::size_t index) {
+    if (!missedReadings_ && !writer_->Offer(run_->live().at(index)))
+        missedReadings_ = index;
+}
+
+void Journal::takeRecord(std::size_t index) {
+    if (!missedRecords_ && !writer_->Offer(run_->logger().at(index)))
+        missedRecords_ = index;
+}
+
+void Journal::refill() {
+    if (!run_ || !heldBy_.isEmpty())
+        return; // held again: the next Resumed goes on from here
+    const bool readings =
+        Refill(*writer_, missedReadings_, run_->live(), std::min(writer_->Room(), RefillRows));
+    const bool records =
+        Refill(*writer_, missedRecords_, run_->logger(), std::min(writer_->Room(), RefillRows));
+    if (readings || records) // the next step once the writer has room
+        QTimer::singleShot(writer_->Room() > 0 ? 0 : 20, this, &Journal::refill);
+}
+
+void Journal::NamePoint(std::uint16_t index, const MeasurementPoint& point) {
+    writer_->Post(PointName{index, point});
+}
+
+void Journal::AddReading(const Reading& reading) {
+    writer_->Post(reading);
+}
+
+void Journal::AddRecord(const LoggerEntry& record) {
+    writer_->Post(record);
 }
 
 void Journal::SetIdentity(const MeasurementIdentity& identity) {
     writer_->Post(identity);
 }
 
-void Journal::SetMeter(const QString& model, const QString& config, const QString& port) {
-    writer_->Post(MeterIdentity{model, config, port});
+void Journal::SetMeter(const MeterIdentity& meter) {
+    writer_->Post(meter);
 }
 
 bool Journal::Finish(const QDateTime& ended, int timeoutMs) {
-    writer_->Post(SessionEnd{ended});
+    if (run_) { // everything the writer did not take yet, before the end
+        for (; missedReadings_ && *missedReadings_ < run_->live().size(); ++*missedReadings_)
+            writer_->Post(run_->live().at(*missedReadings_));
+        for (; missedRecords_ && *missedRecords_ < run_->logger().size(); ++*missedRecords_)
+            writer_->Post(run_->logger().at(*missedRecords_));
+    }
+    writer_->Post(SessionEnd{Moment::FromDateTime(ended), steady_.elapsed() / 1000});
     return writer_->Stop(timeoutMs);
 }
 

@@ -1,10 +1,12 @@
 #include "journal/journalfile.h"
 #include "journal/journalschema.h"
+#include "journal/sessionlock.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 QString Native(const QString& path) {
@@ -72,6 +74,8 @@ QString JournalFaultText(const QString& path, const Sql::Result& result) {
     case Sql::Fault::ReadOnly:
         return QStringLiteral("Файл журнала %1 или его папку нельзя записать (%2).")
             .arg(Native(path), result.message);
+    case Sql::Fault::Busy:
+        return QStringLiteral("Журнал %1 занят другой программой (%2).").arg(Native(path), result.message);
     case Sql::Fault::Damaged:
         return QStringLiteral("Файл журнала %1 повреждён (%2). При следующем запуске он будет отложен под "
                               "другим именем и начат новый журнал.")
@@ -81,8 +85,7 @@ QString JournalFaultText(const QString& path, const Sql::Result& result) {
     }
 }
 
-JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now,
-                               int pageLimit) {
+JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return Failure(QStringLiteral("Не удалось создать папку журнала %1.").arg(Native(folder)),
@@ -131,17 +134,77 @@ JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const Q
         r = {SQLITE_READONLY, QStringLiteral("журнал нельзя перевести в режим WAL")};
     if (r.ok())
         r = db.exec("PRAGMA synchronous = NORMAL; PRAGMA busy_timeout = 5000");
-    if (r.ok() && pageLimit > 0)
-        r = db.exec(("PRAGMA max_page_count = " + std::to_string(pageLimit)).c_str());
+    // A new file gives the pages of a deleted session back to the file system step by step
+    // (PRAGMA incremental_vacuum); only an empty file can be told so.
+    if (r.ok() && looked.version == 0)
+        r = db.exec("PRAGMA auto_vacuum = INCREMENTAL");
     if (r.ok())
         r = JournalSchema::Migrate(db, looked.version);
-    if (r.ok())
-        r = db.exec("UPDATE session SET clean = 0 WHERE clean IS NULL");
     if (!r.ok()) {
         db.close();
         return Failure(JournalFaultText(path, r), r.fault());
     }
-    opening.unfinished = db.changes();
     opening.ready = true;
     return opening;
+}
+
+Sql::Result OpenBeside(Sql::Connection& db, const QString& path) {
+    if (db.isOpen())
+        return {};
+    if (!QFile::exists(path))
+        return {SQLITE_CANTOPEN, QStringLiteral("файла журнала нет")};
+    Sql::Result r = db.open(path, Sql::Connection::Mode::ReadWrite);
+    if (r.ok())
+        r = db.exec("PRAGMA busy_timeout = 5000");
+    if (!r.ok())
+        db.close();
+    return r;
+}
+
+QString SessionLockPath(const QString& journalPath, std::int64_t session) {
+    return journalPath + QStringLiteral(".session-%1.lock").arg(session);
+}
+
+bool SessionLive(const QString& path, std::int64_t session) {
+    return SessionLock::Held(SessionLockPath(path, session));
+}
+
+SessionBegun BeginSession(Sql::Connection& db, const QString& path, Moment started, SessionLock& lock) {
+    SessionBegun b;
+    b.result = db.exec("BEGIN IMMEDIATE");
+    if (!b.result.ok())
+        return b;
+    // Inside the transaction no other program begins or ends a session: a lock found free stays free.
+    std::vector<std::int64_t> gone;
+    auto open = db.prepare("SELECT id FROM session WHERE clean IS NULL");
+    while ((b.result = open.step()).code == SQLITE_ROW)
+        if (SessionLock::RemoveIfFree(SessionLockPath(path, open.integer(0))))
+            gone.push_back(open.integer(0));
+    auto mark = db.prepare("UPDATE session SET clean = 0 WHERE id = ?");
+    for (std::size_t i = 0; b.result.ok() && i < gone.size(); ++i) {
+        mark.bind(1, gone[i]);
+        b.result = mark.step();
+        mark.reset();
+    }
+    auto begin = db.prepare("INSERT INTO session (started) VALUES (?)");
+    begin.bind(1, started.seconds);
+    if (b.result.ok())
+        b.result = begin.step();
+    if (b.result.ok()) {
+        b.session = db.lastInsertRowid();
+        if (!lock.Take(SessionLockPath(path, b.session)))
+            b.result = {SQLITE_CANTOPEN,
+                        QStringLiteral("файл %1 не создан").arg(Native(SessionLockPath(path, b.session)))};
+    }
+    if (b.result.ok())
+        b.result = db.exec("COMMIT");
+    if (!b.result.ok()) {
+        lock.Release(true);
+        if (!db.autocommit())
+            db.exec("ROLLBACK");
+        return {b.result, 0, 0, {}};
+    }
+    b.unfinished = static_cast<int>(gone.size());
+    b.interrupted = gone;
+    return b;
 }

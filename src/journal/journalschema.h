@@ -1,6 +1,6 @@
 #pragma once
+#include "data/measurementrun.h"
 #include "journal/sqlite.h"
-#include <QDateTime>
 #include <cstdint>
 
 // The journal's storage and its documented views. The tables are compact and private to the program
@@ -14,13 +14,21 @@ int CurrentVersion();
 // time, each in a transaction of its own with the version it reaches.
 Sql::Result Migrate(Sql::Connection& db, int fromVersion, int toVersion = CurrentVersion());
 
-// Times are the computer's local wall-clock time, kept as whole seconds since 1970-01-01T00:00:00 of that
-// clock: strftime(..., 'unixepoch') without 'localtime' gives the time back as it was shown.
-std::int64_t LocalSeconds(const QDateTime& local);
-std::int64_t LocalSeconds(std::int32_t julianDay, std::int32_t secondOfDay);
-QDateTime FromLocalSeconds(std::int64_t seconds);
-// The Julian day and second of day of a time kept so.
-std::int32_t JulianDayOf(std::int64_t seconds);
-std::int32_t SecondOfDayOf(std::int64_t seconds);
+// Times are kept as a Moment's seconds (the computer's local wall clock since 1970-01-01T00:00:00):
+// strftime(..., 'unixepoch') without 'localtime' gives the time back as it was shown.
+
+// The nine values of a reading or record in the storage's and the views' column order: RH, tв, tш, tвт,
+// tтр, tрад, W, THC, WBGT.
+inline constexpr HeldRow::Column ValueOrder[] = {HeldRow::RH,  HeldRow::Tv,  HeldRow::Tsh,
+                                                 HeldRow::Tvt, HeldRow::Ttr, HeldRow::Trad,
+                                                 HeldRow::W,   HeldRow::THC, HeldRow::WBGT};
+
+// A span credited to a point, under the next number of its session: ?1 session, ?2 rows (0 readings, 1
+// records), ?3 from, ?4 to, ?5 the point's number in the session, ?6 when, ?7 by whom.
+inline constexpr const char* InsertCorrection =
+    "INSERT INTO correction (session, n, rows, t_from, t_to, point, made, made_by)"
+    " VALUES (?1, coalesce((SELECT max(n) + 1 FROM correction WHERE session = ?1), 0), ?2, ?3, ?4, ?5, ?6, "
+    "?7)";
+void BindCorrection(Sql::Statement& s, std::int64_t session, const PointAssignment& a, std::int64_t point);
 
 } // namespace JournalSchema

@@ -1,52 +1,42 @@
 #pragma once
-#include "data/loggerstore.h"
-#include "data/measurementidentity.h"
-#include "data/readingstore.h"
 #include "journal/journalfile.h"
-#include <QDateTime>
+#include "journal/journalitems.h"
 #include <QString>
+#include <QThread>
 #include <functional>
 #include <memory>
-#include <variant>
-
-// The meter as the identification found it, and the port it answered on.
-struct MeterIdentity {
-    QString model, config, port;
-};
-// The run ends normally ("Выход" or the main window closed).
-struct SessionEnd {
-    QDateTime ended;
-};
-// A point and height the session measures at, under its number in the session (that readings and records
-// carry in their point field when handed to the writer).
-struct PointName {
-    std::uint16_t n = 0;
-    MeasurementPoint point;
-};
-using JournalItem =
-    std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName>;
 
 // The journal's writer: its own thread with a queue, so that a slow or failing disk never holds the window.
 // It opens the file (set aside when damaged, migrated when older) and begins a session, then writes what it
-// is given in order. A reading is committed on its own as soon as it is taken from the queue; the records of
-// a download are committed whenever the queue runs empty, and at least once a second while they keep
-// coming. A commit survives the program's end however it comes; CheckpointSeconds after a commit at the
-// latest the log is checkpointed, which syncs it to the disk, so that a power cut loses at most that much.
-// The first fault stops the writing for the rest of the run and is reported once; what was committed before
-// stays.
+// is given in order (sessionwriter.h). A reading is committed on its own as soon as it is taken from the
+// queue; the records of a download are committed whenever the queue runs empty, and at least once a second
+// while they keep coming. A commit survives the program's end however it comes; CheckpointSeconds after a
+// commit at the latest the log is checkpointed, which syncs it to the disk, so that a power cut loses at
+// most that much.
+// A fault that can pass (a full disk, a lock held by another program, a folder that cannot be written, a
+// failed read or write) holds the writing: what waits stays, the writer tries again after growing pauses
+// and, once a try goes, writes everything in order and says so. A fault that cannot pass (a damaged file,
+// another program's or a newer version's file) stops it for the run; what was committed before stays.
 class JournalWriter {
 public:
     struct Event {
-        enum class Kind { Opened, Failed } kind;
+        // Opened: the session begun. Held: a fault that can pass holds the writing. Resumed: written again.
+        // Failed: stopped for the run.
+        enum class Kind { Opened, Held, Resumed, Failed } kind;
         JournalOpening opening; // Opened: how the file was found
         std::int64_t session = 0;
-        QString text; // Failed: for the user
+        QString text; // Held, Failed: for the user
         Sql::Fault fault = Sql::Fault::None;
     };
-    // Called on the writer's thread, at most once with Opened and at most once with Failed.
+    // Called on the writer's thread: Opened and Failed at most once, Held and Resumed by turns.
     using Report = std::function<void(const Event&)>;
 
-    JournalWriter(const QString& path, const QDateTime& started, Report report, int pageLimit = 0);
+    static constexpr int StopWaitMs = 10000;
+    static constexpr int BatchMs = JournalTiming::BatchMs;
+    static constexpr int CheckpointSeconds = JournalTiming::CheckpointSeconds;
+    using Timing = JournalTiming;
+
+    JournalWriter(const QString& path, Moment started, Report report, Timing timing = {});
     // Stops the writer as Stop does, waiting at most StopWaitMs.
     ~JournalWriter();
     JournalWriter(const JournalWriter&) = delete;
@@ -54,20 +44,23 @@ public:
 
     // Never waits on the disk.
     void Post(JournalItem item);
-    // Waits until the file is open (or could not be) and everything posted so far is committed or dropped;
-    // false when timeoutMs ran out.
+    // Posts unless a fault holds the writer and it already keeps timing.heldItems items; false: not taken
+    // (the caller gives it again once the writer has Resumed).
+    bool Offer(JournalItem item);
+    // How many more items the writer would keep while held (timing.heldItems less what waits).
+    std::size_t Room() const;
+    // Waits until the file is open and everything posted so far is committed (or dropped after a fault that
+    // cannot pass); false when timeoutMs ran out or a fault holds the writer.
     bool WaitWritten(int timeoutMs) const;
-    // Writes what was posted, closes the file and ends the thread; false when timeoutMs ran out (the
-    // thread is then left to end with the process, its committed transactions safe in the file).
+    // Writes what was posted (trying once more at once if a fault holds it), closes the file and ends the
+    // thread; false when timeoutMs ran out (the thread is then left to end with the process, its committed
+    // transactions safe in the file).
     bool Stop(int timeoutMs);
-
-    static constexpr int StopWaitMs = 10000;
-    static constexpr int BatchMs = 1000;
-    static constexpr int CheckpointSeconds = 30;
 
     // The queue and the writer's progress, shared with its thread.
     struct Shared;
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::unique_ptr<QThread> thread_;
 };

@@ -1,5 +1,6 @@
 #include "journal/sqlite.h"
 #include <QByteArray>
+#include <QUrl>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -19,10 +20,22 @@ Fault FaultOf(int code) {
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
+    case SQLITE_AUTH:
         return Fault::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Fault::Busy;
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+        return Fault::Io;
     default:
         return Fault::Other;
     }
+}
+
+bool MayPass(Fault fault) {
+    return fault == Fault::Full || fault == Fault::ReadOnly || fault == Fault::Busy || fault == Fault::Io;
 }
 
 bool Result::ok() const {
@@ -125,15 +138,31 @@ Connection::~Connection() {
 
 Result Connection::open(const QString& path, Mode mode) {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
-                      (mode == Mode::ReadWriteCreate ? SQLITE_OPEN_CREATE : 0);
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    QByteArray name = path.toUtf8();
+    switch (mode) {
+    case Mode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::Immutable: // only a URI can say so
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+        break;
+    }
+    const int code = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     Result r = resultOf(db_, code);
     if (!r.ok()) {
         close();
         return r;
     }
     sqlite3_extended_result_codes(db_, 1);
+    applyCancel();
     return r;
 }
 
@@ -173,6 +202,25 @@ std::int64_t Connection::lastInsertRowid() const {
 
 int Connection::changes() const {
     return db_ ? sqlite3_changes(db_) : 0;
+}
+
+bool Connection::autocommit() const {
+    return !db_ || sqlite3_get_autocommit(db_) != 0;
+}
+
+void Connection::cancelWhen(const std::atomic<bool>* flag) {
+    cancel_ = flag;
+    applyCancel();
+}
+
+void Connection::applyCancel() {
+    if (!db_)
+        return;
+    // Asked every thousand steps of the virtual machine: well under a millisecond.
+    sqlite3_progress_handler(
+        db_, cancel_ ? 1000 : 0,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(cancel_));
 }
 
 Result Connection::last() const {

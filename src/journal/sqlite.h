@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -12,9 +13,12 @@ struct sqlite3_stmt;
 namespace Sql {
 
 // What went wrong, as far as the user must be told: the file is damaged (set it aside, start anew), the
-// disk is full, the file or its folder cannot be written, or something else.
-enum class Fault { None, Damaged, Full, ReadOnly, Other };
+// disk is full, the file or its folder cannot be written, another program holds the file locked, the disk
+// failed a read or write, or something else.
+enum class Fault { None, Damaged, Full, ReadOnly, Busy, Io, Other };
 Fault FaultOf(int code);
+// A fault that can pass while the program runs: space freed, a lock let go, rights given back.
+bool MayPass(Fault fault);
 
 // The outcome of a step: SQLITE_OK, SQLITE_ROW or SQLITE_DONE count as success.
 struct Result {
@@ -66,7 +70,9 @@ private:
 
 class Connection {
 public:
-    enum class Mode { ReadWriteCreate, ReadWrite };
+    // ReadOnly reads a file that others may write; Immutable reads one that nobody can change now (a
+    // folder that cannot be written, where the file's lock and index cannot be made).
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, Immutable };
     Connection() = default;
     ~Connection();
     Connection(const Connection&) = delete;
@@ -86,11 +92,19 @@ public:
     std::int64_t lastInsertRowid() const;
     // Rows changed by the last statement.
     int changes() const;
+    // No transaction is open (each statement commits on its own).
+    bool autocommit() const;
+    // A statement of this connection ends early (SQLITE_INTERRUPT) once *flag is set, which any thread may
+    // do; null: never. Kept across opens.
+    void cancelWhen(const std::atomic<bool>* flag);
     // The last error of this connection.
     Result last() const;
 
 private:
+    void applyCancel();
+
     sqlite3* db_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
 };
 
 } // namespace Sql

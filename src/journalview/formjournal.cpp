@@ -1,40 +1,38 @@
 #include "formjournal.h"
 #include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
-#include "monitor/formmain.h"
-#include "monitor/livetablemodel.h"
+#include "identity/formpointspan.h"
+#include "journal/sessiontasks.h"
+#include "sessionchart.h"
 #include "sessionlistmodel.h"
 #include "toolkit/windowlook.h"
 #include "ui_formjournal.h"
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QShowEvent>
-#include <cmath>
 
 namespace {
-// A chart shows at most this many of a session's last values at first; the rest is reached by panning.
-constexpr qsizetype ChartValues = 5000;
 const QString Caption = QStringLiteral("Журнал замеров");
-const QLocale Russian(QLocale::Russian, QLocale::Russia);
 } // namespace
 
 TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TFJournal>()), journal_(journal), exporter_(exporter),
-      live_(std::make_unique<ReadingStore>()), logger_(std::make_unique<LoggerStore>()) {
+      run_(std::make_unique<MeasurementRun>()) {
     setObjectName(QStringLiteral("FJournal"));
     ui_->setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
-    if (journal_)
+    if (journal_) {
         reader_ = std::make_unique<JournalReader>(journal_->Path());
+        tasks_ = std::make_unique<SessionTasks>(journal_->Path());
+    }
 
     sessions_ = new SessionListModel(this);
     ui_->TableSessions->setModel(sessions_);
@@ -51,25 +49,9 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     ui_->TabData->addTab(QStringLiteral("Записи логгера"));
     ui_->TabData->setDrawBase(false);
 
-    auto* series = new QLineSeries;
-    series->setObjectName(QStringLiteral("SeriesThc"));
-    series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
-    ui_->ChartThc->chart()->legend()->hide();
-    ui_->ChartThc->addFeed(series, IndexedFeed(
-                                       [this] {
-                                           return static_cast<qsizetype>(ui_->TabData->currentIndex() == 0
-                                                                             ? live_->size()
-                                                                             : logger_->size());
-                                       },
-                                       [this](qsizetype i) {
-                                           const auto row = static_cast<std::size_t>(i);
-                                           return ui_->TabData->currentIndex() == 0
-                                                      ? live_->at(row).value(Reading::THC)
-                                                      : logger_->at(row).value(Reading::THC);
-                                       }));
-    ui_->ChartThc->axisY()->setVisible(true);
-    ui_->ChartThc->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
-    ui_->ChartThc->axisY()->setLabelFormat(QStringLiteral("%.0f"));
+    chart_ = new SessionChart(ui_->ChartThc);
+    ui_->ButtonPoint->setAccessibleDescription(
+        QStringLiteral("Относит выделенные строки или то, что видно на графике, к точке измерения"));
     ui_->ChartThc->setAccessibleName(QStringLiteral("График ТНС-индекса сеанса"));
 
     connect(ui_->TableSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -79,6 +61,7 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
     connect(ui_->ButtonDelete, &QPushButton::clicked, this, &TFJournal::ButtonDeleteClick);
     connect(ui_->ButtonAssess, &QPushButton::clicked, this, &TFJournal::ButtonAssessClick);
     connect(ui_->ButtonExport, &QPushButton::clicked, this, &TFJournal::ButtonExportClick);
+    connect(ui_->ButtonPoint, &QPushButton::clicked, this, &TFJournal::ButtonPointClick);
     connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFJournal::ButtonCloseClick);
     connect(ui_->TabData, &QTabBar::currentChanged, this, &TFJournal::TabDataChange);
     if (journal_) {
@@ -87,18 +70,24 @@ TFJournal::TFJournal(const Journal* journal, ProtocolExport* exporter, QWidget* 
             if (isVisible())
                 Refresh();
         });
-        connect(journal_, &Journal::Failed, this, [this] {
+        for (auto changed : {&Journal::Failed, &Journal::Held})
+            connect(journal_, changed, this, [this] {
+                if (isVisible())
+                    Refresh();
+            });
+        connect(journal_, &Journal::Resumed, this, [this] {
             if (isVisible())
                 Refresh();
         });
     }
     ChainFocus({ui_->TableSessions, ui_->ButtonOpen, ui_->ButtonDelete, ui_->TabData, ui_->TableData,
-                ui_->ChartThc, ui_->ButtonAssess, ui_->ButtonExport, ui_->ButtonClose});
+                ui_->ChartThc, ui_->ButtonAssess, ui_->ButtonExport, ui_->ButtonPoint, ui_->ButtonClose});
     clearSession();
     selectionChanged();
 }
 
 TFJournal::~TFJournal() {
+    tasks_.reset(); // a task still running is cut short, and answers nobody
     // The assessment and the table point into the session's stores: they go first.
     assess_.reset();
     ui_->TableData->setModel(nullptr);
@@ -147,12 +136,19 @@ void TFJournal::Refresh() {
         state = QStringLiteral("Журнал не ведётся: ") + journal_->Failure();
     else if (!error.ok())
         state = QStringLiteral("Журнал не прочитан: ") + error.message;
+    else if (!journal_->HeldBy().isEmpty())
+        state = QStringLiteral("Новые показания и записи в журнал пока не пишутся: ") + journal_->HeldBy();
+    else if (reader_->ReadOnly())
+        state = QStringLiteral("Журнал открыт только для чтения: файл или его папку нельзя записать.");
     else
         state = QStringLiteral("Файл журнала: ") + QDir::toNativeSeparators(path());
     ui_->LabelState->setText(state);
     ui_->LabelState->setToolTip(state);
+    // The session chosen before stays chosen; at first the newest is.
     if (selected > 0)
         SelectSession(selected);
+    else if (sessions_->rowCount() > 0)
+        ui_->TableSessions->selectRow(0);
     selectionChanged();
 }
 
@@ -170,57 +166,83 @@ int TFJournal::selectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+bool TFJournal::Busy() const {
+    return tasks_ && tasks_->Busy();
+}
+
 void TFJournal::selectionChanged() {
     const int row = selectedRow();
-    ui_->ButtonOpen->setEnabled(row >= 0);
-    // The run in progress is still being written: it cannot go.
-    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isCurrent(row));
+    ui_->ButtonOpen->setEnabled(row >= 0 && !Busy());
+    // A session that a program is writing (this one's or another's) cannot go; nor anything from a
+    // journal that cannot be written.
+    ui_->ButtonDelete->setEnabled(row >= 0 && !sessions_->isLive(row) && !Busy() && reader_ &&
+                                  !reader_->ReadOnly());
 }
 
 void TFJournal::ButtonOpenClick() {
-    const SessionSummary* s = sessions_->at(selectedRow());
-    if (!s || !reader_)
+    const SessionSummary* chosen = sessions_->at(selectedRow());
+    if (!chosen || !tasks_ || Busy())
         return;
-    auto live = std::make_unique<ReadingStore>();
-    auto logger = std::make_unique<LoggerStore>();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Sql::Result r = reader_->Load(s->id, *live, *logger);
-    QApplication::restoreOverrideCursor();
+    const SessionSummary s = *chosen;
+    const auto rows = static_cast<double>(std::max<std::int64_t>(1, s.readings + s.records));
+    const auto progress = [this, s, rows](std::size_t read) {
+        ui_->LabelSession->setText(
+            QStringLiteral("Сеанс № %1 читается из журнала: %2 %")
+                .arg(s.id)
+                .arg(std::min(99, static_cast<int>(100 * static_cast<double>(read) / rows))));
+    };
+    const QString shown = ui_->LabelSession->text();
+    progress(0);
+    // The charts' values in time order are made where the session is read: a long session sorts a while.
+    auto charts = std::make_shared<Charts>();
+    tasks_->Load(
+        s.id, progress,
+        [charts](const MeasurementRun& run) {
+            *charts = {SessionChart::Prepare(run.live()), SessionChart::Prepare(run.logger())};
+        },
+        [this, s, shown, charts](std::unique_ptr<MeasurementRun> run, const Sql::Result& r) {
+            if (r.ok())
+                charts_ = std::move(*charts);
+            else
+                ui_->LabelSession->setText(shown); // the session shown before stays
+            sessionLoaded(s, std::move(run), r);
+        });
+    selectionChanged();
+}
+
+void TFJournal::sessionLoaded(const SessionSummary& s, std::unique_ptr<MeasurementRun> run,
+                              const Sql::Result& r) {
+    selectionChanged();
     if (!r.ok()) {
         Messages::show(QMessageBox::Warning, Caption,
-                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s->id).arg(r.message));
+                       QStringLiteral("Сеанс № %1 не прочитан из журнала: %2").arg(s.id).arg(r.message));
         return;
     }
-    // What points into the old stores lets go of them before they go.
+    // What points into the old run lets go of it before it goes.
     ui_->TableData->setModel(nullptr);
     table_.reset();
-    identity_ = reader_->Identity(s->id);
     if (assess_)
-        assess_->SetStores(live.get(), logger.get());
-    live_ = std::move(live);
-    logger_ = std::move(logger);
-    opened_ = s->id;
-    showSession(*s);
+        assess_->SetRun(run.get());
+    tasks_->Dispose(std::exchange(run_, std::move(run)));
+    opened_ = s.id;
+    showSession(s);
 }
 
 void TFJournal::showSession(const SessionSummary& s) {
     QString span = SessionListModel::DateTimeText(s.started);
-    if (s.ended)
-        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*s.ended);
+    if (const auto end = SessionListModel::EndShown(s))
+        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*end);
     else if (s.clean == false)
         span += QStringLiteral(" – ") + SessionListModel::TextCutShort;
     const QString meter = SessionListModel::MeterText(s);
     ui_->LabelSession->setText(QStringLiteral("Сеанс № %1: %2").arg(s.id).arg(span) +
                                (meter.isEmpty() ? QString() : QStringLiteral(", ") + meter));
-    ui_->TabData->setTabText(0, QStringLiteral("Показания: %1").arg(live_->size()));
-    ui_->TabData->setTabText(1, QStringLiteral("Записи логгера: %1").arg(logger_->size()));
+    ui_->TabData->setTabText(0, QStringLiteral("Показания: %1").arg(run_->live().size()));
+    ui_->TabData->setTabText(1, QStringLiteral("Записи логгера: %1").arg(run_->logger().size()));
     // A session of downloads alone opens on its records.
-    ui_->TabData->setCurrentIndex(live_->empty() && !logger_->empty() ? 1 : 0);
-    if (assess_) {
+    ui_->TabData->setCurrentIndex(run_->live().empty() && !run_->logger().empty() ? 1 : 0);
+    if (assess_)
         assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
-        assess_->SetMeterIdentity(s.model, s.config);
-        assess_->SetIdentity(identity_); // the report names the session's own place and instrument
-    }
     enableSessionControls(true);
     showData();
 }
@@ -230,10 +252,12 @@ void TFJournal::clearSession() {
     table_.reset();
     if (assess_) {
         assess_->close();
-        assess_->SetStores(nullptr, nullptr);
+        assess_->SetRun(nullptr);
     }
-    live_ = std::make_unique<ReadingStore>();
-    logger_ = std::make_unique<LoggerStore>();
+    std::unique_ptr<MeasurementRun> gone = std::exchange(run_, std::make_unique<MeasurementRun>());
+    if (tasks_)
+        tasks_->Dispose(std::move(gone));
+    charts_ = {};
     opened_.reset();
     ui_->LabelSession->setText(QStringLiteral("Сеанс не открыт: выберите его в списке и нажмите «Открыть»"));
     enableSessionControls(false);
@@ -243,6 +267,7 @@ void TFJournal::clearSession() {
 void TFJournal::enableSessionControls(bool on) {
     ui_->ButtonAssess->setEnabled(on);
     ui_->ButtonExport->setEnabled(on);
+    ui_->ButtonPoint->setEnabled(on);
     ui_->TabData->setEnabled(on);
 }
 
@@ -250,42 +275,65 @@ void TFJournal::TabDataChange(int) {
     showData();
 }
 
-void TFJournal::showData() {
-    const bool records = ui_->TabData->currentIndex() == 1;
-    ui_->TableData->setModel(nullptr);
-    table_ = records ? std::make_unique<LiveTableModel>(*logger_) : std::make_unique<LiveTableModel>(*live_);
-    table_->setLocale(Russian); // a decimal comma, as Russian writes it, whatever the computer's locale
-    for (int column = 0; column < TFMain::TableHeaders.size(); ++column)
-        table_->setHeader(column, TFMain::TableHeaders[column]);
-    ui_->TableData->setModel(table_.get());
+const RowStore& TFJournal::shown() const {
+    if (ui_->TabData->currentIndex() == 1)
+        return run_->logger();
+    return run_->live();
+}
 
-    // The THC index: the vertical scale spans the values shown, at least 10 °C.
-    const qsizetype n = static_cast<qsizetype>(records ? logger_->size() : live_->size());
-    double lo = INFINITY, hi = -INFINITY;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto row = static_cast<std::size_t>(i);
-        const double v = records ? logger_->at(row).value(Reading::THC) : live_->at(row).value(Reading::THC);
-        if (std::isfinite(v))
-            lo = std::min(lo, v), hi = std::max(hi, v);
+void TFJournal::showData() {
+    const RowStore& rows = shown();
+    ui_->TableData->setModel(nullptr);
+    table_ = std::make_unique<QuantityTableModel>(rows);
+    // A decimal comma, as Russian writes it, whatever the computer's locale.
+    table_->setLocale(RussianUsage());
+    for (int column = 0; column < QuantityTableHeaders.size(); ++column)
+        table_->setHeader(column, QuantityTableHeaders[column]);
+    table_->showPoints(&run_->points());
+    ui_->TableData->setModel(table_.get());
+    ui_->TableData->setColumnWidth(QuantityTableHeaders.size(), 160);
+    chart_->Show(charts_[&rows == &run_->logger() ? 1 : 0]);
+}
+
+void TFJournal::ButtonPointClick() {
+    if (!opened_ || !reader_ || Busy())
+        return;
+    // The span: the rows selected in the table, else what the chart shows.
+    const auto which =
+        ui_->TabData->currentIndex() == 1 ? PointAssignment::Rows::Records : PointAssignment::Rows::Readings;
+    std::optional<std::pair<Moment, Moment>> span;
+    for (const QModelIndex& row : ui_->TableData->selectionModel()->selectedRows()) {
+        if (static_cast<std::size_t>(row.row()) >= shown().size())
+            continue; // the empty last row
+        const Moment at = shown().row(static_cast<std::size_t>(row.row())).at;
+        span = span ? std::pair{std::min(span->first, at), std::max(span->second, at)} : std::pair{at, at};
     }
-    if (!(lo <= hi))
-        lo = 10, hi = 30;
-    const double middle = (lo + hi) / 2, half = std::max(5.0, (hi - lo) / 2 + 1);
-    ui_->ChartThc->setYRange(std::floor(middle - half), std::ceil(middle + half));
-    const double first = static_cast<double>(std::max<qsizetype>(0, n - ChartValues));
-    ui_->ChartThc->showXWindow(first, std::max(first + 1, static_cast<double>(n - 1)));
+    if (!span)
+        span = chart_->VisibleSpan();
+    if (!span)
+        return;
+    const auto assignment = AskSpanPoint(*run_, which, span->first, span->second,
+                                         Moment::FromDateTime(QDateTime::currentDateTime()), this);
+    if (!assignment)
+        return;
+    // Kept in the journal beside the original points first: what is not kept is not shown either.
+    if (const Sql::Result r =
+            reader_->AddCorrection(*opened_, *assignment, run_->points().at(assignment->point));
+        !r.ok()) {
+        Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                       QStringLiteral("Точка не записана в журнал: %1").arg(r.message));
+        return;
+    }
+    run_->Assign(*assignment);
+    table_->pointsChanged();
 }
 
 TFAssess& TFJournal::SessionAssess() {
     if (!assess_) {
-        assess_ = std::make_unique<TFAssess>(live_.get(), logger_.get());
+        assess_ = std::make_unique<TFAssess>(run_.get());
         assess_->setObjectName(QStringLiteral("FJournalAssess"));
-        for (const SessionSummary& s : Sessions())
-            if (opened_ && s.id == *opened_) {
-                assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(s.id));
-                assess_->SetMeterIdentity(s.model, s.config);
-                assess_->SetIdentity(identity_);
-            }
+        if (opened_)
+            assess_->setWindowTitle(QStringLiteral("Оценка ТНС-индекса: сеанс № %1").arg(*opened_));
     }
     return *assess_;
 }
@@ -301,13 +349,13 @@ void TFJournal::ButtonAssessClick() {
 void TFJournal::ButtonExportClick() {
     // Page 0 exports readings, any other the records, as on the main window.
     if (opened_ && exporter_)
-        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, *live_, *logger_);
+        exporter_->Run(ui_->TabData->currentIndex() == 1 ? 1 : 0, *run_);
 }
 
 void TFJournal::ButtonDeleteClick() {
     const int row = selectedRow();
     const SessionSummary* s = sessions_->at(row);
-    if (!s || sessions_->isCurrent(row) || !reader_)
+    if (!s || sessions_->isLive(row) || !tasks_ || Busy())
         return;
     const std::int64_t id = s->id;
     const QString question =
@@ -320,10 +368,25 @@ void TFJournal::ButtonDeleteClick() {
     if (Messages::show(QMessageBox::Question, Caption, question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
-    if (const Sql::Result r = reader_->Delete(id); !r.ok())
+    ui_->LabelState->setText(QStringLiteral("Сеанс № %1 удаляется из журнала…").arg(id));
+    tasks_->Delete(
+        id, [this, id](const Sql::Result& r) { sessionDeleted(id, r); },
+        [this] {
+            if (isVisible())
+                Refresh(); // the file has given its space back
+            selectionChanged();
+        });
+    selectionChanged();
+}
+
+void TFJournal::sessionDeleted(std::int64_t id, const Sql::Result& r) {
+    if (!r.ok())
         Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
                        QStringLiteral("Сеанс № %1 не удалён: %2").arg(id).arg(r.message));
     else if (opened_ == id)
         clearSession();
     Refresh();
+    if (r.ok())
+        ui_->LabelState->setText(
+            QStringLiteral("Сеанс № %1 удалён; место в файле журнала освобождается…").arg(id));
 }

@@ -1,6 +1,7 @@
 #include "sessionlistmodel.h"
 #include <QBrush>
 #include <QColor>
+#include <cstdlib>
 
 namespace {
 const QString Headers[] = {QStringLiteral("№"),
@@ -29,6 +30,32 @@ const SessionSummary* SessionListModel::at(int row) const {
 bool SessionListModel::isCurrent(int row) const {
     const SessionSummary* s = at(row);
     return s && current_ && s->id == *current_;
+}
+
+bool SessionListModel::isLive(int row) const {
+    const SessionSummary* s = at(row);
+    return s && (isCurrent(row) || s->live);
+}
+
+std::optional<QDateTime> SessionListModel::EndShown(const SessionSummary& s) {
+    if (!s.ended)
+        return std::nullopt;
+    if (s.lengthSeconds && *s.ended < s.started)
+        return s.started.addSecs(*s.lengthSeconds);
+    return s.ended;
+}
+
+bool SessionListModel::ClockWasSet(const SessionSummary& s) {
+    return s.ended && s.lengthSeconds && std::abs(s.started.secsTo(*s.ended) - *s.lengthSeconds) > 60;
+}
+
+QString SessionListModel::LengthText(std::int64_t seconds) {
+    const std::int64_t h = seconds / 3600, m = seconds / 60 % 60, sec = seconds % 60;
+    if (h > 0)
+        return QStringLiteral("%1 ч %2 мин").arg(h).arg(m);
+    if (m > 0)
+        return QStringLiteral("%1 мин %2 с").arg(m).arg(sec);
+    return QStringLiteral("%1 с").arg(sec);
 }
 
 int SessionListModel::rowCount(const QModelIndex& parent) const {
@@ -61,11 +88,13 @@ QString SessionListModel::text(const SessionSummary& s, int column, bool current
     case End:
         if (current)
             return TextGoesOn;
-        if (s.ended)
+        if (s.live)
+            return TextWriting;
+        if (const auto end = EndShown(s))
             // The time alone when the run ended the day it began.
-            return s.ended->date() == s.started.date() ? s.ended->toString(QStringLiteral("HH:mm:ss"))
-                                                       : DateTimeText(*s.ended);
-        return s.clean == false ? TextCutShort : QString();
+            return end->date() == s.started.date() ? end->toString(QStringLiteral("HH:mm:ss"))
+                                                   : DateTimeText(*end);
+        return s.clean == true ? QString() : TextCutShort;
     case Readings:
         return QString::number(s.readings);
     case Records:
@@ -82,7 +111,8 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const {
     if (!s || index.column() < 0 || index.column() >= Count)
         return {};
     const bool current = isCurrent(index.row());
-    const bool cutShort = !current && s->clean == false;
+    // Without an end and without its program: cut short, whether or not a later start has marked it yet.
+    const bool cutShort = !isLive(index.row()) && !s->ended && s->clean != true;
     switch (role) {
     case Qt::DisplayRole:
         return text(*s, index.column(), current);
@@ -94,6 +124,13 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const {
         if (cutShort)
             return QStringLiteral(
                 "Программа закрылась не через «Выход»: сеанс прерван, его данные сохранены");
+        if (s->live && !current)
+            return QStringLiteral("Сеанс записывает другая программа, которая сейчас работает; удалить его "
+                                  "нельзя");
+        if (ClockWasSet(*s))
+            return QStringLiteral("Часы компьютера переводились во время сеанса: при его завершении они "
+                                  "показывали %1; сеанс длился %2")
+                .arg(DateTimeText(*s->ended), LengthText(*s->lengthSeconds));
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == Number || index.column() == Readings || index.column() == Records)

@@ -6,7 +6,8 @@
 
 // The list of the journal's sessions, newest first: number, start, end, readings, records, the meter, and
 // the place of the measurement (empty until sessions name one). A session that did not end normally says
-// so in its end column; the run in progress says that it goes on.
+// so in its end column; the run in progress says that it goes on, and a session that another program is
+// writing now says so too.
 class SessionListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
     const std::vector<SessionSummary>& sessions() const { return sessions_; }
     const SessionSummary* at(int row) const;
     bool isCurrent(int row) const;
+    // This run's session or one that another program is writing now: it cannot be deleted.
+    bool isLive(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,7 +30,16 @@ public:
     static QString DateTimeText(const QDateTime& t);
     // "ЛРГ/24 гол.1, ttyUSB0"; empty before the meter was identified.
     static QString MeterText(const SessionSummary& s);
+    // The end as the list shows it: the wall clock at the normal end, except that a clock set back never
+    // makes a session end before it began (then its start and its length). Empty: it has no end.
+    static std::optional<QDateTime> EndShown(const SessionSummary& s);
+    // The wall clock was set during the session: its span on the clock differs from its length by more
+    // than a minute.
+    static bool ClockWasSet(const SessionSummary& s);
+    // "36 с", "5 мин 3 с", "2 ч 5 мин".
+    static QString LengthText(std::int64_t seconds);
     static inline const QString TextGoesOn = QStringLiteral("идёт");
+    static inline const QString TextWriting = QStringLiteral("идёт запись");
     static inline const QString TextCutShort = QStringLiteral("прерван");
 
 private:

@@ -1,11 +1,10 @@
 #include "linkowner.h"
 #include "unitcomport.h"
 
-LinkOwner::LinkOwner(LinkState& link, QObject* parent) : QObject(parent), link_(link), worker_(new QObject) {
-    thread_.setObjectName(QStringLiteral("link"));
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_.start();
+LinkOwner::LinkOwner(LinkState& link, QObject* parent)
+    : QObject(parent), link_(link), thread_(QThread::create([this] { run(); })) {
+    thread_->setObjectName(QStringLiteral("link"));
+    thread_->start();
 }
 
 LinkOwner::~LinkOwner() {
@@ -16,26 +15,34 @@ void LinkOwner::enqueue(std::function<void(LinkState&)> job) {
     if (stopping_)
         return;
     ++pending_;
-    // Queued calls to one object on one thread run in the order they were posted: that is the order of
-    // the exchanges.
-    QMetaObject::invokeMethod(
-        worker_,
-        [this, job = std::move(job)] {
-            if (stopping_) {
-                deliver({});
-                return;
-            }
-            try {
-                link_.LastHeard = Heard::Nothing; // a job that does not reach the meter tells nothing
-                job(link_);
-                tellHeard();
-            } catch (...) {
-                // Nothing may be shown from this thread: the failure goes to the window's thread, where
-                // it leaves the delivery as any failing handler would, and the exchange counts as ended.
-                deliver([failure = std::current_exception()] { std::rethrow_exception(failure); });
-            }
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void LinkOwner::run() {
+    for (;;) {
+        std::function<void(LinkState&)> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_)
+                return; // what waits is dropped: nothing is answered after the end of the run
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        try {
+            link_.LastHeard = Heard::Nothing; // a job that does not reach the meter tells nothing
+            job(link_);
+            tellHeard();
+        } catch (...) {
+            // Nothing may be shown from this thread: the failure goes to the window's thread, where
+            // it leaves the delivery as any failing handler would, and the exchange counts as ended.
+            deliver([failure = std::current_exception()] { std::rethrow_exception(failure); });
+        }
+    }
 }
 
 void LinkOwner::deliver(std::function<void()> f) {
@@ -92,11 +99,14 @@ void LinkOwner::Post(QPointer<QObject> guard, std::function<void()> f) {
 }
 
 void LinkOwner::Shutdown() {
-    if (stopping_.exchange(true))
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_.exchange(true))
+            return;
+    }
     link_.Aborted = true;
-    thread_.quit();
-    thread_.wait();
+    wake_.notify_all();
+    thread_->wait();
     pending_ = 0;
 }
 

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class LinkState;
 
@@ -63,13 +66,17 @@ private:
     void enqueue(std::function<void(LinkState&)> job);
     void deliver(std::function<void()> f);
     void finished();
+    // The link's thread: takes the exchanges in the order they were asked, one at a time.
+    void run();
     // After a job on the link's thread: tells the owner's thread when the meter fell silent or came back.
     void tellHeard();
 
     LinkState& link_;
-    QThread thread_;
-    QObject* worker_; // lives on thread_
-    int pending_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void(LinkState&)>> jobs_; // guarded by mutex_
+    std::unique_ptr<QThread> thread_;
+    int pending_ = 0; // the window's thread only
     std::atomic<bool> stopping_{false};
     bool silent_ = false; // the link's thread's: MeterSilent was told and MeterAnswered not yet
 };

@@ -1,5 +1,6 @@
 #include "loggerrecord.h"
 #include "data/loggerstore.h"
+#include "data/quantities.h"
 
 namespace {
 int word(const std::array<std::uint8_t, LoggerRecord::Bytes>& b, int at) {
@@ -24,6 +25,15 @@ LoggerRecord LoggerRecord::Decode(int address, const std::array<std::uint8_t, By
     r.month = b[12];
     r.day = b[13];
     return r;
+}
+
+LoggerEntry LoggerRecord::Entry() const {
+    LoggerEntry e;
+    e.address = address;
+    e.raw = bytes;
+    e.SetStamp(minute, hour, year, month, day);
+    e.held = HeldValues(ComputeLogger({RH(), tv(), tsh()}));
+    return e;
 }
 
 float LoggerRecord::RH() const {

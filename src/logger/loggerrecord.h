@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+struct LoggerEntry;
+
 // One record of the meter's memory as it answers a record request: 16 bytes, 16-bit fields high byte
 // first. The stamp bytes are plain numbers (not BCD), as the clock write sends them.
 struct LoggerRecord {
@@ -13,12 +15,14 @@ struct LoggerRecord {
 
     int address = 0;
     std::array<std::uint8_t, Bytes> bytes{}; // the record as it came
-    std::uint16_t rhRaw = 0; // tenths of %, unsigned
-    std::int16_t tvRaw = 0;  // tenths of °C, signed
-    std::int16_t tshRaw = 0; // tenths of °C, signed
+    std::uint16_t rhRaw = 0;                 // tenths of %, unsigned
+    std::int16_t tvRaw = 0;                  // tenths of °C, signed
+    std::int16_t tshRaw = 0;                 // tenths of °C, signed
     int minute = 0, hour = 0, year = 0, month = 0, day = 0;
 
     static LoggerRecord Decode(int address, const std::array<std::uint8_t, Bytes>& bytes);
+    // The record as the run keeps it: its bytes, stamp and the quantities computed from its channels.
+    LoggerEntry Entry() const;
 
     float RH() const;
     float tv() const;

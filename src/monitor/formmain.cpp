@@ -1,6 +1,6 @@
 #include "formmain.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "data/timesource.h"
 #include "exchangegate.h"
 #include "export/protocolexport.h"
@@ -8,7 +8,6 @@
 #include "link/linkowner.h"
 #include "link/searchcontrol.h"
 #include "livepage.h"
-#include "livetablemodel.h"
 #include "loggerpage.h"
 #include "monitor/toneplayer.h"
 #include "platform/beeper.h"
@@ -65,11 +64,11 @@ TFMain::TFMain(const Services& services, QWidget* parent)
 
     messages_ = new HeldMessage(status_, PanelMessage, MessageHoldMs, this);
     gate_ = new ExchangeGate(s_.link, this);
-    live_ = new LivePage(*ui_, {s_.link, *gate_, s_.live, s_.options, *status_, *messages_}, this);
-    logger_ = new LoggerPage(*ui_, {s_.link, *gate_, s_.logger, *status_, *messages_}, this);
+    live_ = new LivePage(*ui_, {s_.link, *gate_, s_.run, s_.options, *messages_}, this);
+    logger_ = new LoggerPage(*ui_, {s_.link, *gate_, s_.run, *messages_}, this);
     SetTimeSource(nullptr);
     SetBeeper(nullptr);
-    connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadRunning);
+    connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadStateChange);
     // The logger chart's vertical scale follows the settings window's bars.
     connect(&s_.options, &TFOptions::ChartValueMaximumChange, this, [this](int maximum) {
         loggerScaleMax_ = maximum;
@@ -128,7 +127,15 @@ TFMain::TFMain(const Services& services, QWidget* parent)
                 ui_->ButtonZagruzit,
                 ui_->StringGridL,
                 TabSet});
+    // The point and height the readings are credited to, in sight at all times without a control of its
+    // own: the window's title names them after the caption.
+    connect(&s_.run, &MeasurementRun::CurrentPointChanged, this, &TFMain::showPointInForce);
+    showPointInForce();
     FormCreate();
+}
+
+void TFMain::showPointInForce() {
+    setWindowTitle(Caption + QStringLiteral(" — ") + s_.run.points().at(s_.run.CurrentPoint()).text());
 }
 
 TFMain::~TFMain() = default;
@@ -144,7 +151,6 @@ void TFMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFMain::setUpWindow() {
-    setWindowTitle(Caption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -229,9 +235,9 @@ void TFMain::setUpMenu() {
 
 void TFMain::FormCreate() {
     ChartPoints = 100;
-    for (int column = 0; column < TableHeaders.size(); ++column) {
-        live_->Table().setHeader(column, TableHeaders[column]);
-        logger_->Table().setHeader(column, TableHeaders[column]);
+    for (int column = 0; column < QuantityTableHeaders.size(); ++column) {
+        live_->Table().setHeader(column, QuantityTableHeaders[column]);
+        logger_->Table().setHeader(column, QuantityTableHeaders[column]);
     }
     QPointer<HeldMessage> messages = messages_;
     s_.search.Resume(
@@ -267,7 +273,7 @@ void TFMain::ShowNotice(const QString& text) {
     messages_->showHeld(text);
 }
 
-void TFMain::DownloadRunning(bool running) {
+void TFMain::DownloadStateChange(bool running) {
     // While the download runs nothing else may start an exchange or export half of it; "Выход" stays
     // within reach (a download of a full memory takes up to 15 minutes) and ends it at its next byte,
     // keeping what was read.
@@ -282,7 +288,7 @@ void TFMain::DownloadRunning(bool running) {
 
 void TFMain::N1Click() {
     if (s_.exporter)
-        s_.exporter->Run(ui_->PageControl->currentIndex(), s_.live, s_.logger);
+        s_.exporter->Run(ui_->PageControl->currentIndex(), s_.run);
 }
 void TFMain::N5Click() {
     toggle(s_.stat);
@@ -348,10 +354,14 @@ void TFMain::MeterFoundAgain() {
 
 void TFMain::Identified(const Identification& id) {
     IdentByte = id.IdentByte;
+    // What the window shows of the meter goes into the run, which keeps it for the journal and the report.
+    MeterIdentity meter = s_.run.meter();
     if (id.ConfigByte) {
         ConfigByte = *id.ConfigByte;
-        if (const auto label = Identification::ConfigLabel(ConfigByte))
+        if (const auto label = Identification::ConfigLabel(ConfigByte)) {
             status_->setPanelText(PanelConfig, *label);
+            meter.config = *label;
+        }
     }
     if (id.result != ExchangeResult::Done) {
         // The meter answered the search and then fell silent (switched off, cable pulled): the next tick
@@ -361,22 +371,17 @@ void TFMain::Identified(const Identification& id) {
         return;
     }
     if (IdentByte == Identification::SupportedMeter) {
-        status_->setPanelText(PanelModel, QStringLiteral("ЛРГ/24"));
+        meter.model = QStringLiteral("ЛРГ/24");
+        status_->setPanelText(PanelModel, meter.model);
         live_->EnableStart();
         s_.options.EnableCriticalLevels();
     }
     status_->setPanelText(PanelMessage, std::exchange(foundAgain_, false)
                                             ? TextFoundAgain.arg(s_.link.PortDisplayName())
                                             : QStringLiteral("Для начала работы нажмите старт"));
-    emit MeterIdentified();
+    meter.port = s_.link.PortDisplayName();
+    s_.run.SetMeter(meter);
 }
-
-QString TFMain::MeterModel() const {
-    return status_->panelText(PanelModel);
-}
-
-QString TFMain::MeterConfig() const {
-    return status_->panelText(PanelConfig);
 }
 
 // --- pages and the chart/table switch

@@ -12,13 +12,12 @@ class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
 class LivePage;
+class MeasurementRun;
 class LoggerPage;
-class LoggerStore;
 class ProtocolExport;
 class QTabBar;
 class QTimer;
 class QToolButton;
-class ReadingStore;
 class SearchControl;
 class StatusPanels;
 class TFOptions;
@@ -27,19 +26,14 @@ class TonePlayer;
 struct Identification;
 
 // The main window: a hub over the live page and the logger page. It holds the menu, the status bar, the
-// chart/table switch and the identification, and hands each page its part of the form. It owns no data
-// (the stores are main.cpp's) and never touches the port: every exchange goes through the link owner.
+// chart/table switch and the identification, and hands each page its part of the form. It owns no data:
+// the run (main.cpp's) keeps the readings, the records and the meter it identifies; the window shows them.
+// It never touches the port: every exchange goes through the link owner.
 class TFMain : public QMainWindow {
     Q_OBJECT
 public:
     inline static const QString Caption = QStringLiteral("ЗЕЛТ ТНС Zevadav в. 2.0.7");
     enum Panel { PanelPort = 0, PanelModel = 1, PanelConfig = 2, PanelMessage = 3 };
-    // Column headers of the live table and the logger table, columns 0 to 9.
-    inline static const QStringList TableHeaders{QStringLiteral("Время"),    QStringLiteral("THC,*C"),
-                                                 QStringLiteral("WBGT,*C"),  QStringLiteral("RH,%"),
-                                                 QStringLiteral("tв.,*C"),   QStringLiteral("tш.,*C"),
-                                                 QStringLiteral("tвт.,*C"),  QStringLiteral("tтр.,*C"),
-                                                 QStringLiteral("tрад.,*C"), QStringLiteral("W,Вт/м2")};
     // The client area under the menu bar.
     static constexpr int ClientWidth = 655;
     static constexpr int ClientHeight = 542;
@@ -56,8 +50,7 @@ public:
     struct Services {
         LinkOwner& link;
         SearchControl& search;
-        ReadingStore& live;
-        LoggerStore& logger;
+        MeasurementRun& run; // the identified meter goes into it; the pages add their readings and records
         TFOptions& options;
         QWidget* stat = nullptr;
         QWidget* logo = nullptr;
@@ -73,9 +66,6 @@ public:
     LivePage& Live() const { return *live_; }
     LoggerPage& Logger() const { return *logger_; }
     StatusPanels& StatusBar() const { return *status_; }
-    // The identified meter as the status bar names it: model ("ЛРГ/24") and configuration label.
-    QString MeterModel() const;
-    QString MeterConfig() const;
     // The clock and the tone device the window uses (the system's unless set; not owned). The tones
     // play on a thread of their own: the window never waits for them.
     void SetTimeSource(const TimeSource* time);
@@ -85,10 +75,6 @@ public:
 
     QTimer* TimerDetekt = nullptr; // identification, 3 s, runs until the meter is identified
     QTimer* TimerLogo = nullptr;   // about window after start-up, 1 s
-
-signals:
-    // The meter has been identified (the status bar shows its model and configuration).
-    void MeterIdentified();
 
 public slots:
     void TimerDetektTimer();
@@ -112,11 +98,12 @@ protected:
 
 private:
     void setUpWindow();
+    void showPointInForce();
     void setUpSettingsButton(int menuHeight);
     void setUpMenu();
     void FormCreate();
     void Identified(const Identification& id);
-    void DownloadRunning(bool running);
+    void DownloadStateChange(bool running);
 
     std::unique_ptr<Ui::TFMain> ui_;
     Services s_;

@@ -1,19 +1,18 @@
 #include "livepage.h"
 #include "alarmmark.h"
+#include "data/measurementrun.h"
 #include "data/quantities.h"
-#include "data/readingstore.h"
+#include "data/quantitytable.h"
 #include "data/timesource.h"
 #include "exchangegate.h"
 #include "link/exchanges.h"
 #include "link/linkowner.h"
-#include "livetablemodel.h"
 #include "monitor/toneplayer.h"
 #include "settings/alarms.h"
 #include "settings/chartpoints.h"
 #include "settings/formoptions.h"
 #include "toolkit/heldmessage.h"
 #include "toolkit/lastrowfollower.h"
-#include "toolkit/statuspanels.h"
 #include "toolkit/windowedchart.h"
 #include "ui_formmain.h"
 #include <QChart>
@@ -24,8 +23,6 @@
 #include <utility>
 
 namespace {
-constexpr int PanelMessage = 3;
-
 // Whether a check at now sees the minute typed as "hh:mm" (two digits each, as the clock writes it; any
 // other text is never seen): the minute now, and every minute after that of the check before, so that a
 // minute that passed while the check was held behind an exchange still counts, also across midnight.
@@ -40,6 +37,24 @@ bool MinuteSeen(const QString& typed, const QDateTime& last, const QDateTime& no
         if (text(minute) == typed)
             return true;
     return false;
+}
+// The minute of the day that a text "hh:mm" names; none for any other text (as MinuteSeen never sees it).
+std::optional<int> MinuteOfDay(const QString& typed) {
+    const QTime t = QTime::fromString(typed, QStringLiteral("HH:mm"));
+    return t.isValid() ? std::optional(t.hour() * 60 + t.minute()) : std::nullopt;
+}
+
+// The clock shows a minute of the window from start up to end, past midnight when end comes first.
+bool InsideWindow(int start, int end, const QDateTime& now) {
+    const int m = now.time().hour() * 60 + now.time().minute();
+    return start <= end ? start <= m && m < end : m >= start || m < end;
+}
+
+// Milliseconds until the clock next shows the minute, a whole day when it shows it now.
+std::int64_t UntilMinute(int minute, const QDateTime& now) {
+    constexpr std::int64_t Day = 86'400'000;
+    const std::int64_t ms = (std::int64_t{minute} * 60'000 - now.time().msecsSinceStartOfDay()) % Day;
+    return ms > 0 ? ms : ms + Day;
 }
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
@@ -61,7 +76,7 @@ void styleLiveChart(WindowedChartView* view, double yLo, double yHi) {
 
 LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
     : QObject(parent), ui_(ui), s_(services) {
-    table_ = new LiveTableModel(s_.store, this);
+    table_ = new QuantityTableModel(s_.run.live(), this);
     ui_.StringGridD->setModel(table_);
     follower_ = new LastRowFollower(ui_.StringGridD);
     setUpCharts();
@@ -110,7 +125,7 @@ void LivePage::setUpCharts() {
         auto* series = new QLineSeries;
         series->setObjectName(QString::fromLatin1(name));
         series->setPen(QPen(colour, 2));
-        const ReadingStore& store = s_.store;
+        const ReadingStore& store = s_.run.live();
         chart->addFeed(series, IndexedFeed([&store] { return static_cast<qsizetype>(store.size()); },
                                            [&store, column](qsizetype i) {
                                                return store.at(static_cast<std::size_t>(i)).value(column);
@@ -161,7 +176,7 @@ void LivePage::SetDownloadRunning(bool running) {
 void LivePage::ButtonStartStopClick() {
     // The mode is the check box's state now, whatever mode was started before.
     const bool timed = s_.options.TimedMode();
-    StatusPanels& status = s_.status; // both outlive the page's exchanges
+    HeldMessage& status = s_.messages; // both outlive the page's exchanges
     QPushButton* button = ui_.ButtonStartStop;
     auto probe = [this](std::function<void(bool)> then) {
         s_.link.Run<bool>(this, &ProbePresence, std::move(then));
@@ -176,15 +191,15 @@ void LivePage::ButtonStartStopClick() {
         }
         probe([this, button, status = &status](bool answered) {
             if (answered) {
-                status->setPanelText(PanelMessage,
-                                     QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
+                status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
                 lastPeriodCheck_ = time_->Now();
+                closesAt_.reset();
                 TimerPeriod->start();
                 button->setText(TextStop);
                 if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
                     s_.messages.showHeld(bad);
             } else {
-                status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора..."));
+                status->show(QStringLiteral("Нет отклика от прибора..."));
             }
         });
         return;
@@ -192,23 +207,23 @@ void LivePage::ButtonStartStopClick() {
     if (TimerInterval->isActive()) {
         TimerInterval->stop();
         button->setText(TextStart);
-        status.setPanelText(PanelMessage, QStringLiteral(" "));
+        status.show(QStringLiteral(" "));
         probe([](bool) {});
         return;
     }
     probe([this, button, status = &status](bool answered) {
         if (answered) {
-            status->setPanelText(PanelMessage, QStringLiteral("Соединение прошло успешно"));
+            status->show(QStringLiteral("Соединение прошло успешно"));
             TimerInterval->start();
             button->setText(TextStop);
-            status->setPanelText(PanelMessage, QStringLiteral("Чтение каналов"));
+            status->show(QStringLiteral("Чтение каналов"));
             // A ticked level that is no number would stay silent: say so now, not when it matters.
             if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
                 s_.messages.showHeld(bad);
         } else {
             TimerInterval->stop();
             button->setText(TextStart);
-            status->setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+            status->show(QStringLiteral("Нет отклика от прибора"));
         }
     });
 }
@@ -235,45 +250,32 @@ void LivePage::ReadCycle() {
 void LivePage::ReadCycleDone(const ChannelRead& read) {
     if (read.result != ExchangeResult::Done) {
         // Silent at the probe or fallen silent after it: monitoring stops, what is shown stays.
-        s_.status.setPanelText(PanelMessage, QStringLiteral("Нет отклика от прибора"));
+        s_.messages.show(QStringLiteral("Нет отклика от прибора"));
         TimerPeriod->stop();
         ui_.ButtonStartStop->setText(TextStart);
         TimerInterval->stop();
         return;
     }
-    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now());
+    PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now(), time_->SteadyMs());
 }
 
-Reading LivePage::MakeReading(const LiveQuantities& q, const QDateTime& time) {
-    Reading r;
-    r.secondOfDay = time.time().msecsSinceStartOfDay() / 1000;
-    r.julianDay = static_cast<std::int32_t>(time.date().toJulianDay());
-    r.held[Reading::THC] = q.THC;
-    r.held[Reading::WBGT] = q.WBGT;
-    r.held[Reading::RH] = q.RH;
-    r.held[Reading::Tv] = q.tv;
-    r.held[Reading::Tsh] = q.tsh;
-    r.held[Reading::Tvt] = q.tvt;
-    r.held[Reading::Ttr] = q.ttr.value_or(Reading::NoValue);
-    r.held[Reading::Trad] = q.trad;
-    r.held[Reading::W] = q.W;
-    return r;
-}
-
-void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time) {
-    const Reading reading = MakeReading(q, time);
+void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time, std::int64_t steadyMs) {
+    Reading reading;
+    reading.at = Moment::FromDateTime(time);
+    reading.steadyMs = steadyMs;
+    reading.held = HeldValues(q);
     const std::pair<QLabel*, Reading::Column> labels[] = {
         {ui_.Label21, Reading::Tv},   {ui_.Label23, Reading::RH},   {ui_.Label27, Reading::Tvt},
         {ui_.Label28, Reading::Ttr},  {ui_.Label22, Reading::Tsh},  {ui_.Label25, Reading::THC},
         {ui_.Label26, Reading::WBGT}, {ui_.Label29, Reading::Trad}, {ui_.Label30, Reading::W}};
     for (const auto& [label, column] : labels)
         label->setText(reading.text(column));
-    s_.store.append(reading); // the table, the charts' feeds and the other windows see it from here
+    s_.run.AddReading(reading); // the table, the charts' feeds and the other windows see it from here
     follower_->rowsAdded();
     TestCriticalLevels(q);
 
     // Every chart shows the last ChartPoints + 1 positions; X is the reading's number in the run.
-    const double last = static_cast<double>(s_.store.size() - 1);
+    const double last = static_cast<double>(s_.run.live().size() - 1);
     for (WindowedChartView* chart : LiveCharts())
         chart->showXWindow(last - ChartPoints, last);
 }
@@ -301,12 +303,24 @@ void LivePage::TestCriticalLevels(const LiveQuantities& q) {
 
 void LivePage::TimerPeriodTimer() {
     const QDateTime now = time_->Now();
+    const std::int64_t steady = time_->SteadyMs();
     const QDateTime last = std::exchange(lastPeriodCheck_, now);
-    if (MinuteSeen(s_.options.TimeN(), last, now) && !TimerInterval->isActive())
+    const QString start = s_.options.TimeN(), end = s_.options.TimeK();
+    if (MinuteSeen(start, last, now) && !TimerInterval->isActive()) {
         TimerInterval->start();
-    if (MinuteSeen(s_.options.TimeK(), last, now)) {
+        // The window lasts as long as the clock says when it opens, however the clock is set meanwhile.
+        closesAt_.reset();
+        if (const auto e = MinuteOfDay(end))
+            closesAt_ = steady + UntilMinute(*e, now);
+    }
+    if (MinuteSeen(end, last, now) || (TimerInterval->isActive() && closesAt_ && steady >= *closesAt_)) {
         TimerInterval->stop();
         TimerPeriod->stop();
         ui_.ButtonStartStop->setText(TextStart);
+        return;
     }
+    // A clock set back before the window's start: no reading until it shows the start again.
+    const auto s = MinuteOfDay(start), e = MinuteOfDay(end);
+    if (TimerInterval->isActive() && s && e && !InsideWindow(*s, *e, now))
+        TimerInterval->stop();
 }

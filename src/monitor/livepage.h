@@ -2,6 +2,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -11,22 +14,20 @@ class AlarmMark;
 class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
-class LiveTableModel;
+class MeasurementRun;
+class QuantityTableModel;
 class LastRowFollower;
 class QTimer;
-class ReadingStore;
-class StatusPanels;
 class TFOptions;
 class TimeSource;
 class TonePlayer;
 class WindowedChartView;
 struct ChannelRead;
 struct LiveQuantities;
-struct Reading;
 
 // The page "Текущие показания": the start/stop button, the read cycle with its labels, table row, chart
 // points and alarms, and the timed window. Its exchanges run on the link owner; their results come back
-// here. It appends to the live store and reads the settings through the settings window's values.
+// here. It adds each reading to the run and reads the settings through the settings window's values.
 class LivePage : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +39,9 @@ public:
     struct Services {
         LinkOwner& link;
         ExchangeGate& gate;
-        ReadingStore& store;
+        MeasurementRun& run;
         TFOptions& options;
-        StatusPanels& status;
-        HeldMessage& messages;
+        HeldMessage& messages; // the status bar's message panel
     };
     LivePage(Ui::TFMain& ui, const Services& services, QObject* parent);
 
@@ -51,7 +51,7 @@ public:
     // The six live charts, Chart1 to Chart6.
     std::vector<WindowedChartView*> LiveCharts() const;
     // The live table's model (a view of the store).
-    LiveTableModel& Table() const { return *table_; }
+    QuantityTableModel& Table() const { return *table_; }
     // Makes the start button usable: the supported meter was identified.
     void EnableStart();
     // A download runs (or has ended): monitoring pauses meanwhile, and the button, which takes no press
@@ -61,10 +61,10 @@ public:
     void SetTimeSource(const TimeSource* time) { time_ = time; }
     void SetTonePlayer(TonePlayer* tones) { tones_ = tones; }
 
-    static Reading MakeReading(const LiveQuantities& q, const QDateTime& time);
     // Everything a cycle shows once the meter has answered: labels, store (table row, chart points),
-    // alarms, chart windows.
-    void PublishReading(const LiveQuantities& q, const QDateTime& time);
+    // alarms, chart windows. The reading keeps the wall clock's time and the steady clock's.
+    void PublishReading(const LiveQuantities& q, const QDateTime& time,
+                        std::int64_t steadyMs = std::numeric_limits<std::int64_t>::min());
 
 public slots:
     void ButtonStartStopClick();
@@ -80,11 +80,13 @@ private:
 
     Ui::TFMain& ui_;
     Services s_;
-    LiveTableModel* table_ = nullptr;
+    QuantityTableModel* table_ = nullptr;
     LastRowFollower* follower_ = nullptr;
     const TimeSource* time_ = nullptr;
     TonePlayer* tones_ = nullptr;
     AlarmMark* marks_[3] = {}; // tв, RH, tш
     bool startEnabled_ = false;
     QDateTime lastPeriodCheck_; // the timed window's last check, or its start
+    // The steady time at which the open window has lasted its length, when it has an end.
+    std::optional<std::int64_t> closesAt_;
 };

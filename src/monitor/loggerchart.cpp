@@ -1,6 +1,6 @@
 // The logger chart of the page "Дата логгер": one quantity at a time over the records' addresses, each
 // point labelled with its own record's time, as many labels as fit.
-#include "data/loggerstore.h"
+#include "data/measurementrun.h"
 #include "loggerpage.h"
 #include "toolkit/windowedchart.h"
 #include "ui_formmain.h"
@@ -61,7 +61,7 @@ void LoggerPage::setUpChart() {
         }
         view->addFeed(series, [this, i](double from, double to, QList<QPointF>& out) {
             if (i < ChartedCount)
-                s_.store.feed(Charted[i], from, to, out);
+                s_.run.logger().feed(Charted[i], from, to, out);
         });
         series->setVisible(i == 0); // THC is charted first
     }
@@ -95,13 +95,13 @@ void LoggerPage::setUpChart() {
 }
 
 QString LoggerPage::ChartValueGetAxisLabel(std::size_t rank) const {
-    if (rank >= s_.store.size())
+    if (rank >= s_.run.logger().size())
         return {};
-    const int address = s_.store.byRank(rank).address;
+    const int address = s_.run.logger().byRank(rank).address;
     QStringList times;
-    for (std::size_t r = s_.store.rankOf(address);
-         r < s_.store.size() && s_.store.byRank(r).address == address; ++r)
-        times << s_.store.byRank(r).timeText();
+    for (std::size_t r = s_.run.logger().rankOf(address);
+         r < s_.run.logger().size() && s_.run.logger().byRank(r).address == address; ++r)
+        times << s_.run.logger().byRank(r).timeText();
     return times.join(QStringLiteral("<br>"));
 }
 
@@ -112,7 +112,8 @@ void LoggerPage::UpdateLoggerAxisLabels() {
         axis_->remove(label);
     axis_->setRange(lo, hi);
     axis_->setStartValue(lo);
-    const std::size_t first = s_.store.rankOf(lo), last = s_.store.rankOf(std::nextafter(hi, HUGE_VAL));
+    const std::size_t first = s_.run.logger().rankOf(lo),
+                      last = s_.run.logger().rankOf(std::nextafter(hi, HUGE_VAL));
     if (last <= first || hi <= lo)
         return;
     // One label per address in view (records of several downloads at one address share it, one time
@@ -130,7 +131,8 @@ void LoggerPage::UpdateLoggerAxisLabels() {
                  rightRoom = (laidOut ? chart->size().width() : ui_.ChartValue->width()) - plot.right();
     std::vector<std::size_t> ranks; // the first rank of each address in view
     for (std::size_t rank = first; rank < last; ++rank)
-        if (ranks.empty() || s_.store.byRank(rank).address != s_.store.byRank(ranks.back()).address)
+        if (ranks.empty() ||
+            s_.run.logger().byRank(rank).address != s_.run.logger().byRank(ranks.back()).address)
             ranks.push_back(rank);
     struct Label {
         QString text;
@@ -149,7 +151,7 @@ void LoggerPage::UpdateLoggerAxisLabels() {
         return l;
     };
     auto centre = [&](std::size_t i) {
-        return (s_.store.byRank(ranks[i]).address - lo) / (hi - lo) * plotWidth;
+        return (s_.run.logger().byRank(ranks[i]).address - lo) / (hi - lo) * plotWidth;
     };
     // As many as fit without touching: every k-th, the smallest k for which no two neighbours overlap.
     constexpr double Gap = 6;
@@ -175,7 +177,7 @@ void LoggerPage::UpdateLoggerAxisLabels() {
             centre(i) + label(i).halfWidth > plotWidth + rightRoom || text.isEmpty() || used.contains(text))
             continue;
         used.insert(text);
-        axis_->append(text, s_.store.byRank(ranks[i]).address);
+        axis_->append(text, s_.run.logger().byRank(ranks[i]).address);
     }
 }
 

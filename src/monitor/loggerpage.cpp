@@ -1,41 +1,26 @@
 #include "loggerpage.h"
-#include "data/loggerstore.h"
-#include "data/quantities.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "data/timesource.h"
 #include "exchangegate.h"
 #include "link/linkowner.h"
-#include "livetablemodel.h"
 #include "logger/download.h"
 #include "toolkit/heldmessage.h"
-#include "toolkit/statuspanels.h"
 #include "ui_formmain.h"
 #include <QTimer>
 #include <utility>
 
 namespace {
-constexpr int PanelMessage = 3;
 const QString TextNoAnswer = QStringLiteral("Нет отклика от прибора");
 
-LoggerEntry entryOf(const LoggerRecord& record) {
-    const LiveQuantities q = ComputeLogger({record.RH(), record.tv(), record.tsh()});
-    LoggerEntry e;
-    e.address = record.address;
-    e.raw = record.bytes;
-    e.minute = static_cast<std::uint8_t>(record.minute);
-    e.hour = static_cast<std::uint8_t>(record.hour);
-    e.year = static_cast<std::uint8_t>(record.year);
-    e.month = static_cast<std::uint8_t>(record.month);
-    e.day = static_cast<std::uint8_t>(record.day);
-    e.held = {q.THC, q.WBGT, q.RH, q.tv, q.tsh, q.tvt, q.ttr.value_or(Reading::NoValue), q.trad, q.W};
-    return e;
-}
 } // namespace
 
 LoggerPage::LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent)
     : QObject(parent), ui_(ui), s_(services) {
-    table_ = new LiveTableModel(s_.store, this);
+    table_ = new QuantityTableModel(s_.run.logger(), this);
     ui_.StringGridL->setModel(table_);
     setUpChart();
+    setUpPointMenus();
     TimerDataVremy = new QTimer(this);
     TimerDataVremy->setObjectName(QStringLiteral("TimerDataVremy"));
     TimerDataVremy->setInterval(60000);
@@ -94,7 +79,7 @@ void LoggerPage::ButtonZagruzitClick() {
         recordsRead_ = recordsNew_ = 0;
         downloading_ = true;
         emit DownloadRunning(true);
-        s_.store.BeginDownload();
+        s_.run.BeginDownload();
         cancel_ = std::make_shared<std::atomic<bool>>(false);
         const QPointer<QObject> self(this);
         s_.link.Run<DownloadResult>(
@@ -116,7 +101,7 @@ QString LoggerPage::DownloadCountText(const QString& read) const {
 void LoggerPage::ShowLoggerRecord(const LoggerRecord& record) {
     ++recordsRead_;
     // A record already held (the same memory read again) is not added a second time.
-    if (s_.store.append(entryOf(record)))
+    if (s_.run.AddRecord(record.Entry()))
         ++recordsNew_;
     lastRecord_ = record;
     // The download has the panel while it runs; a refusal shown meanwhile stays readable its time.
@@ -132,33 +117,45 @@ void LoggerPage::DownloadFinished(const DownloadResult& result) {
     ui_.ChartValue->refeed();
     UpdateLoggerAxisLabels(); // the range may not have changed, the records under it have
     ui_.ButtonZagruzit->setText(TextDownload);
-    // Every download ends with its own outcome and count, whatever stood in the panel before.
-    QString text;
+    // Every download ends with its own outcome and count, whatever stood in the panel before: short enough
+    // to fit the panel whole, the whole of it in the panel's tooltip and description.
+    QString text, whole;
+    const QString counted = DownloadCountText(QStringLiteral("загружено"));
     switch (result.end) {
     case DownloadEnd::NoAnswer:
         text = TextNoAnswer;
         break;
     case DownloadEnd::Lost:
-        text = DownloadCountText(QStringLiteral("Прибор перестал отвечать, загружено записей"));
+        text = QStringLiteral("Прибор не отвечает; ") + counted;
+        whole = DownloadCountText(QStringLiteral("Прибор перестал отвечать, загружено записей"));
         break;
     case DownloadEnd::Cancelled:
-        text = DownloadCountText(QStringLiteral("Загрузка прервана, загружено записей"));
+        text = QStringLiteral("Загрузка прервана; ") + counted;
+        whole = DownloadCountText(QStringLiteral("Загрузка прервана, загружено записей"));
         break;
-    case DownloadEnd::HourBreak:
-        text = DownloadCountText() + QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
-                                         .arg(result.stoppedAt.address / LoggerRecord::AddressStep)
-                                         .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
+    case DownloadEnd::HourBreak: {
+        const int stopped = result.stoppedAt.address / LoggerRecord::AddressStep;
+        text = DownloadCountText(QStringLiteral("Загружено")) +
+               QStringLiteral("; остановлено на записи %1").arg(stopped);
+        whole =
+            DownloadCountText() + QStringLiteral(". Загрузка остановлена: запись %1 (%2) не продолжает %3")
+                                      .arg(stopped)
+                                      .arg(result.stoppedAt.ClockText(), lastRecord_.ClockText());
         break;
+    }
     case DownloadEnd::NoMoreRecords:
-        text = recordsRead_ == 0
-                   ? QStringLiteral("В памяти прибора нет записей")
-                   : DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
+        if (recordsRead_ == 0) {
+            text = QStringLiteral("В памяти прибора нет записей");
+        } else {
+            text = DownloadCountText(QStringLiteral("Загружено")) + QStringLiteral("; других записей нет");
+            whole = DownloadCountText() + QStringLiteral(". Других записей в памяти прибора нет");
+        }
         break;
     case DownloadEnd::LastAddress:
         text = DownloadCountText();
         break;
     }
-    s_.messages.showHeld(text);
+    s_.messages.showHeld(text, whole);
     emit DownloadRunning(false);
 }
 
@@ -214,9 +211,7 @@ void LoggerPage::ButtonSaveClick() {
         this,
         [=, this, owner = &s_.link](LinkState& link) {
             return WriteClock(link, minute, hour, day, month, year, [this, owner, self] {
-                owner->Post(self, [this] {
-                    s_.status.setPanelText(PanelMessage, QStringLiteral("Запись времяни и даты ..."));
-                });
+                owner->Post(self, [this] { s_.messages.show(QStringLiteral("Запись времяни и даты ...")); });
             });
         },
         [this](ClockWriteEnd end) { ClockWritten(end); });

@@ -1,9 +1,13 @@
 #pragma once
+#include "data/moment.h"
 #include "logger/loggerrecord.h"
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace Ui {
 class TFMain;
@@ -11,12 +15,11 @@ class TFMain;
 class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
-class LiveTableModel;
-class LoggerStore;
+class MeasurementRun;
+class QuantityTableModel;
 class QCategoryAxis;
 class QSpinBox;
 class QTimer;
-class StatusPanels;
 class TimeSource;
 struct DownloadResult;
 enum class ClockWriteEnd;
@@ -35,8 +38,7 @@ public:
     struct Services {
         LinkOwner& link;
         ExchangeGate& gate;
-        LoggerStore& store;
-        StatusPanels& status;
+        MeasurementRun& run;
         HeldMessage& messages;
     };
     LoggerPage(Ui::TFMain& ui, const Services& services, QObject* parent);
@@ -44,7 +46,7 @@ public:
 
     QTimer* TimerDataVremy = nullptr; // clock panel refill, 60 s, always running
 
-    LiveTableModel& Table() const { return *table_; }
+    QuantityTableModel& Table() const { return *table_; }
     void SetTimeSource(const TimeSource* time) { time_ = time; }
     // A download runs: the hub keeps the other exchanges' controls and the menu off meanwhile.
     bool Downloading() const { return downloading_; }
@@ -69,6 +71,9 @@ public slots:
     void ComboBoxZChange(int index);
 
 private:
+    // The menus of the logger table and chart that credit a span of records to a point.
+    void setUpPointMenus();
+    void pointMenu(QPoint global, std::optional<std::pair<Moment, Moment>> span);
     void ShowLoggerRecord(const LoggerRecord& record);
     void DownloadFinished(const DownloadResult& result);
     QString DownloadCountText(const QString& read = QStringLiteral("Загружено записей")) const;
@@ -80,7 +85,7 @@ private:
     Ui::TFMain& ui_;
     Services s_;
     const TimeSource* time_ = nullptr;
-    LiveTableModel* table_ = nullptr;
+    QuantityTableModel* table_ = nullptr;
     QCategoryAxis* axis_ = nullptr;
     QTimer* chartRefeed_ = nullptr;
     double labelledWidth_ = 0; // the plot width the axis labels were last made for

@@ -1,7 +1,10 @@
 #include "toneplayer.h"
 #include "platform/beeper.h"
 
-TonePlayer::TonePlayer(Beeper& device) : device_(device), worker_([this] { run(); }) {}
+TonePlayer::TonePlayer(Beeper& device) : device_(device), worker_(QThread::create([this] { run(); })) {
+    worker_->setObjectName(QStringLiteral("tones"));
+    worker_->start();
+}
 
 TonePlayer::~TonePlayer() {
     {
@@ -10,7 +13,7 @@ TonePlayer::~TonePlayer() {
         waiting_.clear();
     }
     changed_.notify_all();
-    worker_.join();
+    worker_->wait();
 }
 
 void TonePlayer::PlayCycle(const std::vector<Tone>& tones) {

@@ -1,9 +1,10 @@
 #pragma once
+#include <QThread>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class Beeper;
@@ -44,5 +45,5 @@ private:
     std::deque<Tone> waiting_;
     bool playing_ = false;
     bool stopping_ = false;
-    std::thread worker_;
+    std::unique_ptr<QThread> worker_;
 };

@@ -10,8 +10,12 @@ HeldMessage::HeldMessage(StatusPanels* panels, int panel, int holdMs, QObject* p
     connect(hold_, &QTimer::timeout, this, &HeldMessage::endHold);
 }
 
-void HeldMessage::showHeld(const QString& text) {
+void HeldMessage::show(const QString& text) {
     panels_->setPanelText(panel_, text);
+}
+
+void HeldMessage::showHeld(const QString& text, const QString& whole) {
+    panels_->setPanelText(panel_, text, whole);
     shown_ = text;
     held_.clear();
     hold_->start();

@@ -12,7 +12,10 @@ class StatusPanels;
 class HeldMessage : public QObject {
 public:
     HeldMessage(StatusPanels* panels, int panel, int holdMs, QObject* parent);
-    void showHeld(const QString& text);
+    // Shown now, whatever is held.
+    void show(const QString& text);
+    // whole: the whole of a message shown shortened (the panel's tooltip and description keep it).
+    void showHeld(const QString& text, const QString& whole = {});
     // The held message is still held and still the panel's text.
     bool heldShown() const;
     // A background text: shown now, or held back until the held message's time is up.

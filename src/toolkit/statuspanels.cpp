@@ -51,19 +51,28 @@ int StatusPanels::shownWidth(const QLabel* label) const {
     return shown.width();
 }
 
-void StatusPanels::setPanelText(int index, const QString& text) {
+bool StatusPanels::panelFits(int index) const {
+    const QLabel* label = panel(index);
+    return label && label->fontMetrics().horizontalAdvance(label->text()) <= shownWidth(label);
+}
+
+void StatusPanels::setPanelText(int index, const QString& text, const QString& whole) {
     QLabel* label = panel(index);
     if (!label)
         return;
     label->setText(text);
-    // A text wider than its panel is cut at the panel's edge; the whole of it is the panel's tooltip then.
-    // A tooltip that the window gave the panel itself stays.
+    // A text wider than its panel is cut at the panel's edge, and a shortened one stands for a whole: the
+    // whole of it is the panel's tooltip and description then. A tooltip that the window gave the panel
+    // itself stays.
     static const char* const wholeText = "zevadavWholeText";
-    if (label->fontMetrics().horizontalAdvance(text) > shownWidth(label)) {
-        label->setToolTip(text);
+    const QString told = whole.isEmpty() ? text : whole;
+    if (told != text || label->fontMetrics().horizontalAdvance(text) > shownWidth(label)) {
+        label->setToolTip(told);
+        label->setAccessibleDescription(told);
         label->setProperty(wholeText, true);
     } else if (label->property(wholeText).toBool()) {
         label->setToolTip(QString());
+        label->setAccessibleDescription(QString());
         label->setProperty(wholeText, false);
     }
 }

@@ -19,9 +19,13 @@ public:
     int panelCount() const { return static_cast<int>(labels_.size()); }
     QString panelText(int index) const;
     QLabel* panel(int index) const;
+    // The panel's text is seen whole, within what of the panel the window leaves uncovered.
+    bool panelFits(int index) const;
 
 public slots:
-    void setPanelText(int index, const QString& text);
+    // whole: the whole of a message that the panel shows shortened; the panel's tooltip and its
+    // description for assistive technology keep it.
+    void setPanelText(int index, const QString& text, const QString& whole = {});
 
 private:
     int shownWidth(const QLabel* label) const;

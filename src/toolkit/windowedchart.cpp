@@ -243,8 +243,11 @@ void WindowedChartView::mouseReleaseEvent(QMouseEvent* event) {
         band_->hide();
     viewport()->unsetCursor();
     // A drag that came back to where it started counts as a click only if it never went anywhere.
-    if (tiny(pos - pressPos_) && !(drag == Drag::Pan && dragPastThreshold_))
+    if (tiny(pos - pressPos_) && !(drag == Drag::Pan && dragPastThreshold_)) {
+        if (drag == Drag::Pan)
+            emit RightClicked(event->globalPosition().toPoint());
         return;
+    }
     if (drag == Drag::Zoom)
         zoomTo(pressPos_, pos);
     else

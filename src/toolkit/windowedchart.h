@@ -23,7 +23,7 @@ class QRubberBand;
 // - left-button drag leftwards or upwards: back to the normal view (the owner's X window, the Y range
 //   of setYRange);
 // - right-button drag: pans both axes;
-// - a click, or a drag shorter than DragThreshold pixels, changes nothing.
+// - a click, or a drag shorter than DragThreshold pixels, changes nothing (a right-button click is told).
 //
 // X axis: automatic until the first showXWindow — every refeed then asks each visible series' feed for
 // all its points (X in [-inf, +inf]) and fits the X axis to them, which is meant for short histories. An
@@ -58,6 +58,10 @@ public:
 
     QValueAxis* axisX() const { return axisX_; }
     QValueAxis* axisY() const { return axisY_; }
+
+signals:
+    // A right-button click that did not pan (a place for a menu of the chart's owner), at a screen point.
+    void RightClicked(QPoint global);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

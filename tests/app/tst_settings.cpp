@@ -10,6 +10,7 @@
 #include "toolkit/windowedchart.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
@@ -76,6 +77,7 @@ private slots:
             auto* organisation = named<QLineEdit>(&info, "EditOrganisation");
             organisation->setText(QStringLiteral("ООО «Литейщик»")); // as typed
             named<QComboBox>(&info, "ComboBoxHeight")->setCurrentIndex(3);
+            named<QPushButton>(&info, "ButtonApplyPoint")->click(); // the height applies when confirmed
             for (const char* box : {"CheckBoxT", "CheckBoxV", "CheckBoxBeep", "CheckBoxTimer"})
                 named<QCheckBox>(&rig.options, box)->setChecked(true);
             named<QLineEdit>(&rig.options, "EditTmax")->setText("31.5");
@@ -87,6 +89,9 @@ private slots:
             named<QSlider>(&rig.options, "TrackBarXKol")->setValue(250);
             named<QSlider>(&rig.options, "TrackBarInterv")->setValue(10);
             named<QComboBox>(&assess, "ComboBoxCategory")->setCurrentIndex(2);
+            assess.ButtonProtocolClick(); // the laboratory, as typed into the protocol's window
+            named<QLineEdit>(&assess, "EditLabName")->setText(QStringLiteral("ИЛ ООО «Термолаб»"));
+            named<QLineEdit>(&assess, "EditCheckTitle")->setText(QStringLiteral("Протокол утвердил"));
             named<QRadioButton>(&assess, "RadioButtonLogger")->setChecked(true);
             before = Values(rig.options, assess);
             effects = Effects(rig);
@@ -98,9 +103,12 @@ private slots:
         TFAssess assess;
         TFInfo info;
         const RememberedSettings remembered(settings, rig.options, assess, info);
+        assess.ButtonProtocolClick();
         QCOMPARE(Values(rig.options, assess), before);
         QCOMPARE(info.Identity().organisation, QStringLiteral("ООО «Литейщик»"));
         QCOMPARE(info.Identity().height, QStringLiteral("1,7 м"));
+        QCOMPARE(assess.Book().Details().laboratory.name, QStringLiteral("ИЛ ООО «Термолаб»"));
+        QCOMPARE(assess.Book().Details().checkTitle, QStringLiteral("Протокол утвердил"));
         QCOMPARE(Effects(rig), effects);
         ChartPoints = 100;
     }

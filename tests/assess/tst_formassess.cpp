@@ -3,10 +3,11 @@
 // report that cannot be written.
 #include "assess/formassess.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "data/timesource.h"
 #include "delivery/messages.h"
+#include "readback.h"
+#include "recordingnumbers.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -41,14 +43,30 @@ QString text(const TFAssess& f, const char* label) {
 void appendSteady(ReadingStore& store, float thc, int count, float w = 120.0f) {
     for (int i = 0; i < count; ++i) {
         Reading r;
-        r.secondOfDay = 9 * 3600 + 2 * i;
+        r.at = Moment::FromCivil(2026, 3, 14, 9, 0, 2 * i);
         r.held[Reading::THC] = thc;
         r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
         r.held[Reading::W] = w;
         store.append(r);
     }
 }
+void appendClimate(ReadingStore& store, float tv, float rh, float thc, int count) {
+    for (int i = 0; i < count; ++i) {
+        Reading r;
+        r.at = Moment::FromCivil(2026, 7, 14, 9, 0, 2 * i);
+        r.held[Reading::THC] = thc;
+        r.held[Reading::RH] = rh, r.held[Reading::Tv] = tv, r.held[Reading::Tsh] = tv + 1;
+        r.held[Reading::W] = 100;
+        store.append(r);
+    }
+}
 const QStringList Verdicts = {"В пределах", "Выше допустимых величин", "Ниже допустимых величин"};
+// Windows has neither pdftotext nor unzip to read the files back (scripts/windows-check.sh reads the
+// installed program's).
+bool CannotReadBack() {
+    return QSysInfo::productType() == "windows" &&
+           QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
 bool showsVerdict(const TFAssess& f) {
     return std::any_of(Verdicts.begin(), Verdicts.end(),
                        [&](const QString& v) { return text(f, "LabelVerdict").startsWith(v); });
@@ -75,6 +93,23 @@ private slots:
         opened.clear();
     }
     void cleanupTestCase() { Messages::setHandler({}); }
+
+private:
+    // The window dated by the clock, writing into a folder of the test's own (returned) and opening the
+    // report as the desktop would (or failing to), shown.
+    QString readyToReport(TFAssess& f, const TimeSource& clock, const QString& name, bool opens = true) {
+        f.SetTimeSource(&clock);
+        const QString folder = dir.filePath(name);
+        f.SetReportFolder(folder);
+        f.SetOpener([this, opens](const QString& path) {
+            opened << path;
+            return opens;
+        });
+        f.show();
+        return folder;
+    }
+
+private slots:
 
     void layout() {
         TFAssess f;
@@ -117,12 +152,13 @@ private slots:
         QFETCH(float, thc);
         QFETCH(QString, mean);
         QFETCH(QString, verdict);
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, thc, 30);
-        TFAssess f(&live);
+        TFAssess f(&run);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         f.SetTimeSource(&clock);
-        f.SetMeterIdentity(QStringLiteral("ЛРГ/24"), QStringLiteral("1"));
+        run.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("1"), {}});
         const QString folder = dir.filePath(QStringLiteral("Протоколы-%1").arg(QTest::currentDataTag()));
         f.SetReportFolder(folder);
         f.SetOpener([this](const QString& path) {
@@ -169,48 +205,69 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("верхняя граница 26,4")));
     }
 
-    // A workplace of many points runs over as many pages as it needs: every page numbered "Стр. N из M",
-    // the table's header again on each page it continues onto, no row lost.
-    void reportOfManyPointsRunsOverPages() {
+    // A workplace of few or many points runs over as many pages as it needs: every page numbered "Стр. N из
+    // M" and, after the first, headed by the protocol's number; a table's header again on each page it
+    // continues onto; a heading on the page where what it heads begins (these counts of points put one at
+    // a page's foot unless it is moved on); no point lost from either table.
+    void reportRunsOverPages_data() {
+        QTest::addColumn<int>("count");
+        for (const int count : {3, 11, 21, 40, 60})
+            QTest::addRow("%d points", count) << count;
+    }
+    void reportRunsOverPages() {
+        QFETCH(int, count);
         ThcReport r;
         r.made = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
-        r.norm = ThcNorms()[0];
+        r.number = QStringLiteral("2026-101");
+        r.identity.organisation = QStringLiteral("ООО «Цех»");
         std::vector<ThcSample> samples;
-        for (int point = 0; point < 60; ++point) {
+        for (int point = 0; point < count; ++point) {
             r.points.setCurrent(
                 {QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
             for (int k = 0; k < 3; ++k)
-                samples.push_back({SampleKey(2026, 12, 13, 8 * 3600 + point * 60 + 3 * k), 0, 24.0f, 0, true,
+                samples.push_back({Moment::FromCivil(2026, 12, 13, 8, point, 3 * k), 24.0f, 0, true,
                                    r.points.current(), 20, 40});
         }
-        r.figures = JudgeThc(samples, r.norm, {}, true);
-        const QString path = dir.filePath(QStringLiteral("many.pdf"));
+        r.figures = JudgeThc(samples, r.norm(), {}, true);
+        const QString path = dir.filePath(QStringLiteral("points-%1.pdf").arg(count));
         QString reason;
         QVERIFY2(WriteThcReport(r, path, &reason), qPrintable(reason));
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty() && QSysInfo::productType() == "windows")
+        if (CannotReadBack())
             QSKIP("no pdftotext to read the report back");
-        QProcess process;
-        process.start(pdftotext, {path, QStringLiteral("-")});
-        QVERIFY(process.waitForFinished(30000));
-        const QStringList pages =
-            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
-        int rows = 0;
+        const QStringList pages = PdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() >= 2);
+        QString all;
         for (int n = 0; n < pages.size(); ++n) {
             QVERIFY2(pages[n].contains(QStringLiteral("Стр. %1 из %2").arg(n + 1).arg(pages.size())),
                      qPrintable(pages[n]));
-            rows += int(pages[n].count(QStringLiteral("Точка ")));
-            if (n > 0 && pages[n].contains(QStringLiteral("Точка ")))
-                QVERIFY(pages[n].contains(QStringLiteral("Точка, высота")));
+            QCOMPARE(pages[n].contains(QStringLiteral("Протокол № 2026-101 · ООО «Цех» · 13.12.2026")),
+                     n > 0);
+            // Rows of a table (not the chart's legend, not a verdict's "по худшей точке: ...").
+            static const QRegularExpression row(QStringLiteral("(?<!точке: )Точка \\d+ \\(место\\)"));
+            const QString tables = pages[n].section(QStringLiteral("ТНС-индекс во времени"), 0, 0);
+            if (n > 0 && tables.contains(row))
+                QVERIFY2(tables.contains(QStringLiteral("Точка, высота")), qPrintable(pages[n]));
+            for (const auto& [heading, first] :
+                 {std::pair{QStringLiteral("Результаты по точкам измерения"),
+                            QStringLiteral("Точка, высота")},
+                  {QStringLiteral("Оценка параметров микроклимата"), QStringLiteral("Точка, высота")},
+                  {QStringLiteral("ТНС-индекс во времени"), QStringLiteral("ТНС-индекс, °С")}})
+                if (pages[n].contains(heading))
+                    QVERIFY2(pages[n].section(heading, 1).contains(first),
+                             qPrintable(heading + '\n' + pages[n]));
+            all += pages[n];
         }
-        QCOMPARE(rows, 60);
+        for (int point = 1; point <= count; ++point) // in both tables; the legend names the first dozen
+            QVERIFY2(all.count(QStringLiteral("Точка %1 (место)").arg(point)) >= 2,
+                     qPrintable(QString::number(point)));
+        QCOMPARE(all.contains(QStringLiteral("и ещё точек: %1").arg(count - 12)), count > 12);
     }
 
     // New readings reach a shown window a moment later; a hidden one catches up when shown.
     void followsLiveReadings() {
-        ReadingStore live;
-        TFAssess f(&live);
+        MeasurementRun run;
+        ReadingStore& live = run.live();
+        TFAssess f(&run);
         f.show();
         QVERIFY(!showsVerdict(f));
         appendSteady(live, 24.8f, 3);
@@ -228,10 +285,11 @@ private slots:
 
     // The logger's records of every download, gathered into one assessment after the download.
     void followsDownloads() {
-        ReadingStore live;
-        LoggerStore logger;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
+        LoggerStore& logger = run.logger();
         appendSteady(live, 24.8f, 5);
-        TFAssess f(&live, &logger);
+        TFAssess f(&run);
         f.show();
         f.findChild<QRadioButton*>("RadioButtonLogger")->click();
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Нет данных: оценка не выносится"));
@@ -240,9 +298,8 @@ private slots:
             for (int i = 0; i < 50; ++i) {
                 LoggerEntry e;
                 e.address = 10 * (i + 1);
-                e.raw[13] = e.day = std::uint8_t(14 + download); // another day: another record
-                e.year = 26, e.month = 3, e.hour = 10;
-                e.minute = std::uint8_t(i);
+                e.raw[13] = std::uint8_t(14 + download); // another day: another record
+                e.SetStamp(i, 10, 26, 3, 14 + download);
                 e.held[Reading::THC] = i == 0 ? std::numeric_limits<float>::quiet_NaN() : 20.0f;
                 e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20,
                 e.held[Reading::Tsh] = 22; // a measurement
@@ -279,10 +336,11 @@ private slots:
         QFETCH(std::vector<float>, values);
         QFETCH(bool, restrict);
         QFETCH(QString, message);
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         for (const float v : values)
             appendSteady(live, v, 1); // at 09:00:00
-        TFAssess f(&live);
+        TFAssess f(&run);
         f.show();
         if (restrict) { // the readings are at 09:00
             f.findChild<QTimeEdit*>("TimeEditFrom")->setTime(QTime(18, 0));
@@ -292,6 +350,178 @@ private slots:
         QCOMPARE(text(f, "LabelVerdict"), message);
         QVERIFY(text(f, "LabelMean").isEmpty());
         QVERIFY(!f.findChild<QPushButton*>("ButtonReport")->isEnabled());
+    }
+
+    // A workplace measured with a steady climate, in the window and in both files of its protocol: the
+    // number, the laboratory and its certificate, the air temperature's and the humidity's verdicts, the
+    // class and the time of stay the tables give for the period and category.
+    void protocolOfAPoint_data() {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QList<float>>("climate"); // tв, RH, THC
+        QTest::addColumn<QStringList>("verdicts"); // air, humidity, class, time of stay
+        QTest::addRow("warm Iа, hot")
+            << "тёплый" << 0 << QList<float>{29.0f, 50.0f, 27.0f}
+            << QStringList{"29 °С, выше допустимых на 1 °С", "50 %, оптимальные", "3.2", "не более 6 ч"};
+        QTest::addRow("cold IIб, optimal")
+            << "холодный" << 3 << QList<float>{18.0f, 30.0f, 22.0f}
+            << QStringList{"18 °С, оптимальные", "30 %, допустимые", "2", "не ограничено"};
+        QTest::addRow("warm III, past the table")
+            << "тёплый" << 4 << QList<float>{30.7f, 58.0f, 28.5f}
+            << QStringList{"30,7 °С, выше допустимых на 4,7 °С", "58 %, выше допустимых на 3 %", "4",
+                           "не установлено таблицей (tв выше 30,5 °С)"};
+        QTest::addRow("cold Iб, dry and cool")
+            << "холодный" << 1 << QList<float>{20.5f, 14.0f, 20.0f}
+            << QStringList{"20,5 °С, допустимые", "14 %, ниже допустимых на 1 %", "не определяется",
+                           "не ограничено"};
+    }
+    void protocolOfAPoint() {
+        QFETCH(QString, period);
+        QFETCH(int, category);
+        QFETCH(QList<float>, climate);
+        QFETCH(QStringList, verdicts);
+        MeasurementRun run;
+        MeasurementIdentity identity;
+        identity.period = period;
+        identity.workplace = QStringLiteral("Цех 3");
+        identity.serialNumber = QStringLiteral("0417");
+        run.SetIdentity(identity);
+        appendClimate(run.live(), climate[0], climate[1], climate[2], 20);
+        RecordingNumbers numbers;
+        ProtocolBook book;
+        book.SetNumbers(&numbers);
+        ProtocolDetails details;
+        details.laboratory = {QStringLiteral("ИЛ ООО «Термолаб»"), QStringLiteral("г. Тверь"),
+                              QStringLiteral("RA.RU.21ТЛ01"), QDate(2021, 3, 1)};
+        book.SetDetails(details);
+        TFAssess f(&run);
+        f.SetProtocolBook(&book);
+        f.SetNormsPath(dir.filePath(QStringLiteral("no-norms-here.txt")));
+        f.findChild<QComboBox*>("ComboBoxCategory")->setCurrentIndex(category);
+        const FixedClock clock(QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
+        readyToReport(f, clock, QStringLiteral("point-%1").arg(QTest::currentDataTag()));
+        const auto* tree = f.findChild<QTreeWidget*>("TreePoints");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QStringList shown;
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            shown << tree->topLevelItem(0)->child(i)->text(0);
+        QCOMPARE(shown.mid(1), (QStringList{QStringLiteral("Температура воздуха ") + verdicts[0],
+                                            QStringLiteral("Влажность ") + verdicts[1],
+                                            QStringLiteral("Класс условий труда: ") + verdicts[2],
+                                            QStringLiteral("Время пребывания: ") + verdicts[3]}));
+        QVERIFY2(text(f, "LabelWorkplaceClass").contains(verdicts[2]),
+                 qPrintable(text(f, "LabelWorkplaceClass")));
+
+        f.ButtonReportClick();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
+        QCOMPARE(numbers.given, QStringList{"2026-001"});
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+            QSysInfo::productType() == "windows")
+            QSKIP("no pdftotext and unzip to read the report back (scripts/windows-check.sh reads them)");
+        // The header's captions and values read as rows (layout), the tables' cells as blocks of text.
+        const QString rows = PdfText(f.LastReport(), PdfOrder::Layout).simplified(),
+                      cells = PdfText(f.LastReport(), PdfOrder::Drawn).simplified(),
+                      odt = OdtText(EditableCopyPath(f.LastReport())).simplified();
+        QVERIFY(!rows.isEmpty() && !odt.isEmpty());
+        QCOMPARE(ZipPart(EditableCopyPath(f.LastReport()), QStringLiteral("mimetype")),
+                 QByteArray("application/vnd.oasis.opendocument.text"));
+        const QStringList header{"Протокол № 2026-001", "Лаборатория: ИЛ ООО «Термолаб», г. Тверь",
+                                 "Аттестат аккредитации: № RA.RU.21ТЛ01 от 01.03.2021",
+                                 "Период года: " + period};
+        const QStringList judged{verdicts[0], verdicts[1],
+                                 "Класс условий труда рабочего места по ТНС-индексу: " + verdicts[2],
+                                 "Допустимое время пребывания на рабочем месте за смену: " + verdicts[3]};
+        for (const QString& expected : header + judged) {
+            QVERIFY2((header.contains(expected) ? rows : cells).contains(expected),
+                     qPrintable(expected + "\n" + cells));
+            QVERIFY2(odt.contains(expected.section(QStringLiteral(": "), 1).isEmpty()
+                                      ? expected
+                                      : expected.section(QStringLiteral(": "), 1)),
+                     qPrintable(expected + "\n" + odt));
+        }
+    }
+
+    // The journal gives each protocol the next number; a number given before is refused and writes nothing;
+    // a journal that cannot record numbers lets the protocol be written, with a warning.
+    void protocolNumbers() {
+        MeasurementRun run;
+        appendSteady(run.live(), 24.8f, 5);
+        RecordingNumbers numbers;
+        numbers.given = {QStringLiteral("2026-013"), QStringLiteral("2025-200")};
+        ProtocolBook book;
+        book.SetNumbers(&numbers);
+        TFAssess f(&run);
+        f.SetProtocolBook(&book);
+        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        const QString folder = readyToReport(f, clock, QStringLiteral("numbers"));
+        f.ButtonReportClick();
+        f.ButtonReportClick();
+        QCOMPARE(numbers.given.mid(2), (QStringList{"2026-014", "2026-015"}));
+        QVERIFY(CannotReadBack() || PdfText(f.LastReport()).contains(QStringLiteral("Протокол № 2026-015")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 4);
+
+        ProtocolDetails typed = book.Details();
+        typed.number = QStringLiteral("2026-014");
+        book.SetDetails(typed);
+        f.ButtonReportClick();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].second.startsWith(QStringLiteral("Протокол № 2026-014 уже выдан")),
+                 qPrintable(boxes[0].second));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 4);
+        QCOMPARE(book.Details().number, QStringLiteral("2026-014")); // kept for the user to change
+
+        typed.number.clear();
+        book.SetDetails(typed);
+        numbers.broken = true;
+        f.ButtonReportClick();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[1].second.contains(QStringLiteral("не сверен")), qPrintable(boxes[1].second));
+        QVERIFY(CannotReadBack() || PdfText(f.LastReport()).contains(QStringLiteral("Протокол № 2026-016")));
+    }
+
+    // A laboratory's norms file applies and is named in the report; a broken one is refused with its line,
+    // once, and the shipped tables apply.
+    void laboratoryNorms() {
+        MeasurementRun run;
+        appendSteady(run.live(), 25.5f, 5);
+        const QString path = dir.filePath(QStringLiteral("lab-norms.txt"));
+        QByteArray own = ShippedNormsText();
+        own.replace("Нормы, поставляемые с программой Zevadav", "Нормы лаборатории ООО «Термолаб»");
+        own.replace("Iа           22,2  26,4", "Iа           22,2  25,0");
+        const auto write = [&](const QByteArray& text) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
+        };
+        TFAssess f(&run);
+        f.SetNormsPath(path);
+        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        readyToReport(f, clock, QStringLiteral("lab"));
+        QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
+        write(own);
+        f.SetNormsPath(path);
+        QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Выше допустимых величин на 0,5 °С"));
+        f.ButtonReportClick();
+        if (!CannotReadBack()) {
+            const QString pdf = PdfText(f.LastReport()).simplified();
+            QVERIFY2(pdf.contains(QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)")
+                                      .arg(QDir::toNativeSeparators(path))),
+                     qPrintable(pdf));
+            QVERIFY(pdf.contains(QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,5 °С")));
+        }
+
+        own.replace("[классы условий труда]", "[классы]");
+        write(own);
+        f.hide();
+        f.show();
+        f.hide();
+        f.show(); // read again on every showing, told once
+        QVERIFY2(text(f, "LabelNormsRefused").contains(QStringLiteral(": строка ")),
+                 qPrintable(text(f, "LabelNormsRefused")));
+        QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].second.contains(QStringLiteral("неизвестная таблица [классы]")));
+        QTest::qWait(50);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
     }
 
     // A folder that cannot be made or written to: the user is told under "Ошибка", nothing is opened and
@@ -310,9 +540,10 @@ private slots:
     void reportThatCannotBeWritten() {
         QFETCH(QString, folder);
         QFETCH(QString, told);
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, 24.8f, 3);
-        TFAssess f(&live);
+        TFAssess f(&run);
         f.SetReportFolder(folder);
         f.SetOpener([this](const QString& path) {
             opened << path;
@@ -329,20 +560,28 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     }
 
-    // A disk that fills at the report's last bytes (a file-size limit one byte short of the report): the
-    // report is not kept cut short and not announced; the system's reason is given.
+    // A disk that fills at the last bytes of either file (a file-size limit one byte short of it): neither
+    // the report nor its editable copy is kept cut short or announced; the system's reason is given.
+    void reportThatDoesNotFitIsNotKept_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::addRow("the PDF") << "pdf";
+        QTest::addRow("the editable copy") << "odt";
+    }
     void reportThatDoesNotFitIsNotKept() {
 #ifdef Q_OS_WIN
         QSKIP("Windows has no file-size limit to stand in for a full disk");
 #else
-        ReadingStore live;
+        QFETCH(QString, cut);
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, 24.8f, 30);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
         qint64 size = 0;
         for (bool limited : {false, true}) {
-            TFAssess f(&live);
+            TFAssess f(&run);
             f.SetTimeSource(&clock);
-            const QString folder = dir.filePath(limited ? QStringLiteral("full") : QStringLiteral("roomy"));
+            const QString folder =
+                dir.filePath((limited ? QStringLiteral("full-") : QStringLiteral("roomy-")) + cut);
             f.SetReportFolder(folder);
             f.SetOpener([this](const QString& path) {
                 opened << path;
@@ -361,9 +600,13 @@ private slots:
             std::signal(SIGXFSZ, oldHandler);
             const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
             if (!limited) {
-                QCOMPARE(files.size(), 1);
-                size = QFileInfo(f.LastReport()).size();
-                QVERIFY(size > 1000);
+                QCOMPARE(files.size(), 2);
+                const qint64 pdf = QFileInfo(f.LastReport()).size(),
+                             odt = QFileInfo(EditableCopyPath(f.LastReport())).size();
+                QVERIFY(pdf > 1000 && odt > 1000);
+                if (cut == QLatin1String("odt") && odt <= pdf)
+                    QSKIP("the editable copy is not the larger file: a limit cuts the PDF first");
+                size = cut == QLatin1String("pdf") ? pdf : odt;
                 opened.clear();
                 continue;
             }
@@ -379,15 +622,12 @@ private slots:
 
     // When no application opens the report, the user is told where it is; a second report keeps the first.
     void reportThatNothingOpens() {
-        ReadingStore live;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         appendSteady(live, 24.8f, 3);
-        TFAssess f(&live);
+        TFAssess f(&run);
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        f.SetTimeSource(&clock);
-        const QString folder = dir.filePath(QStringLiteral("nothing-opens"));
-        f.SetReportFolder(folder);
-        f.SetOpener([](const QString&) { return false; });
-        f.show();
+        const QString folder = readyToReport(f, clock, QStringLiteral("nothing-opens"), false);
         f.ButtonReportClick();
         f.ButtonReportClick();
         QCOMPARE(boxes.size(), 2);
@@ -395,7 +635,8 @@ private slots:
                  QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n") +
                      QDir::toNativeSeparators(f.LastReport()));
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"Оценка ТНС 2026-03-14 (2).pdf", "Оценка ТНС 2026-03-14.pdf"}));
+                 (QStringList{"Оценка ТНС 2026-03-14 (2).odt", "Оценка ТНС 2026-03-14 (2).pdf",
+                              "Оценка ТНС 2026-03-14.odt", "Оценка ТНС 2026-03-14.pdf"}));
     }
 };
 

@@ -2,8 +2,7 @@
 // of the mean, the shares, the values left out, the time-of-day range, both stores, W and the texts.
 #include "assess/thcjudgement.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "readings.h"
 #include <QTest>
 #include <limits>
@@ -15,7 +14,7 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 std::vector<ThcSample> samplesOf(const std::vector<float>& thc, float w = 0) {
     std::vector<ThcSample> samples;
     for (std::size_t i = 0; i < thc.size(); ++i)
-        samples.push_back({std::int64_t(i), std::int32_t(i), thc[i], w});
+        samples.push_back({TestDay(std::int32_t(i)), thc[i], w});
     return samples;
 }
 std::vector<float> tenths(std::initializer_list<int> values) {
@@ -24,8 +23,8 @@ std::vector<float> tenths(std::initializer_list<int> values) {
         held.push_back(heldTenths(t));
     return held;
 }
-const ThcNorm& category(int index) {
-    return ThcNorms()[std::size_t(index)];
+ThcNorm category(int index) {
+    return ThcNormOf(ShippedNorms(), std::size_t(index));
 }
 // The categories as the norm gives them: name, lowest and highest permissible value in tenths.
 struct Band {
@@ -49,7 +48,6 @@ private slots:
             QStringLiteral("I\u0430 (до 139 Вт)"), QStringLiteral("I\u0431 (140-174 Вт)"),
             QStringLiteral("II\u0430 (175-232 Вт)"), QStringLiteral("II\u0431 (233-290 Вт)"),
             QStringLiteral("III (более 290 Вт)")};
-        QCOMPARE(ThcNorms().size(), std::size_t(5));
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(category(i).category, expected[i]);
             QCOMPARE(category(i).lowTenths, Bands[i].low);
@@ -60,7 +58,7 @@ private slots:
         QCOMPARE(NormRangeText(category(4)), QStringLiteral("Допустимые величины: 18–21,8 °С"));
         QCOMPARE(NormRangeText(category(0), QLocale::c()),
                  QStringLiteral("Допустимые величины: 22.2–26.4 °С"));
-        QVERIFY(ThcNormSource().contains(QStringLiteral("СанПиН")));
+        QCOMPARE(ShippedNorms().sources[NormTables::Thc].document, QStringLiteral("СанПиН 2.2.4.3359-16"));
     }
 
     // A steady value just outside, on and just inside each bound of each category.
@@ -221,7 +219,7 @@ private slots:
         ReadingStore store;
         auto add = [&](float rh, float tv, float tsh, float thc) {
             Reading r;
-            r.secondOfDay = 9 * 3600 + 14 * 60 + 2 + 3 * std::int32_t(store.size());
+            r.at = TestDay(9 * 3600 + 14 * 60 + 2 + 3 * std::int32_t(store.size()));
             r.held.fill(20);
             r.held[Reading::RH] = rh, r.held[Reading::Tv] = tv, r.held[Reading::Tsh] = tsh;
             r.held[Reading::THC] = thc;
@@ -232,7 +230,7 @@ private slots:
             add(e[0], e[1], e[2], e[3]);
         for (int i = 0; i < 4; ++i)
             add(45, 20, 20, 19);
-        const ThcFigures f = JudgeThc(LiveSamples(store), category(0));
+        const ThcFigures f = JudgeThc(Samples(store), category(0));
         const QLocale russian(QLocale::Russian, QLocale::Russia);
         QCOMPARE(VerdictText(f, russian), QStringLiteral("Ниже допустимых величин на 3,2 °С"));
         QCOMPARE(ExcludedText(f, ThcData::Live), excluded);
@@ -261,8 +259,42 @@ private slots:
         QFETCH(QString, mean);
         std::vector<ThcSample> samples;
         for (qsizetype i = 0; i < seconds.size(); ++i)
-            samples.push_back({seconds[i], seconds[i], heldTenths(tenths[i]), 0});
+            samples.push_back({TestDay(seconds[i]), heldTenths(tenths[i]), 0});
         QCOMPARE(TenthsText(JudgeThc(samples, category(0)).meanTenths), mean);
+    }
+
+    // Readings 10 s apart with a pause of 30 s after the third, whose value then counts three times; the
+    // computer's clock set meanwhile (the wall clock moved by shift after the third reading) changes no
+    // weight: the readings are spaced by their steady times. Readings kept without one are spaced by their
+    // wall times, as before.
+    void aClockSetMeanwhileChangesNoWeight_data() {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<bool>("steady");
+        QTest::addColumn<QString>("mean");
+        QTest::newRow("the clock untouched") << 0 << true << "28,6";
+        QTest::newRow("set back an hour") << -3600 << true << "28,6";
+        QTest::newRow("set forward an hour") << 3600 << true << "28,6";
+        QTest::newRow("set back twenty seconds") << -20 << true << "28,6";
+        QTest::newRow("kept without steady times") << 0 << false << "28,6";
+    }
+    void aClockSetMeanwhileChangesNoWeight() {
+        QFETCH(int, shift);
+        QFETCH(bool, steady);
+        QFETCH(QString, mean);
+        ReadingStore store;
+        const int seconds[] = {0, 10, 20, 50, 60};
+        const int values[] = {200, 200, 400, 200, 200};
+        for (int i = 0; i < 5; ++i) {
+            Reading r;
+            r.at = TestDay(seconds[i] + (i >= 3 ? shift : 0));
+            r.steadyMs = steady ? 1000 * seconds[i] : HeldRow::NoSteady;
+            r.held.fill(heldTenths(values[i]));
+            store.append(r);
+        }
+        const ThcFigures f = JudgeThc(Samples(store), category(0));
+        QCOMPARE(f.counted(), std::size_t(5));
+        QCOMPARE(TenthsText(f.meanTenths), mean);
+        QCOMPARE(TenthsText(f.points.front().meanTenths), mean);
     }
 
     // Each point and height has its figures; the workplace's verdict is its worst point's.
@@ -270,8 +302,8 @@ private slots:
         std::vector<ThcSample> samples;
         for (int i = 0; i < 12; ++i) // points 1 and 2 taken in turn, a third once at the end
             samples.push_back(
-                {3 * i, 3 * i, i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
-        samples.push_back({36, 36, 20.0f, 0, true, 3, 18, 50});
+                {TestDay(3 * i), i % 2 ? 30.0f : 24.0f, 0, true, std::uint16_t(1 + i % 2), 20, 45});
+        samples.push_back({TestDay(36), 20.0f, 0, true, 3, 18, 50});
         const ThcFigures f = JudgeThc(samples, category(0));
         QCOMPARE(f.points.size(), std::size_t(3));
         QCOMPARE(f.points[0].point, 1);
@@ -287,6 +319,40 @@ private slots:
         QCOMPARE(f.worstPoint, 2);
         QCOMPARE(VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths),
                  QStringLiteral("Выше допустимых величин на 3,6 °С"));
+    }
+
+    // Downloaded records carry no point: judged as one group "Точка не указана", never mixed into a
+    // point; a span credited to a point afterwards makes its own group, and a point left with no value
+    // is gone from the figures.
+    void recordsAreGroupedByThePointsTheirSpansAreGiven_data() {
+        QTest::addColumn<QList<int>>("spans"); // pairs of minutes credited to point 1, then point 2
+        QTest::addColumn<QString>("groups");   // point: count, in the order first met
+        QTest::newRow("none given") << QList<int>{} << "Точка не указана: 6";
+        QTest::newRow("a span to point 1") << QList<int>{0, 2} << "Точка 1, 1,5 м: 3; Точка не указана: 3";
+        QTest::newRow("the rest to point 2")
+            << QList<int>{0, 2, 3, 5} << "Точка 1, 1,5 м: 3; Точка 2, 1,0 м: 3";
+        QTest::newRow("point 2 moved over point 1") << QList<int>{0, 2, 0, 5} << "Точка 2, 1,0 м: 6";
+    }
+    void recordsAreGroupedByThePointsTheirSpansAreGiven() {
+        QFETCH(QList<int>, spans);
+        QFETCH(QString, groups);
+        MeasurementIdentity identity; // the point in force while downloading does not count for records
+        identity.pointNumber = QStringLiteral("7");
+        MeasurementRun run;
+        run.SetIdentity(identity);
+        run.BeginDownload();
+        for (int minute = 0; minute < 6; ++minute)
+            run.AddRecord(loggerEntryOfTenths(10 * (minute + 1), {9, minute, 13, 12, 26},
+                                              {240, 0, 450, 200, 220, 0, 0, 0, 10}));
+        const MeasurementPoint points[] = {{"1", "", "1,5 м"}, {"2", "", "1,0 м"}};
+        for (qsizetype i = 0; i + 1 < spans.size(); i += 2)
+            run.Assign({PointAssignment::Rows::Records, Moment::FromCivil(2026, 12, 13, 9, spans[i]),
+                        Moment::FromCivil(2026, 12, 13, 9, spans[i + 1]), run.PointIndex(points[i / 2]),
+                        Moment(), QStringLiteral("тест")});
+        QStringList seen;
+        for (const ThcPointFigures& p : JudgeThc(Samples(run.logger()), category(0)).points)
+            seen << QStringLiteral("%1: %2").arg(run.points().at(p.point).text()).arg(p.count);
+        QCOMPARE(seen.join(QStringLiteral("; ")), groups);
     }
 
     void nothingToJudge() {
@@ -322,10 +388,10 @@ private slots:
 
     void rangeSelectsValues() {
         // 07:00 far above, 09:00 and 16:00 within, 18:00 far below: the day shift sees only the middle.
-        std::vector<ThcSample> s = {{0, 7 * 3600, 40.0f, 0},
-                                    {1, 9 * 3600, 24.0f, 0},
-                                    {2, 16 * 3600, 25.0f, 0},
-                                    {3, 18 * 3600, 10.0f, 0}};
+        std::vector<ThcSample> s = {{TestDay(7 * 3600), 40.0f, 0},
+                                    {TestDay(9 * 3600), 24.0f, 0},
+                                    {TestDay(16 * 3600), 25.0f, 0},
+                                    {TestDay(18 * 3600), 10.0f, 0}};
         const ThcFigures day = JudgeThc(s, category(0), TimeOfDayRange{8 * 3600, 17 * 3600});
         QCOMPARE(day.inRange, std::size_t(2));
         QCOMPARE(TenthsText(day.meanTenths), QStringLiteral("24,5"));
@@ -337,18 +403,18 @@ private slots:
 
     void liveReadingsPassMidnight() {
         ReadingStore store;
-        for (const int second : {86398, 86399, 0, 1}) {
+        for (const int second : {86398, 86399, 86400, 86401}) {
             Reading r;
-            r.secondOfDay = second;
+            r.at = TestDay(second);
             r.held[Reading::THC] = 24.0f;
             r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
             store.append(r);
         }
-        const ThcFigures f = JudgeThc(LiveSamples(store), category(0), {}, true);
-        QCOMPARE(SampleTimeText(ThcData::Live, f.firstKey), QStringLiteral("23:59:58"));
-        QCOMPARE(SampleTimeText(ThcData::Live, f.lastKey), QStringLiteral("00:00:01"));
+        const ThcFigures f = JudgeThc(Samples(store), category(0), {}, true);
+        QCOMPARE(SampleTimeText(ThcData::Live, f.first), QStringLiteral("23:59:58"));
+        QCOMPARE(SampleTimeText(ThcData::Live, f.last), QStringLiteral("00:00:01"));
         QCOMPARE(f.series.size(), std::size_t(4));
-        QVERIFY(f.series.front().first < f.series.back().first);
+        QVERIFY(f.series.front().at < f.series.back().at);
     }
 
     // Every record of every download counts; they are put in stamp order whatever order they came in.
@@ -358,8 +424,7 @@ private slots:
         const auto record = [&](int day, int hour, int minute, float thc) {
             LoggerEntry e;
             e.address = address += 10;
-            e.year = 26, e.month = 3, e.day = std::uint8_t(day), e.hour = std::uint8_t(hour);
-            e.minute = std::uint8_t(minute);
+            e.SetStamp(minute, hour, 26, 3, day);
             e.held[Reading::THC] = thc;
             e.held[Reading::RH] = 45, e.held[Reading::Tv] = 20, e.held[Reading::Tsh] = 22; // a measurement
             e.held[Reading::W] = 10;
@@ -371,17 +436,17 @@ private slots:
         store.BeginDownload();
         record(13, 23, 50, 26.0f);
         record(14, 10, 5, NaN);
-        const std::vector<ThcSample> samples = LoggerSamples(store);
+        const std::vector<ThcSample> samples = Samples(store);
         QCOMPARE(samples.size(), std::size_t(4));
         const ThcFigures f = JudgeThc(samples, category(0), {}, true);
         QCOMPARE(f.counted(), std::size_t(3));
         QCOMPARE(f.excluded, std::size_t(1));
         QCOMPARE(TenthsText(f.meanTenths), QStringLiteral("25,3"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.firstKey, true), QStringLiteral("13.03.2026 23:50"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.lastKey, true), QStringLiteral("14.03.2026 10:05"));
-        QCOMPARE(f.series[0].second, 260);
-        QCOMPARE(f.series[1].second, 200);
-        QCOMPARE(f.series[2].second, 300);
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.first, true), QStringLiteral("13.03.2026 23:50"));
+        QCOMPARE(SampleTimeText(ThcData::Logger, f.last, true), QStringLiteral("14.03.2026 10:05"));
+        QCOMPARE(f.series[0].tenths, 260);
+        QCOMPARE(f.series[1].tenths, 200);
+        QCOMPARE(f.series[2].tenths, 300);
         // The time of day of a record is its stamp's: 23:50 is in the night, 9:07 and 10:05 are not.
         const ThcFigures night = JudgeThc(samples, category(0), TimeOfDayRange{22 * 3600, 6 * 3600});
         QCOMPARE(night.counted(), std::size_t(1));
@@ -403,9 +468,9 @@ private slots:
         QFETCH(bool, tooHigh);
         std::vector<ThcSample> samples;
         for (std::size_t i = 0; i < w.size(); ++i)
-            samples.push_back({std::int64_t(i), 0, 24.0f, w[i]});
+            samples.push_back({TestDay(std::int32_t(i)), 24.0f, w[i]});
         // A value left out brings no W with it.
-        samples.push_back({99, 0, NaN, 5000.0f});
+        samples.push_back({TestDay(99), NaN, 5000.0f});
         const ThcFigures f = JudgeThc(samples, category(0));
         QCOMPARE(f.maxWTenths ? TenthsText(*f.maxWTenths) : QString(), largest);
         QCOMPARE(IrradianceTooHigh(f), tooHigh);
@@ -417,7 +482,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         ThcReport r;
         r.made = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
-        r.norm = category(1);
+        r.terms.category = 1;
         r.timeRangeText = QStringLiteral("все значения");
         r.meterModel = QStringLiteral("ЛРГ/24");
         r.meterConfig = QStringLiteral("гол.1");
@@ -430,9 +495,9 @@ private slots:
         r.points.setCurrent({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")});
         std::vector<ThcSample> samples;
         for (int i = 0; i < 2; ++i)
-            samples.push_back({SampleKey(2026, 3, 14, 9 * 3600 + 5 * 60 + 37 + 3 * i), 0,
-                               heldTenths(270 - 10 * i), 0, true, 1, 20, 45});
-        r.figures = JudgeThc(samples, r.norm, {}, true);
+            samples.push_back({Moment::FromCivil(2026, 3, 14, 9, 5, 37 + 3 * i), heldTenths(270 - 10 * i), 0,
+                               true, 1, 20, 45});
+        r.figures = JudgeThc(samples, r.norm(), {}, true);
         QMap<QString, QString> header;
         for (const auto& [caption, value] : ThcReportHeader(r))
             header[caption] = value;
@@ -454,7 +519,7 @@ private slots:
         QCOMPARE(ThcWorkplaceText(r),
                  QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
         QCOMPARE(ThcSignatureText(r.identity),
-                 QStringLiteral("Измерения провёл: инженер Иванов И. И. ________ (подпись)"));
+                 QStringLiteral("Измерения провёл: инженер Иванов И. И. ________________________ (подпись)"));
         QLocale::setDefault(QLocale(QLocale::Russian));
     }
 };

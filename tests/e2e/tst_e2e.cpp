@@ -2,8 +2,8 @@
 // bytes on the wire, the waits, and the search, as a user's machine would see them.
 #include "app/portsearch.h"
 #include "app/rcpthread.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
+#include "data/quantitytable.h"
 #include "emulatorprocess.h"
 #include "link/linkowner.h"
 #include "link/serialportbackend.h"
@@ -11,7 +11,6 @@
 #include "meterexchanges.h"
 #include "monitor/formmain.h"
 #include "monitor/livepage.h"
-#include "monitor/livetablemodel.h"
 #include "monitor/loggerpage.h"
 #include "recordingsearch.h"
 #include "settings/formoptions.h"
@@ -51,7 +50,7 @@ struct Program {
     explicit Program(const QString& port) : link(linkOn({port})) {
         link->PublishFound(1);
         owner = std::make_unique<LinkOwner>(*link);
-        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, live, logger, options});
+        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, run, options});
     }
     ~Program() {
         window.reset();
@@ -65,8 +64,9 @@ struct Program {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
 
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
+    ReadingStore& live = run.live();
+    LoggerStore& logger = run.logger();
     std::unique_ptr<LinkState> link;
     RecordingSearch search;
     TFOptions options;
@@ -249,7 +249,7 @@ private slots:
         Program program(meter.path());
         program.window->show();
         auto* button = program.find<QPushButton>("ButtonZagruzit");
-        const LiveTableModel& table = program.window->Logger().Table();
+        const QuantityTableModel& table = program.window->Logger().Table();
         button->click();
         QCOMPARE(button->text(), QString("Загрузка данных, ждите ...."));
         QTRY_VERIFY_WITH_TIMEOUT(table.rowCount() > 5, 5000); // rows arrive while it runs
@@ -257,8 +257,7 @@ private slots:
         QVERIFY(program.waitIdle());
         const int rows = table.rowCount() - 1;
         QVERIFY2(rows > 5 && rows < 3000, qPrintable(QString::number(rows)));
-        QCOMPARE(program.panel(),
-                 QStringLiteral("Загрузка прервана, загружено записей: %1, новых: %1").arg(rows));
+        QCOMPARE(program.panel(), QStringLiteral("Загрузка прервана; загружено: %1, новых: %1").arg(rows));
         QCOMPARE(button->text(), QString("Загрузить"));
         program.find<QTabWidget>("PageControl")->setCurrentIndex(1);
         QVERIFY(program.window->grab().save(QDir::temp().filePath("zevadav-logger.png")));

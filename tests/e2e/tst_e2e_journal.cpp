@@ -1,19 +1,27 @@
 // The journal of a real run: the program itself on a desktop of its own, driven through its accessibility
 // as a screen reader would, against the meter-emulator program on a pseudo-terminal; killed, started again
-// and ended. What the journal holds is compared with the bytes on the wire.
+// and ended; two of them at once on one journal; a journal folder on a disk that fills and frees. What the
+// journal holds is compared with the bytes on the wire. (A journal that cannot be written is listed by the
+// window's own test, tst_formjournal.)
 #include "app/journalwiring.h"
 #include "data/quantities.h"
 #include "data/valuetext.h"
 #include "desktopprogram.h"
 #include "emulatorprocess.h"
-#include "journal/sqlite.h"
+#include "journalquery.h"
+#include "journal/journal.h"
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,26 +69,6 @@ Wire ReadWire(const QString& transcriptPath) {
     return w;
 }
 
-// The rows of a query on the journal, each cell as SQLite writes it; NULL is an empty text.
-QList<QStringList> Query(const QString& path, const char* sql) {
-    Sql::Connection db;
-    QList<QStringList> rows;
-    if (!db.open(path, Sql::Connection::Mode::ReadWrite).ok())
-        return rows;
-    auto s = db.prepare(sql);
-    while (s.step().code == SQLITE_ROW) {
-        QStringList cells;
-        for (int c = 0; c < s.columns(); ++c)
-            cells << s.text(c);
-        rows << cells;
-    }
-    return rows;
-}
-QString One(const QString& path, const char* sql) {
-    const auto rows = Query(path, sql);
-    return rows.isEmpty() ? QStringLiteral("(no row)") : rows.first().join(QLatin1Char('|'));
-}
-
 // A number of the journal as the program shows it: "25", "44,9" in C's locale "44.9", "--" for none.
 QString Shown(const QString& cell) {
     return cell.isEmpty() ? NoNumberText : ValueText(cell.toDouble(), QLocale::c());
@@ -95,6 +83,69 @@ QStringList Expected(const LiveQuantities& q) {
           double(q.trad), double(q.W), double(q.THC), double(q.WBGT)})
         out << ValueText(v, QLocale::c());
     return out;
+}
+
+// Every reading of a session is a read cycle that went over the wire, with the values it shows, in order,
+// and every cycle on the wire is a reading.
+void CompareWithWire(const QString& journal, int session, const Wire& wire) {
+    const auto readings =
+        Query(journal, QStringLiteral("SELECT rh, t_air, t_globe, t_wet, t_dew, t_rad, w, thc,"
+                                      " wbgt FROM readings WHERE session = %1")
+                           .arg(session)
+                           .toUtf8()
+                           .constData());
+    QCOMPARE(readings.size(), qsizetype(wire.cycles.size()));
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        QStringList shown;
+        for (const QString& cell : readings[i])
+            shown << Shown(cell);
+        QCOMPARE(shown, Expected(ComputeLive(DecodeChannels(wire.cycles[std::size_t(i)]))));
+    }
+}
+
+// A small file system of its own (tmpfs) at a folder, for as long as this object lives; needs the right to
+// mount (root).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, int megabytes) : folder_(QFile::encodeName(folder)) {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
+                           QByteArray("size=" + QByteArray::number(megabytes) + "m").constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool ok() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// Fills the disk of a folder with one file until no byte more goes in.
+bool Fill(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(64 * 1024, 'x');
+    qint64 written = 0;
+    for (qsizetype size = block.size(); size > 0; size /= 2)
+        for (ssize_t n; (n = ::write(fd, block.constData(), std::size_t(size))) > 0;)
+            written += n;
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full && written > 0;
+}
+
+// "Выход": the program ends as the user ends it.
+bool Quit(Program& program) {
+    return program.press(QStringLiteral("Выход"), QStringLiteral("menu item")) &&
+           program.process.waitForFinished(15000) && program.process.exitStatus() == QProcess::NormalExit;
+}
+
+// Presses "OK" of the message box that the program shows now.
+bool Acknowledge(Program& program) {
+    return program.press(QStringLiteral("OK"), QStringLiteral("push button"));
 }
 
 // The program up, the meter identified, on the page "Дата логгер".
@@ -164,13 +215,117 @@ private slots:
         QVERIFY(again.app);
         QVERIFY(again.statusSays(JournalWiring::TextKept, 10000));
         QCOMPARE(One(journal, "SELECT clean, ended_at FROM sessions WHERE id = 1"), QStringLiteral("0|"));
+        // A message that stays until it is closed names the session kept and what it holds.
+        const QString started = QDateTime::fromString(One(journal, "SELECT started_at FROM sessions WHERE id = 1"),
+                                                      Qt::ISODate)
+                                    .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        const QString kept = QStringLiteral("%1:\nсеанс № 1 от %2: показаний %3, записей логгера 25")
+                                 .arg(JournalWiring::TextKept, started)
+                                 .arg(readings.size());
+        QVERIFY2(desk.waitFor(*again.app, kept, QStringLiteral("label"), 10000), qPrintable(kept));
+        QVERIFY(again.press(QStringLiteral("OK"), QStringLiteral("push button")));
         QVERIFY(again.press(QStringLiteral("Журнал"), QStringLiteral("menu item")));
         QVERIFY(desk.waitFor(*again.app, QStringLiteral("Журнал замеров"), {}, 10000));
-        QVERIFY(again.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(again.process.waitForFinished(15000));
-        QCOMPARE(again.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(Quit(again));
         QCOMPARE(One(journal, "SELECT clean, ended_at IS NOT NULL FROM sessions WHERE id = 2"),
                  QStringLiteral("1|1"));
+        QCOMPARE(One(journal, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+
+    // Two programs at once on one journal (a user who started it twice, or two meters at two workplaces),
+    // each monitoring its own meter, beside an earlier session. The second's start takes nothing for cut
+    // short, and its "Журнал" shows the first's session as being written, with no deletion offered (the
+    // earlier one it offers); after both quit through "Выход" each session holds every read cycle of its
+    // own wire and ended normally.
+    void twoProgramsOnOneJournal() {
+        DesktopSession desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        EmulatorProcess meter1({"--drift"}), meter2({"--drift"});
+        QVERIFY2(meter1.ok() && meter2.ok(), qPrintable(meter1.error() + meter2.error()));
+        QTemporaryDir home;
+        const QString journal = home.filePath(QStringLiteral("journal.sqlite"));
+        Journal(journal, QDateTime(QDate(2026, 12, 13), QTime(9, 14, 5)))
+            .Finish(QDateTime::currentDateTime());
+        const auto cycles = [](const EmulatorProcess& m) {
+            return ReadWire(m.transcriptPath()).cycles.size();
+        };
+        Program first(desk, meter1.path(), home);
+        QVERIFY(first.app && first.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
+        QVERIFY(first.press(QStringLiteral("Старт"), QStringLiteral("push button")));
+        QVERIFY(WaitUntil([&] { return cycles(meter1) >= 2; }, 30000));
+
+        Program second(desk, meter2.path(), home);
+        QVERIFY(second.app && second.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
+        QVERIFY(!second.statusSays(JournalWiring::TextKept, 0));
+        QVERIFY(second.press(QStringLiteral("Старт"), QStringLiteral("push button")));
+        QVERIFY(WaitUntil([&] { return cycles(meter2) >= 2; }, 30000));
+        QCOMPARE(One(journal, "SELECT group_concat(coalesce(clean, '-'), ' ') FROM sessions"),
+                 QStringLiteral("1 - -"));
+
+        // In the second's "Журнал": an earlier session can be deleted, the first program's cannot, nor its
+        // own.
+        QVERIFY(second.press(QStringLiteral("Журнал"), QStringLiteral("menu item")));
+        const auto remove =
+            desk.waitFor(*second.app, QStringLiteral("Удалить..."), QStringLiteral("push button"));
+        QVERIFY(remove);
+        const auto select = [&](const QString& cell) {
+            const auto found = desk.waitFor(*second.app, cell, {}, 10000);
+            return found && desk.press(*found);
+        };
+        for (const auto& [cell, deletable] : {std::pair{"13.12.2026 09:14:05", true},
+                                              {"идёт запись", false},
+                                              {"13.12.2026 09:14:05", true},
+                                              {"идёт", false}}) {
+            QVERIFY2(select(QString::fromUtf8(cell)), cell);
+            QVERIFY2(WaitUntil([&] { return desk.enabled(*remove) == deletable; }, 5000), cell);
+        }
+
+        for (Program* p : {&first, &second})
+            QVERIFY(p->press(QStringLiteral("Стоп"), QStringLiteral("push button")));
+        QTest::qWait(2000); // a cycle under way ends
+        for (Program* p : {&first, &second})
+            QVERIFY(Quit(*p));
+        CompareWithWire(journal, 2, ReadWire(meter1.transcriptPath()));
+        CompareWithWire(journal, 3, ReadWire(meter2.transcriptPath()));
+        QCOMPARE(One(journal, "SELECT group_concat(clean, ' ') FROM sessions"), QStringLiteral("1 1 1"));
+        QCOMPARE(One(journal, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+
+    // The journal's folder on a disk that fills during monitoring and frees ten seconds later: the
+    // program says once that the journal waits, and that it writes again; after "Выход" every read cycle
+    // on the wire is a reading of the session, which ended normally.
+    void aDiskThatFillsAndFrees() {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(folder));
+        SmallDisk disk(folder, 4);
+        if (!disk.ok())
+            QSKIP("mounting a small file system needs root");
+        DesktopSession desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        EmulatorProcess meter({"--drift"});
+        QVERIFY2(meter.ok(), qPrintable(meter.error()));
+        const QString journal = folder + QStringLiteral("/journal.sqlite");
+        Program program(desk, meter.path(), home, {{QStringLiteral("ZEVADAV_JOURNAL"), journal}});
+        QVERIFY(program.app && program.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
+        QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));
+        QVERIFY(WaitUntil([&] { return ReadWire(meter.transcriptPath()).cycles.size() >= 2; }, 30000));
+
+        const QString filler = folder + QStringLiteral("/filler");
+        QVERIFY(Fill(filler));
+        QVERIFY(program.statusSays(JournalWiring::TextHeld, 15000));
+        QVERIFY(Acknowledge(program)); // the one message box about it
+        QTest::qWait(10000);
+        const int duringFault = int(ReadWire(meter.transcriptPath()).cycles.size());
+        QVERIFY(QFile::remove(filler));
+        QVERIFY(program.statusSays(JournalWiring::TextResumed, 20000));
+        QVERIFY(WaitUntil(
+            [&] { return int(ReadWire(meter.transcriptPath()).cycles.size()) >= duringFault + 1; }, 30000));
+        QVERIFY(program.press(QStringLiteral("Стоп"), QStringLiteral("push button")));
+        QTest::qWait(2000);
+        QVERIFY(Quit(program));
+        CompareWithWire(journal, 1, ReadWire(meter.transcriptPath()));
+        QCOMPARE(One(journal, "SELECT clean FROM sessions"), QStringLiteral("1"));
         QCOMPARE(One(journal, "PRAGMA integrity_check"), QStringLiteral("ok"));
     }
 

@@ -89,6 +89,7 @@ private slots:
             QVERIFY2(edit, field);
             QVERIFY2(desk.setText(*edit, QString::fromUtf8(text)), field);
         }
+        QVERIFY(program.press(QStringLiteral("Применить точку"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Текущие показания"), QStringLiteral("page tab")));
         QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));
         QVERIFY(program.statusSays(QStringLiteral("Чтение данных ..."), 20000));
@@ -114,21 +115,22 @@ private slots:
         for (const char* named : {"МУК 4.3.2756-10", "Заводской номер", "Поверка",
                                   "Среднее взвешено по времени", "Измерения провёл", "Стр. 1 из"})
             QVERIFY2(text.contains(QString::fromUtf8(named)), named);
-        // The figures, the notes and the chart's captions with a decimal comma, none with a point; every
-        // time with two-digit hours.
-        const QString figures = text.section(QStringLiteral("Результаты по точкам измерения"), 1)
-                                    .section(QStringLiteral("Измерения провёл"), 0, 0);
+        // The figures, the notes and the chart's captions with a decimal comma, none with a point (dates
+        // aside: a later page's running header has one); every time with two-digit hours.
+        QString figures = text.section(QStringLiteral("Результаты по точкам измерения"), 1)
+                              .section(QStringLiteral("Оценка параметров микроклимата"), 0, 0) +
+                          text.section(QStringLiteral("ТНС-индекс во времени"), -1)
+                              .section(QStringLiteral("Измерения провёл"), 0, 0);
+        figures.remove(QRegularExpression(QStringLiteral("\\d{2}\\.\\d{2}\\.\\d{4}")));
+        QVERIFY2(figures.contains(QStringLiteral("верхняя граница")), qPrintable(figures));
         QVERIFY2(figures.contains(QRegularExpression(QStringLiteral("\\b\\d{2},\\d\\b"))),
                  qPrintable(figures));
         QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))), qPrintable(figures));
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|[^\\d:])\\d:\\d\\d"))),
                  qPrintable(text));
         // Without a PDF viewer on this desktop the program says where the report is; then "Выход".
-        if (const auto ok =
-                desk.waitFor(*program.app, QStringLiteral("OK"), QStringLiteral("push button"), 5000))
-            desk.press(*ok);
-        QVERIFY(program.press(QStringLiteral("Выход"), QStringLiteral("menu item")));
-        QVERIFY(program.process.waitForFinished(15000));
+        program.dismiss(5000);
+        QVERIFY(program.quit());
     }
 };
 

@@ -1,19 +1,16 @@
-// The spreadsheet-file backend: the protocol written through it and read back from the .xlsx file, the
-// files it leaves, the folder, what the user is told, the members it refuses, and the progress window.
-#include "data/readingstore.h"
-#include "data/timesource.h"
-#include "delivery/desktopopener.h"
-#include "delivery/messages.h"
+// The measurement protocol as the user gets it: the .xlsx file read back (cells, numbers as the locale
+// reads them, widths, fill, alignment, frame, print set-up) for both pages, the files it leaves, what the
+// user is told, and the progress window.
+#include "data/measurementrun.h"
 #include "export/exportprogress.h"
-#include "export/sheetmodel.h"
 #include "export/uxls.h"
-#include "export/xlsxautomation.h"
+#include "export/xlsxfile.h"
 #include "faketimesource.h"
 #include "readings.h"
+#include "recordingmessages.h"
 #include "xlsxreadback.h"
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -23,18 +20,28 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <sys/resource.h>
 
 namespace {
-struct Box {
-    QMessageBox::Icon icon;
-    QString caption;
-    QString text;
+// What the export tells its progress.
+class RecordingProgress final : public ExportProgress {
+public:
+    void Begin(qint64 t) override {
+        total = t;
+        ++begun;
+    }
+    void Advance(qint64 done) override { last = done; }
+    void End() override { ++ended; }
+    qint64 total = -1, last = 0;
+    int begun = 0, ended = 0;
 };
 
 Reading reading(int secondOfDay, std::array<std::int32_t, Reading::Count> tenths) {
     return readingOfTenths(secondOfDay, tenths);
+}
+
+QString ref(int column, int row) {
+    return QString(QChar(u'A' + column - 1)) + QString::number(row);
 }
 
 bool isText(const XlsxCell& cell) {
@@ -50,27 +57,36 @@ class TestXlsxExport : public QObject {
     Q_OBJECT
 
     QTemporaryDir home;
-    std::vector<Box> boxes;
+    RecordingMessages messages;
+    std::vector<RecordingMessages::Box>& boxes = messages.boxes;
+    int endedAtFirstBox = -1;
     QStringList opened;
     bool openerWorks = true;
     FakeTimeSource clock{QDateTime(QDate(2024, 5, 6), QTime(14, 5, 37))};
     QString folder;
+    RecordingProgress progress;
 
-    std::unique_ptr<XlsxAutomation> backend() {
-        return std::make_unique<XlsxAutomation>(
-            folder,
-            [this](const QString& path) {
-                opened << path;
-                return openerWorks;
-            },
-            &clock);
+    // One export into the test's folder; returns the file it wrote.
+    QString exportOnce(int page, const ReadingStore& live, const LoggerStore& logger = LoggerStore()) {
+        MeasurementRun run;
+        for (std::size_t i = 0; i < live.size(); ++i)
+            run.live().append(live.at(i));
+        for (std::size_t i = 0; i < logger.size(); ++i)
+            run.logger().append(logger.at(i));
+        return XlsExport(
+                   folder,
+                   [this](const QString& path) {
+                       opened << path;
+                       return openerWorks;
+                   },
+                   &clock, &progress)
+            .Run(page, run);
     }
-    // One export through the backend; returns the file it wrote.
-    QString exportOnce(XlsxAutomation& excel, int page, const ReadingStore& live,
-                       const LoggerStore& logger = LoggerStore()) {
-        AutoRef app, sheet;
-        XlsExport(excel, app, sheet).Run(page, live, logger);
-        return excel.WrittenFiles().isEmpty() ? QString() : excel.WrittenFiles().last();
+    XlsxReadBack readBack(const QString& path) {
+        XlsxReadBack book(path);
+        if (!book.error.isEmpty())
+            qWarning("%s", qPrintable(book.error));
+        return book;
     }
 
 private slots:
@@ -79,52 +95,42 @@ private slots:
         QVERIFY(home.isValid());
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
-        Messages::setHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text,
-                                    QMessageBox::StandardButtons) {
-            boxes.push_back({icon, caption, text});
-            return QMessageBox::Ok;
-        });
+        messages.shown = [this] {
+            if (boxes.empty())
+                endedAtFirstBox = progress.ended;
+        };
     }
     void init() {
         boxes.clear();
+        endedAtFirstBox = -1;
         opened.clear();
         openerWorks = true;
+        progress = RecordingProgress();
         folder = home.filePath(QString("run-%1/Протоколы").arg(QTest::currentTestFunction()));
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
-    void cleanupTestCase() { Messages::setHandler({}); }
-
-    void protocolFolderIsInTheDocuments() {
-        QFile::remove(home.filePath("config/user-dirs.dirs"));
-        QCOMPARE(XlsxAutomation::ProtocolFolder(), home.filePath("Documents/Протоколы"));
-        // A Russian desktop names the documents folder in its own language.
-        QVERIFY(QDir().mkpath(home.filePath("config")));
-        QFile dirs(home.filePath("config/user-dirs.dirs"));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
-        dirs.close();
-        QCOMPARE(XlsxAutomation::ProtocolFolder(), home.filePath("Документы/Протоколы"));
-        QFile::remove(home.filePath("config/user-dirs.dirs"));
-    }
 
     void liveProtocolReadBack() {
-        auto excel = backend();
         ReadingStore live;
         live.append(reading(14 * 3600 + 5 * 60 + 37, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        // RH 0: no dew point, which the table shows as "--".
         live.append(reading(14 * 3600 + 5 * 60 + 40, {-5, 0, 0, 31, -12, -40, NoTenths, -1, 0}));
         live.append(reading(9 * 3600 + 3, {1000, 1, 999, 12345, -100, 5, -305, 1600, 25}));
-        const QString path = exportOnce(*excel, 0, live);
+        const QString path = exportOnce(0, live);
 
         QVERIFY(boxes.empty());
+        // The progress counted the title, the headers and every data cell, and on the second sheet the
+        // identity and every row, and ended.
+        QCOMPARE(progress.total, 11 + 3 * 10 + 1 + 3);
+        QCOMPARE(progress.last, progress.total);
+        QCOMPARE(progress.ended, 1);
         QCOMPARE(QFileInfo(path).fileName(), "Протокол 2024-05-06 14-05-37.xlsx");
         QCOMPARE(QFileInfo(path).absolutePath(), folder);
         QCOMPARE(opened, QStringList{path});
 
-        const XlsxReadBack book(path);
-        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        const XlsxReadBack book = readBack(path);
+        QVERIFY(book.error.isEmpty());
         QCOMPARE(book.sheetName, "Лист1");
 
         // Title and headers, as texts.
@@ -133,28 +139,27 @@ private slots:
         QVERIFY(!book.cells.contains("A1"));
         const QStringList headers{"Время",    "THC, *C",  "WBGT, *C", "RH, %",     "tв., *C",
                                   "tсф., *C", "tвт., *C", "tтр., *C", "tрад., *C", "W, Вт/м2"};
-        for (int c = 0; c < 10; ++c) {
-            const QString ref = ColumnLetters(c + 1) + "2";
-            QCOMPARE(book.cells.value(ref).value, headers[c]);
-            QVERIFY(isText(book.cells.value(ref)));
+        for (int c = 1; c <= 10; ++c) {
+            QCOMPARE(book.cells.value(ref(c, 2)).value, headers[c - 1]);
+            QVERIFY(isText(book.cells.value(ref(c, 2))));
         }
 
-        // Times stay text; values written with the decimal comma are numbers; "--" stays text.
-        QCOMPARE(book.cells.value("A3").value, "14:05:37");
-        QVERIFY(isText(book.cells.value("A3")));
-        QCOMPARE(book.cells.value("A5").value, "09:00:03");
-        const struct {
-            const char* ref;
-            double value;
-        } numbers[] = {{"B3", 23.5}, {"C3", 21.9},   {"J3", 170},   {"B4", -0.5}, {"F4", -1.2},
-                       {"I4", -0.1}, {"E5", 1234.5}, {"H5", -30.5}, {"J5", 2.5},  {"C4", 0}};
-        for (const auto& n : numbers) {
-            const XlsxCell cell = book.cells.value(n.ref);
-            QVERIFY2(isNumber(cell), n.ref);
-            QCOMPARE(cell.value.toDouble(), n.value);
-        }
-        QCOMPARE(book.cells.value("H4").value, "--");
-        QVERIFY(isText(book.cells.value("H4")));
+        // Every data cell: the times and "--" stay text, the values written with the decimal comma are
+        // numbers, in the live table's column order.
+        const QStringList rows[] = {
+            {"14:05:37", "23.5", "21.9", "45.1", "25", "26.2", "17.1", "11", "28", "170"},
+            {"14:05:40", "-0.5", "0", "0", "3.1", "-1.2", "-4", "--", "-0.1", "0"},
+            {"09:00:03", "100", "0.1", "99.9", "1234.5", "-10", "0.5", "-30.5", "160", "2.5"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c <= 10; ++c) {
+                const XlsxCell cell = book.cells.value(ref(c, r + 3));
+                const QString& wanted = rows[r][c - 1];
+                bool number = false;
+                const double value = wanted.toDouble(&number);
+                QVERIFY2(number ? isNumber(cell) && cell.value.toDouble() == value
+                                : isText(cell) && cell.value == wanted,
+                         qPrintable(ref(c, r + 3) + ": " + cell.type + " " + cell.value));
+            }
 
         // Widths: 17 for A, 11 for B to K (the file adds the cell padding to the characters).
         for (int c = 1; c <= 11; ++c) {
@@ -173,18 +178,18 @@ private slots:
         QVERIFY(book.cells.contains("K2"));
         QVERIFY(book.cells.value("K2").value.isEmpty());
         for (int c = 1; c <= 11; ++c)
-            QCOMPARE(book.formatOf(ColumnLetters(c) + "2").fill, Yellow);
+            QCOMPARE(book.formatOf(ref(c, 2)).fill, Yellow);
         QVERIFY(book.formatOf("A3").fill.isEmpty());
         QVERIFY(book.formatOf("E1").fill.isEmpty());
 
         // The frame: thin lines on all four edges of every cell of A2:K5, nothing outside it.
         for (int r = 2; r <= 5; ++r)
             for (int c = 1; c <= 11; ++c) {
-                const QString ref = ColumnLetters(c) + QString::number(r);
-                QVERIFY2(book.cells.contains(ref), qPrintable(ref));
-                const CellFormat& f = book.formatOf(ref);
+                const QString at = ref(c, r);
+                QVERIFY2(book.cells.contains(at), qPrintable(at));
+                const CellFormat& f = book.formatOf(at);
                 QVERIFY2(f.left == "thin" && f.right == "thin" && f.top == "thin" && f.bottom == "thin",
-                         qPrintable(ref));
+                         qPrintable(at));
                 QCOMPARE(f.horizontal, c <= 10 ? QString("center") : QString());
             }
         QVERIFY(book.formatOf("E1").left.isEmpty() && book.formatOf("E1").bottom.isEmpty());
@@ -192,14 +197,107 @@ private slots:
         QCOMPARE(book.lastRow(), 5);
     }
 
-    // The protocol prints as it is filed: A4 landscape (its columns are wider than a portrait page), one
-    // page wide, the title and the headers on every page, every column in the print area.
-    void protocolPrintsOnA4() {
-        auto excel = backend();
+    // The second sheet says who measured where: the identity as typed (a serial number keeps its zero), and
+    // each data row of the first sheet with its row there, its time, its point and height.
+    void detailsSheetNamesWhoMeasuredWhere() {
+        MeasurementRun run;
+        MeasurementIdentity identity;
+        identity.organisation = QStringLiteral("ООО «Литейщик»");
+        identity.workplaceNumber = QStringLiteral("12");
+        identity.serialNumber = QStringLiteral("0417");
+        identity.verifiedTo = QDate(2027, 3, 1);
+        run.AddReading(reading(9 * 3600, {235, 219, 451, 250, 262, 171, 110, 280, 1700})); // no point yet
+        for (const char* point : {"1", "2"}) {
+            identity.pointNumber = QString::fromLatin1(point);
+            identity.pointDescription = QStringLiteral("у печи");
+            identity.height = QStringLiteral("1,5 м");
+            run.SetIdentity(identity);
+            run.AddReading(reading(9 * 3600 + 3, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        }
+        const QString path = XlsExport(
+                                 folder, [](const QString&) { return true; }, &clock, &progress)
+                                 .Run(0, run);
+        const XlsxReadBack details(path, 2);
+        QVERIFY2(details.error.isEmpty(), qPrintable(details.error));
+        QCOMPARE(details.sheetName, QStringLiteral("Сведения"));
+        QMap<QString, XlsxCell> caption;
+        for (int r = 2; r <= 14; ++r)
+            caption.insert(details.cells.value(ref(1, r)).value, details.cells.value(ref(2, r)));
+        QCOMPARE(caption.value("Заказчик").value, QStringLiteral("ООО «Литейщик»"));
+        QCOMPARE(caption.value("Заводской номер").value, QStringLiteral("0417"));
+        QVERIFY(isText(caption.value("Заводской номер")) && isText(caption.value("Номер рабочего места")));
+        QCOMPARE(caption.value("Поверка действительна до").value, QStringLiteral("01.03.2027"));
+        const QStringList rows[] = {
+            {"№", "Строка листа «Лист1»", "Время", "Точка", "Описание точки", "Высота"},
+            {"1", "3", "09:00:00", "не указана", "", ""},
+            {"2", "4", "09:00:03", "1", "у печи", "1,5 м"},
+            {"3", "5", "09:00:03", "2", "у печи", "1,5 м"}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 1; c <= 6; ++c)
+                QCOMPARE(details.cells.value(ref(c, 16 + r)).value, rows[r][c - 1]);
+        QCOMPARE(details.lastRow(), 19);
+        QCOMPARE(readBack(path).cells.value("A5").value,
+                 QStringLiteral("09:00:03")); // the first sheet as before
+    }
+
+    // The frame and the print area end at the last data row: row n + 2 for n readings on the live page or
+    // n records on any other (the logger table's empty last row leaves nothing below the frame). Each page
+    // exports its own data only.
+    void frameEndsAtTheLastRow_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no reading") << 0 << 0;
+        QTest::newRow("one reading") << 0 << 1;
+        QTest::newRow("four readings") << 0 << 4;
+        QTest::newRow("nothing downloaded") << 1 << 0;
+        QTest::newRow("three records") << 1 << 3;
+        QTest::newRow("any page but the first") << 2 << 2;
+    }
+    void frameEndsAtTheLastRow() {
+        QFETCH(int, page);
+        QFETCH(int, rows);
         ReadingStore live;
-        for (int i = 0; i < 3; ++i)
-            live.append(reading(3600 + i, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        const QString path = exportOnce(*excel, 0, live);
+        LoggerStore logger;
+        const int readings = page == 0 ? rows : 5;
+        const int records = page == 0 ? 7 : rows;
+        for (int i = 0; i < readings; ++i)
+            live.append(reading(3600 + i, {10 + i, 2, 3, 4, 5, 6, 7, 8, 9}));
+        for (int i = 0; i < records; ++i)
+            logger.append(loggerEntryOfTenths(i, {14, i, 1, 2, 24}, {20 + i, 2, 3, 4, 5, 6, 7, 8, 9}));
+        const QString path = exportOnce(page, live, logger);
+        XlsxReadBack book = readBack(path);
+        QVERIFY(book.error.isEmpty());
+
+        const int last = rows + 2;
+        QCOMPARE(book.lastRow(), last);
+        for (int c = 1; c <= 11; ++c)
+            QVERIFY2(book.formatOf(ref(c, last)).bottom == "thin", qPrintable(ref(c, last)));
+        // The first value column holds this page's values: 1.0, 1.1, ... live, 2.0, 2.1, ... logger.
+        for (int i = 0; i < rows; ++i)
+            QCOMPARE(book.cells.value(ref(2, i + 3)).value.toDouble(), (page == 0 ? 1.0 : 2.0) + 0.1 * i);
+        const QByteArray workbook = book.part(path, "xl/workbook.xml");
+        QVERIFY2(workbook.contains(QString("!$A$1:$K$%1<").arg(last).toUtf8()), workbook.constData());
+    }
+
+    // The alignment reaches row 65536, the last of the older workbooks: framed cells below it are not
+    // centred.
+    void centredDownToRow65536() {
+        ReadingStore live;
+        for (int i = 0; i < 65535; ++i)
+            live.append(reading(i % 86400, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        const XlsxReadBack book = readBack(exportOnce(0, live));
+        QVERIFY(book.cells.contains("K65537") && !book.cells.contains("A65538"));
+        QCOMPARE(book.formatOf("J65536").horizontal, "center");
+        for (const char* at : {"A65537", "J65537", "K65537"}) {
+            QVERIFY2(book.formatOf(at).horizontal.isEmpty(), at);
+            QCOMPARE(book.formatOf(at).bottom, "thin");
+        }
+    }
+
+    // The protocol prints as it is filed: A4 landscape (its columns are wider than a portrait page), one
+    // page wide, the title and the headers on every page.
+    void protocolPrintsOnA4() {
+        const QString path = exportOnce(0, ReadingStore());
         XlsxReadBack book(path);
         const QByteArray sheet = book.part(path, "xl/worksheets/sheet1.xml");
         const QByteArray workbook = book.part(path, "xl/workbook.xml");
@@ -210,19 +308,15 @@ private slots:
         QVERIFY2(workbook.contains(R"(name="_xlnm.Print_Titles" localSheetId="0">'Лист1'!$1:$2<)") ||
                      workbook.contains(R"(name="_xlnm.Print_Titles" localSheetId="0">Лист1!$1:$2<)"),
                  workbook.constData());
-        QVERIFY2(workbook.contains(R"(!$A$1:$K$5<)"), workbook.constData());
-        QCOMPARE(book.cells.value("E1").value, "ПРОТОКОЛ ИЗМЕРЕНИЙ ПАРАМЕТРОВ МИКРОКЛИМАТА");
     }
 
     void loggerProtocolReadBack() {
-        auto excel = backend();
         LoggerStore logger;
         logger.append(
             loggerEntryOfTenths(10, {14, 5, 17, 4, 7}, {235, -8, 450, 213, 220, 151, NoTenths, 254, 142}));
         logger.append(loggerEntryOfTenths(20, {15, 0, 17, 4, 7}, {10, 20, 30, 40, 50, 60, 70, 80, 90}));
-        const QString path = exportOnce(*excel, 1, ReadingStore(), logger);
-        const XlsxReadBack book(path);
-        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        const XlsxReadBack book = readBack(exportOnce(1, ReadingStore(), logger));
+        QVERIFY(book.error.isEmpty());
 
         QCOMPARE(book.cells.value("A3").value, "14:5 17.4.7");
         QVERIFY(isText(book.cells.value("A3")));
@@ -230,62 +324,77 @@ private slots:
         QCOMPARE(book.cells.value("B3").value.toDouble(), 23.5);
         QCOMPARE(book.cells.value("C3").value.toDouble(), -0.8);
         QCOMPARE(book.cells.value("H3").value, "--");
+        QVERIFY(isText(book.cells.value("H3")));
+        QCOMPARE(book.cells.value("A4").value, "15:0 17.4.7");
         QCOMPARE(book.cells.value("J4").value.toDouble(), 9.0);
-        // The frame ends at the last record (M = 4); the empty last row leaves no cells below it.
         QCOMPARE(book.formatOf("K4").bottom, "thin");
-        QCOMPARE(book.lastRow(), 4);
+        QCOMPARE(book.formatOf("J4").horizontal, "center");
     }
 
+    // The values go out with the locale's decimal separator and without group separators, and come back
+    // as the numbers they are, whichever separator the locale has.
+    void valuesAreNumbersInEveryLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    }
+    void valuesAreNumbersInEveryLocale() {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        ReadingStore live;
+        live.append(reading(10 * 3600, {235, 235, 235, 235, 235, 235, NoTenths, 235, 12345}));
+        const XlsxReadBack book = readBack(exportOnce(0, live));
+        for (const char* at : {"B3", "G3", "J3"})
+            QVERIFY2(isNumber(book.cells.value(at)), at);
+        QCOMPARE(book.cells.value("B3").value.toDouble(), 23.5);
+        QCOMPARE(book.cells.value("J3").value.toDouble(), 1234.5);
+        QCOMPARE(book.cells.value("H3").value, "--");
+        QVERIFY(isText(book.cells.value("A3")));
+    }
+
+    // A text becomes a number only where the locale reads the whole of it as a finite number.
     void textsEnteredAsTheLocaleReadsThem_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("number");
+        QTest::addColumn<int>("kind"); // 0 empty, 1 number, 2 text
         QTest::addColumn<double>("value");
         const QLocale ru(QLocale::Russian, QLocale::Russia);
         const QLocale en(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("ru comma") << ru << "23,5" << true << 23.5;
-        QTest::newRow("ru negative") << ru << "-0,1" << true << -0.1;
-        QTest::newRow("ru whole") << ru << "1700" << true << 1700.0;
-        QTest::newRow("ru point is no separator") << ru << "23.5" << false << 0.0;
-        QTest::newRow("ru time") << ru << "14:05:37" << false << 0.0;
-        QTest::newRow("ru logger stamp") << ru << "14:5 17.4.7" << false << 0.0;
-        QTest::newRow("ru no value") << ru << "--" << false << 0.0;
-        QTest::newRow("ru word nan") << ru << "nan" << false << 0.0;
-        QTest::newRow("ru word inf") << ru << "inf" << false << 0.0;
-        QTest::newRow("en point") << en << "23.5" << true << 23.5;
-        QTest::newRow("en comma is no separator") << en << "23,5" << false << 0.0;
-        QTest::newRow("en time") << en << "09:00:03" << false << 0.0;
+        QTest::newRow("ru comma") << ru << "23,5" << 1 << 23.5;
+        QTest::newRow("ru negative") << ru << "-0,1" << 1 << -0.1;
+        QTest::newRow("ru whole") << ru << "1700" << 1 << 1700.0;
+        QTest::newRow("ru exponent") << ru << "1e+20" << 1 << 1e20;
+        QTest::newRow("ru point is no separator") << ru << "23.5" << 2 << 0.0;
+        QTest::newRow("ru time") << ru << "14:05:37" << 2 << 0.0;
+        QTest::newRow("ru logger stamp") << ru << "14:5 17.4.7" << 2 << 0.0;
+        QTest::newRow("ru no value") << ru << "--" << 2 << 0.0;
+        QTest::newRow("ru word nan") << ru << "nan" << 2 << 0.0;
+        QTest::newRow("ru word inf") << ru << "inf" << 2 << 0.0;
+        QTest::newRow("ru infinity sign") << ru << "∞" << 2 << 0.0;
+        QTest::newRow("en point") << en << "23.5" << 1 << 23.5;
+        QTest::newRow("en comma is no separator") << en << "23,5" << 2 << 0.0;
+        QTest::newRow("en time") << en << "09:00:03" << 2 << 0.0;
+        QTest::newRow("empty") << ru << "" << 0 << 0.0;
     }
     void textsEnteredAsTheLocaleReadsThem() {
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
-        QFETCH(bool, number);
+        QFETCH(int, kind);
         QFETCH(double, value);
         const CellValue entered = EnteredValue(text, locale);
-        if (number) {
-            QVERIFY(std::holds_alternative<double>(entered));
+        QCOMPARE(int(entered.index()), kind);
+        if (kind == 1)
             QCOMPARE(std::get<double>(entered), value);
-        } else {
-            QVERIFY(std::holds_alternative<QString>(entered));
+        if (kind == 2)
             QCOMPARE(std::get<QString>(entered), text);
-        }
-    }
-
-    void emptyTextLeavesTheCellEmpty() {
-        QVERIFY(std::holds_alternative<std::monostate>(EnteredValue("", QLocale())));
-        SheetModel sheet("s");
-        sheet.setValue(3, 2, EnteredValue("x", QLocale()));
-        sheet.setValue(3, 2, EnteredValue("", QLocale()));
-        QVERIFY(std::holds_alternative<std::monostate>(sheet.value(3, 2)));
     }
 
     void twoExportsLeaveTwoFiles() {
-        auto excel = backend();
         ReadingStore live;
         live.append(reading(3600, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        const QString first = exportOnce(*excel, 0, live);
-        const QString second = exportOnce(*excel, 1, live);
-        QVERIFY(first != second);
+        const QString first = exportOnce(0, live);
+        const QString second = exportOnce(1, live);
         QVERIFY(QFileInfo::exists(first));
         QVERIFY(QFileInfo::exists(second));
         QCOMPARE(opened, (QStringList{first, second}));
@@ -295,39 +404,21 @@ private slots:
         QCOMPARE(XlsxReadBack(first).cells.value("J3").value.toDouble(), 0.9);
         QVERIFY(!XlsxReadBack(second).cells.contains("J3"));
         clock.Advance(61);
-        const QString third = exportOnce(*excel, 0, live);
+        const QString third = exportOnce(0, live);
         QCOMPARE(QFileInfo(third).fileName(), "Протокол 2024-05-06 14-06-38.xlsx");
         clock.Advance(-61);
     }
 
-    void userIsToldWhereTheFileIs_data() {
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<bool>("homeKnown");
-        QTest::newRow("nothing opens it") << false << true;
-        QTest::newRow("no home folder") << true << false;
-    }
     void userIsToldWhereTheFileIs() {
-        QFETCH(bool, opens);
-        QFETCH(bool, homeKnown);
-        openerWorks = opens;
-        const QString temporary = home.filePath("tmp");
-        if (!homeKnown) {
-            // Without a home the files go to the temporary folder, never to the root of the file system.
-            qputenv("HOME", "");
-            QVERIFY(QDir().mkpath(temporary));
-            qputenv("TMPDIR", QFile::encodeName(temporary));
-            folder = XlsxAutomation::ProtocolFolder();
-        }
-        auto excel = backend();
-        const QString path = exportOnce(*excel, 0, ReadingStore());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qunsetenv("TMPDIR");
+        openerWorks = false;
+        const QString path = exportOnce(0, ReadingStore());
         QVERIFY(QFileInfo::exists(path));
-        if (!homeKnown)
-            QCOMPARE(QFileInfo(path).absolutePath(), temporary + "/Протоколы");
+        QCOMPARE(opened, QStringList{path});
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
-        QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
+        QCOMPARE(boxes[0].text, "Нет программы, которая открыла бы протокол. Он записан в файл\n" +
+                                    QDir::toNativeSeparators(path));
     }
 
     // The file system refuses to let the file grow (as a full disk does), early or only at its last bytes:
@@ -344,29 +435,34 @@ private slots:
             live.append(reading(i, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
         rlim_t limit = 2048;
         if (lastBytes) {
-            auto measure = backend();
-            limit = rlim_t(QFileInfo(exportOnce(*measure, 0, live)).size() - 1);
-            QVERIFY(QFile::remove(measure->WrittenFiles().last()));
+            const QString whole = exportOnce(0, live);
+            limit = rlim_t(QFileInfo(whole).size() - 1);
+            QVERIFY(QFile::remove(whole));
             opened.clear();
         }
-        auto excel = backend();
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = saved;
         small.rlim_cur = limit;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        exportOnce(*excel, 0, live);
+        const QString written = exportOnce(0, live);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
-        QVERIFY(excel->WrittenFiles().isEmpty());
+        QVERIFY(written.isEmpty());
         QVERIFY(opened.isEmpty());
         QVERIFY2(QDir(folder).entryList(QDir::Files).isEmpty(),
                  qPrintable(QDir(folder).entryList().join(", ")));
         QCOMPARE(boxes.size(), std::size_t(1));
-        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
-        QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
+        QVERIFY2(boxes[0].text.startsWith("Не удалось записать файл " + QDir::toNativeSeparators(folder)),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(boxes[0].text));
+        // The progress window is gone before the box comes up.
+        QCOMPARE(endedAtFirstBox, progress.begun);
     }
 
     void unwritableFolderIsReported() {
@@ -375,177 +471,47 @@ private slots:
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        auto excel = backend();
-        exportOnce(*excel, 0, ReadingStore());
-        QVERIFY(excel->WrittenFiles().isEmpty());
+        QVERIFY(exportOnce(0, ReadingStore()).isEmpty());
         QVERIFY(opened.isEmpty());
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
-        QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(folder)), qPrintable(boxes[0].text));
-    }
-
-    void invisibleApplicationWritesNothing() {
-        auto excel = backend();
-        AutoRef app = excel->CreateObject("Excel.Application");
-        excel->Call(excel->Get(app, "WorkBooks"), "add");
-        excel->Set(app, "Visible", false);
-        QVERIFY(excel->WrittenFiles().isEmpty());
-        QVERIFY(!QFileInfo::exists(folder));
-        // Made visible later, the workbook goes out then; attaching now finds the same instance.
-        excel->Set(excel->GetActiveObject("excel.application"), "Visible", true);
-        QCOMPARE(excel->WrittenFiles().size(), 1);
-        // An export that failed half way (never shown) leaves nothing for the next one to write and open.
-        excel->Call(excel->Get(app, "WorkBooks"), "add");
-        excel->Set(excel->Get(excel->Get(app, "WorkSheets", {1}), "Cells", {1, 1}), "Value", QString("half"));
-        ReadingStore live;
-        live.append(reading(3600, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        const QString next = exportOnce(*excel, 0, live);
-        QCOMPARE(excel->WrittenFiles().size(), 2);
-        QVERIFY(!XlsxReadBack(next).cells.contains("A1"));
-    }
-
-    void refusedOperations_data() {
-        QTest::addColumn<int>("which");
-        QTest::newRow("attach before start") << 0;
-        QTest::newRow("other automation name") << 1;
-        QTest::newRow("unknown member") << 2;
-        QTest::newRow("width as text") << 3;
-        QTest::newRow("colour 57") << 4;
-        QTest::newRow("border 5") << 5;
-        QTest::newRow("open-ended range") << 6;
-        QTest::newRow("row 0") << 7;
-        QTest::newRow("empty reference") << 8;
-        QTest::newRow("worksheet 2") << 9;
-        QTest::newRow("alignment 99") << 10;
-        QTest::newRow("sheet before any workbook") << 11;
-    }
-    void refusedOperations() {
-        QFETCH(int, which);
-        auto excel = backend();
-        auto attempt = [&] {
-            if (which == 0)
-                return void(excel->GetActiveObject("Excel.Application"));
-            if (which == 1)
-                return void(excel->CreateObject("Word.Application"));
-            const AutoRef app = excel->CreateObject("Excel.Application");
-            if (which == 11)
-                return void(excel->Get(app, "WorkSheets", {1}));
-            excel->Call(excel->Get(app, "WorkBooks"), "add");
-            const AutoRef sheet = excel->Get(app, "WorkSheets", {1});
-            switch (which) {
-            case 2:
-                excel->Get(sheet, "Rows");
-                break;
-            case 3:
-                excel->Set(excel->Get(excel->Get(sheet, "Columns"), "Item", {1}), "ColumnWidth",
-                           QString("17"));
-                break;
-            case 4:
-                excel->Set(excel->Get(excel->Get(sheet, "Range", {QString("A2:K2")}), "Interior"),
-                           "ColorIndex", 57);
-                break;
-            case 5:
-                excel->Get(excel->Get(excel->Get(sheet, "Range", {QString("A2")}), "Borders"), "Item", {5});
-                break;
-            case 6:
-                excel->Get(app, "Range", {QString("A2:K")});
-                break;
-            case 7:
-                excel->Get(sheet, "Cells", {0, 1});
-                break;
-            case 8:
-                excel->Set(AutoRef(), "Value", QString("x"));
-                break;
-            case 9:
-                excel->Get(app, "WorkSheets", {2});
-                break;
-            case 10:
-                excel->Set(excel->Get(app, "Range", {QString("A1")}), "HorizontalAlignment", 99);
-                break;
-            }
-        };
-        QVERIFY_THROWS_EXCEPTION(AutomationError, attempt());
-    }
-
-    void membersIgnoreLetterCase() {
-        auto excel = backend();
-        const AutoRef app = excel->CreateObject("Excel.Application");
-        excel->Call(excel->Get(app, "workbooks"), "Add");
-        const AutoRef sheet = excel->Get(app, "Worksheets", {1});
-        excel->Set(excel->Get(sheet, "cells", {1, 1}), "value", QString("7"));
-        excel->Set(app, "VISIBLE", true);
-        QCOMPARE(XlsxReadBack(excel->WrittenFiles().value(0)).cells.value("A1").value.toDouble(), 7.0);
-    }
-
-    void areaReferences_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<QList<int>>("area"); // top, left, bottom, right
-        QTest::newRow("frame") << "A2:K2" << true << QList<int>{2, 1, 2, 11};
-        QTest::newRow("alignment") << "A1:J65536" << true << QList<int>{1, 1, 65536, 10};
-        QTest::newRow("one cell") << "E1" << true << QList<int>{1, 5, 1, 5};
-        QTest::newRow("absolute, lower case, reversed") << "$c$7:b3" << true << QList<int>{3, 2, 7, 3};
-        QTest::newRow("two letters") << "AA10" << true << QList<int>{10, 27, 10, 27};
-        QTest::newRow("last cell") << "XFD1048576" << true << QList<int>{1048576, 16384, 1048576, 16384};
-        QTest::newRow("beyond the columns") << "XFE1" << false << QList<int>{};
-        QTest::newRow("beyond the rows") << "A1048577" << false << QList<int>{};
-        QTest::newRow("no row") << "A2:K" << false << QList<int>{};
-        QTest::newRow("row 0") << "A0" << false << QList<int>{};
-        QTest::newRow("three parts") << "A1:B2:C3" << false << QList<int>{};
-        QTest::newRow("empty") << "" << false << QList<int>{};
-    }
-    void areaReferences() {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(QList<int>, area);
-        const auto parsed = ParseAreaReference(text);
-        QCOMPARE(parsed.has_value(), valid);
-        if (valid)
-            QCOMPARE((QList<int>{parsed->top, parsed->left, parsed->bottom, parsed->right}), area);
-    }
-
-    void columnLetters() {
-        QCOMPARE(ColumnLetters(1), "A");
-        QCOMPARE(ColumnLetters(11), "K");
-        QCOMPARE(ColumnLetters(26), "Z");
-        QCOMPARE(ColumnLetters(27), "AA");
-        QCOMPARE(ColumnLetters(16384), "XFD");
+        QCOMPARE(boxes[0].text, "Не удалось создать папку " + QDir::toNativeSeparators(folder));
     }
 
     void progressWindowOnlyAfterASecond() {
         qint64 now = 0;
-        DialogProgress progress(nullptr, [&] { return now; });
-        progress.Begin(10000);
+        DialogProgress window(nullptr, [&] { return now; });
+        window.Begin(10000);
         for (qint64 done = 1; done <= 6000; ++done) {
             now = done / 6; // 1000 ms at step 6000
-            progress.Advance(done);
+            window.Advance(done);
         }
-        QVERIFY(!progress.Dialog());
+        QVERIFY(!window.Dialog());
         now = 1300;
-        progress.Advance(6400);
-        QVERIFY(progress.Dialog());
-        QVERIFY(progress.Dialog()->isVisible());
-        QCOMPARE(progress.Dialog()->labelText(), "Передача данных в Excel...");
-        QCOMPARE(progress.Dialog()->maximum(), 10000);
-        QCOMPARE(progress.Dialog()->value(), 6400);
-        QVERIFY(!progress.Dialog()->findChild<QPushButton*>()); // no cancel
+        window.Advance(6400);
+        QVERIFY(window.Dialog());
+        QVERIFY(window.Dialog()->isVisible());
+        QCOMPARE(window.Dialog()->labelText(), "Передача данных в Excel...");
+        QCOMPARE(window.Dialog()->maximum(), 10000);
+        QCOMPARE(window.Dialog()->value(), 6400);
+        QVERIFY(!window.Dialog()->findChild<QPushButton*>()); // no cancel
         now = 1350;
-        progress.Advance(10000);
-        QCOMPARE(progress.Dialog()->value(), 10000);
-        progress.End();
-        QVERIFY(!progress.Dialog());
+        window.Advance(10000);
+        QCOMPARE(window.Dialog()->value(), 10000);
+        window.End();
+        QVERIFY(!window.Dialog());
     }
 
     void quickExportShowsNoWindow() {
         qint64 now = 0;
-        DialogProgress progress(nullptr, [&] { return now; });
-        progress.Begin(300);
+        DialogProgress window(nullptr, [&] { return now; });
+        window.Begin(300);
         now = 900;
         for (qint64 done = 1; done <= 300; ++done)
-            progress.Advance(done);
-        progress.End();
-        QVERIFY(!progress.Dialog());
+            window.Advance(done);
+        window.End();
+        QVERIFY(!window.Dialog());
         const auto windows = QApplication::topLevelWidgets();
         QVERIFY(std::none_of(windows.begin(), windows.end(),
                              [](QWidget* w) { return qobject_cast<QProgressDialog*>(w) && w->isVisible(); }));
@@ -553,41 +519,15 @@ private slots:
 
     void hugeTotalsFitTheWindow() {
         qint64 now = 5000;
-        DialogProgress progress(nullptr, [&] { return now; });
-        progress.Begin(0);
+        DialogProgress window(nullptr, [&] { return now; });
+        window.Begin(0);
         now = 0;
-        progress.Begin(4'000'000'000LL);
+        window.Begin(4'000'000'000LL);
         now = 2000;
-        progress.Advance(2'000'000'000LL);
-        QVERIFY(progress.Dialog());
-        QCOMPARE(progress.Dialog()->value() * 2, progress.Dialog()->maximum());
-        progress.End();
-    }
-
-    void desktopWithoutSpreadsheetApplication() {
-        // The desktop's table knows no application for the type: nothing is started, the answer is no. It
-        // is asked without the window waiting for the answer.
-        QTemporaryDir bin;
-        QFile tool(bin.filePath("xdg-mime"));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        // Shell built-ins only; a while before it answers.
-        tool.write("#!/bin/sh\ni=0\nwhile [ $i -lt 100000 ]; do i=$((i+1)); done\n"
-                   "echo \"$@\" > \"${0%/*}/asked\"\nexit 0\n");
-        tool.close();
-        tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()));
-        std::optional<bool> result;
-        QObject window;
-        OpenWithDesktop(home.filePath("Протокол.xlsx"), &window, [&](bool opened) { result = opened; });
-        qputenv("PATH", path);
-        QVERIFY(!result); // the call did not wait for the answer
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
-        QVERIFY(!*result);
-        QFile asked(bin.filePath("asked"));
-        QVERIFY(asked.open(QIODevice::ReadOnly));
-        QCOMPARE(asked.readAll().trimmed(),
-                 "query default application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        window.Advance(2'000'000'000LL);
+        QVERIFY(window.Dialog());
+        QCOMPARE(window.Dialog()->value() * 2, window.Dialog()->maximum());
+        window.End();
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reads back what a test needs from an .xlsx file: the first sheet's cells and columns with the formats
-// they carry. The package is opened with the unzip program, the parts parsed as XML.
+// Reads back what a test needs from an .xlsx file: one sheet's cells and columns (the first unless another
+// is asked for) with the formats they carry. The package is opened with the unzip program, the parts parsed
+// as XML.
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
@@ -36,9 +37,10 @@ public:
     std::vector<XlsxColumn> columns;
     std::vector<CellFormat> formats; // by style index
 
-    explicit XlsxReadBack(const QString& path) {
+    explicit XlsxReadBack(const QString& path, int number = 1) : number_(number) {
         const QByteArray workbook = part(path, "xl/workbook.xml");
-        const QByteArray sheet = part(path, "xl/worksheets/sheet1.xml");
+        const QByteArray sheet =
+            part(path, QString("xl/worksheets/sheet%1.xml").arg(number).toLatin1().constData());
         const QByteArray styles = part(path, "xl/styles.xml");
         const QByteArray strings = part(path, "xl/sharedStrings.xml", true);
         if (!error.isEmpty())
@@ -89,6 +91,7 @@ public:
     }
 
 private:
+    int number_ = 1;
     std::vector<QString> shared_;
 
     static QString attribute(const QXmlStreamReader& xml, const char* name) {
@@ -97,9 +100,10 @@ private:
 
     void readWorkbook(const QByteArray& data) {
         QXmlStreamReader xml(data);
+        int sheets = 0;
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("sheet") && sheetName.isEmpty())
+            if (xml.isStartElement() && xml.name() == QLatin1String("sheet") && ++sheets == number_)
                 sheetName = attribute(xml, "name");
         }
     }

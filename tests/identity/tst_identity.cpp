@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 class TestIdentity : public QObject {
     Q_OBJECT
@@ -51,6 +53,35 @@ private slots:
         QCOMPARE(ReportFileName(identity, QDate(2026, 12, 13)), name);
     }
 
+    // The outside air temperature: a number from -60 to +60 with a comma or a point; anything else is
+    // none, never a number read half-way.
+    void outsideTemperature_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value"); // NaN: refused
+        const double no = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("comma") << "-12,5" << -12.5;
+        QTest::newRow("point") << "12.5" << 12.5;
+        QTest::newRow("typographic minus") << "−8" << -8.0;
+        QTest::newRow("plus, blanks") << " +3 " << 3.0;
+        QTest::newRow("lowest") << "-60" << -60.0;
+        QTest::newRow("highest") << "60,0" << 60.0;
+        QTest::newRow("below") << "-60,1" << no;
+        QTest::newRow("above") << "75" << no;
+        QTest::newRow("words and a number") << "abc 45" << no;
+        QTest::newRow("a number and words") << "45 abc" << no;
+        QTest::newRow("exponent") << "1e1" << no;
+        QTest::newRow("two separators") << "1,2,3" << no;
+        QTest::newRow("not a number") << "nan" << no;
+    }
+    void outsideTemperature() {
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        const std::optional<double> read = OutsideTemperature(typed);
+        QCOMPARE(read.has_value(), !std::isnan(value));
+        if (read)
+            QCOMPARE(*read, value);
+    }
+
     void keptBetweenRuns() {
         QTemporaryDir dir;
         const QString file = dir.filePath("zevadav.conf");
@@ -69,7 +100,10 @@ private slots:
         QSettings again(file, QSettings::IniFormat);
         QCOMPARE(MeasurementIdentity::restore(again), first);
         QCOMPARE(*OutsideTemperature(first.outsideTemperature), -12.5);
-        QVERIFY(!OutsideTemperature("холодно"));
+        // A temperature an earlier version kept as typed comes back as none, never half-read.
+        QSettings old(file, QSettings::IniFormat);
+        old.setValue("identity/outsideTemperature", "abc 45");
+        QCOMPARE(MeasurementIdentity::restore(old).outsideTemperature, QString());
     }
 };
 

@@ -1,17 +1,24 @@
 // The journal beside a run and the window of earlier sessions: a download read twice is journaled once,
 // and the window lists sessions newest first, marks one cut short, opens one into stores of its own for the
-// assessment and the protocol, and deletes one only when confirmed and never the one in progress.
+// assessment and the protocol, and deletes one only when confirmed, never one that a program is writing,
+// giving its space back to the file system. A journal that cannot be written is listed and opened all the
+// same.
 #include "app/journalwiring.h"
 #include "assess/formassess.h"
 #include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
+#include "journal/sqlite.h"
 #include "journalview/formjournal.h"
 #include "journalview/sessionlistmodel.h"
 #include "mainrig.h"
 #include "named.h"
+#include "readonlyfolder.h"
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -19,11 +26,26 @@ namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
 
 struct Recorder final : ProtocolExport {
-    void Run(int page, const ReadingStore& live, const LoggerStore& logger) override {
-        runs << QStringLiteral("%1:%2:%3").arg(page).arg(live.size()).arg(logger.size());
+    void Run(int page, const MeasurementRun& run) override {
+        runs << QStringLiteral("%1:%2:%3").arg(page).arg(run.live().size()).arg(run.logger().size());
     }
     QStringList runs;
 };
+
+// count readings put straight into the file as a session that ended normally, for a journal of some size.
+void AddSession(const QString& path, int count) {
+    Sql::Connection db;
+    db.open(path, Sql::Connection::Mode::ReadWrite);
+    db.exec("BEGIN; INSERT INTO session (started, ended, clean) VALUES (0, 60, 1)");
+    const std::int64_t session = db.lastInsertRowid();
+    auto row = db.prepare("INSERT INTO reading (session, n, t, rh) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < count; ++i) {
+        row.bind(1, session).bind(2, i).bind(3, i).bind(4, i % 1000);
+        row.step();
+        row.reset();
+    }
+    db.exec("COMMIT");
+}
 
 LoggerEntry Record(int address) {
     LoggerEntry e;
@@ -44,7 +66,8 @@ private slots:
         config.records = 25;
         MainRig rig(config);
         Journal journal(path, Started);
-        JournalWiring wiring(journal, rig.live, rig.logger, *rig.window, *rig.owner);
+        journal.Follow(rig.run);
+        JournalWiring wiring(journal, *rig.window);
         rig.window->TimerDetektTimer();
         QVERIFY(rig.waitIdle());
         for (int i = 0; i < 2; ++i) {
@@ -72,7 +95,7 @@ private slots:
         }
         {
             Journal done(path, Started.addDays(1)); // session 2: a reading and three records
-            done.SetMeter("ЛРГ/24", "гол.1", "ttyUSB0");
+            done.SetMeter({"ЛРГ/24", "гол.1", "ttyUSB0"});
             done.AddReading(Reading{});
             for (int a : {10, 20, 30})
                 done.AddRecord(Record(a));
@@ -80,26 +103,33 @@ private slots:
         }
         Journal current(path, Started.addDays(2)); // session 3: this run
         QVERIFY(current.WaitWritten(10000));
+        Journal other(path, Started.addDays(2)); // session 4: another program's run on the same journal
+        QVERIFY(other.WaitWritten(10000));
         QCoreApplication::processEvents();
         Recorder exporter;
         TFJournal window(&current, &exporter);
         window.show();
         const auto* sessions =
             static_cast<SessionListModel*>(named<QTableView>(&window, "TableSessions")->model());
-        QCOMPARE(window.Sessions().size(), std::size_t{3});
+        QCOMPARE(window.Sessions().size(), std::size_t{4});
         const auto cell = [&](int row, int column) { return sessions->index(row, column).data().toString(); };
-        QCOMPARE(QStringList({cell(0, 0), cell(1, 0), cell(2, 0)}), QStringList({"3", "2", "1"}));
-        QCOMPARE(cell(0, SessionListModel::End), SessionListModel::TextGoesOn);
-        QCOMPARE(cell(1, SessionListModel::End), QStringLiteral("09:24:05"));
-        QCOMPARE(cell(1, SessionListModel::Meter), QStringLiteral("ЛРГ/24 гол.1, ttyUSB0"));
-        QCOMPARE(cell(2, SessionListModel::End), SessionListModel::TextCutShort);
-        QCOMPARE(cell(2, SessionListModel::Start), QStringLiteral("13.12.2026 09:14:05"));
+        QCOMPARE(QStringList({cell(0, 0), cell(1, 0), cell(2, 0), cell(3, 0)}),
+                 QStringList({"4", "3", "2", "1"}));
+        QCOMPARE(cell(0, SessionListModel::End), SessionListModel::TextWriting);
+        QCOMPARE(cell(1, SessionListModel::End), SessionListModel::TextGoesOn);
+        QCOMPARE(cell(2, SessionListModel::End), QStringLiteral("09:24:05"));
+        QCOMPARE(cell(2, SessionListModel::Meter), QStringLiteral("ЛРГ/24 гол.1, ttyUSB0"));
+        QCOMPARE(cell(3, SessionListModel::End), SessionListModel::TextCutShort);
+        QCOMPARE(cell(3, SessionListModel::Start), QStringLiteral("13.12.2026 09:14:05"));
 
         QVERIFY(window.SelectSession(2));
         window.ButtonOpenClick();
+        QVERIFY(window.Busy());
+        QTRY_VERIFY(!window.Busy());
         QCOMPARE(window.OpenedSession().value_or(0), 2);
-        QCOMPARE(window.SessionLive().size(), std::size_t{1});
-        QCOMPARE(window.SessionLogger().size(), std::size_t{3});
+        QCOMPARE(window.SessionRun().live().size(), std::size_t{1});
+        QCOMPARE(window.SessionRun().logger().size(), std::size_t{3});
+        QCOMPARE(window.SessionRun().meter(), (MeterIdentity{"ЛРГ/24", "гол.1", "ttyUSB0"}));
         window.ButtonAssessClick();
         QVERIFY(window.SessionAssess().isVisible());
         QCOMPARE(window.SessionAssess().Figures().inRange, std::size_t{1}); // the session's one reading
@@ -107,9 +137,12 @@ private slots:
         window.ButtonExportClick();
         QCOMPARE(exporter.runs, QStringList{"1:1:3"});
 
-        // The run in progress cannot be deleted; another only when the user says yes.
-        QVERIFY(window.SelectSession(3));
-        QVERIFY(!named<QPushButton>(&window, "ButtonDelete")->isEnabled());
+        // The run in progress cannot be deleted, nor another program's; another session only when the user
+        // says yes.
+        for (const std::int64_t live : {3, 4}) {
+            QVERIFY(window.SelectSession(live));
+            QVERIFY(!named<QPushButton>(&window, "ButtonDelete")->isEnabled());
+        }
         QVERIFY(window.SelectSession(2));
         QStringList asked;
         QMessageBox::StandardButton answer = QMessageBox::No;
@@ -119,19 +152,104 @@ private slots:
                 return answer;
             });
         window.ButtonDeleteClick();
-        QCOMPARE(window.Sessions().size(), std::size_t{3});
+        QVERIFY(!window.Busy());
+        QCOMPARE(window.Sessions().size(), std::size_t{4});
         answer = QMessageBox::Yes;
         window.ButtonDeleteClick();
+        QTRY_VERIFY(!window.Busy());
         Messages::setHandler({});
         QCOMPARE(asked.size(), 2);
         QVERIFY(
             asked.first().contains("сеанс № 2 от 14.12.2026 09:14:05 (показаний: 1, записей логгера: 3)"));
-        QCOMPARE(window.Sessions().size(), std::size_t{2});
+        QCOMPARE(window.Sessions().size(), std::size_t{3});
         QVERIFY(!window.OpenedSession()); // the deleted session is no longer shown
-        ReadingStore live;
-        LoggerStore logger;
-        QVERIFY(JournalReader(path).Load(2, live, logger).ok());
-        QVERIFY(live.empty() && logger.empty());
+        MeasurementRun gone;
+        QVERIFY(JournalReader(path).Load(2, gone).ok());
+        QVERIFY(gone.live().empty() && gone.logger().empty());
+        QVERIFY(other.Finish(Started.addDays(3)));
+    }
+
+    // A deleted session's pages go back to the file system, off the window's thread: step by step in a
+    // journal made to, after a rewrite once in one made before.
+    void deletingGivesTheSpaceBack_data() {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("a journal that gives pages back") << false;
+        QTest::newRow("a journal made before, rewritten once") << true;
+    }
+    void deletingGivesTheSpaceBack() {
+        QFETCH(bool, madeBefore);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        Journal(path, Started).Finish(Started); // session 1
+        if (madeBefore) {
+            Sql::Connection db;
+            QVERIFY(db.open(path, Sql::Connection::Mode::ReadWrite).ok());
+            QVERIFY(db.exec("PRAGMA auto_vacuum = NONE; VACUUM").ok());
+        }
+        AddSession(path, 200000); // session 2, some megabytes
+        Journal current(path, Started.addDays(1));
+        QVERIFY(current.WaitWritten(10000));
+        QCoreApplication::processEvents();
+        const qint64 before = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+        QVERIFY2(before > 2'000'000, qPrintable(QString::number(before)));
+        TFJournal window(&current);
+        window.show();
+        QVERIFY(window.SelectSession(2));
+        Messages::setHandler([](auto...) { return QMessageBox::Yes; });
+        window.ButtonDeleteClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Busy(), 30000);
+        Messages::setHandler({});
+        QCOMPARE(window.Sessions().size(), std::size_t{2});
+        const qint64 after = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+        QVERIFY2(after < before / 4,
+                 qPrintable(QStringLiteral("%1 bytes, before %2").arg(after).arg(before)));
+        QVERIFY(current.Finish(Started.addDays(1)));
+        QCOMPARE(JournalReader(path).Sessions().size(), std::size_t{2}); // this run's session wrote on
+    }
+
+    // A journal whose folder cannot be written: nothing new is kept, and the window says why; its sessions
+    // are listed as they are (one ended with the clock set back an hour: never before its start) and open.
+    void aJournalThatCannotBeWrittenIsStillRead() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("journal");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/journal.sqlite";
+        {
+            Journal set(path, Started); // session 1: the clock was set back an hour before "Выход"
+            set.AddReading(Reading{});
+            set.AddReading(Reading{});
+            set.Finish(Started.addSecs(-3600));
+        }
+        {
+            Journal cut(path, Started.addDays(1)); // session 2: its program died
+            cut.AddReading(Reading{});
+        }
+        ReadOnlyFolder readOnly(folder);
+        if (!readOnly.ok())
+            QSKIP(ReadOnlyFolder::Unavailable);
+        Journal current(path, Started.addDays(2));
+        QSignalSpy held(&current, &Journal::Held);
+        QTRY_COMPARE(held.size(), 1);
+        TFJournal window(&current);
+        window.show();
+        QCOMPARE(window.Sessions().size(), std::size_t{2});
+        const auto* sessions =
+            static_cast<SessionListModel*>(named<QTableView>(&window, "TableSessions")->model());
+        const auto end = [&](int row, int role) {
+            return sessions->index(row, SessionListModel::End).data(role);
+        };
+        QCOMPARE(end(0, Qt::DisplayRole).toString(), SessionListModel::TextCutShort);
+        QCOMPARE(end(1, Qt::DisplayRole).toString(), QStringLiteral("09:14:05"));
+        QVERIFY2(end(1, Qt::ToolTipRole).toString().contains("13.12.2026 08:14:05"),
+                 qPrintable(end(1, Qt::ToolTipRole).toString()));
+        const QString state = named<QLabel>(&window, "LabelState")->text();
+        QVERIFY2(state.contains("пока не пишутся") && state.contains("нельзя записать"), qPrintable(state));
+        QVERIFY(window.SelectSession(1));
+        QVERIFY(!named<QPushButton>(&window, "ButtonDelete")->isEnabled());
+        window.ButtonOpenClick();
+        QTRY_VERIFY(!window.Busy());
+        QCOMPARE(window.OpenedSession().value_or(0), 1);
+        QCOMPARE(window.SessionRun().live().size(), std::size_t{2});
     }
 };
 

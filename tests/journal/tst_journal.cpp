@@ -1,20 +1,36 @@
 // The journal's file: what goes in comes out through the views and back into the stores as the user saw
-// it; sessions that did not end are kept and marked; a damaged, foreign, newer or unwritable file and a
-// disk that fills are told once and lose nothing already committed.
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+// it; sessions that did not end are kept and marked, a session that another program writes is left alone;
+// a damaged, foreign, newer or unwritable file is told once and loses nothing already committed; a fault
+// that passes loses nothing at all.
+#include "data/measurementrun.h"
 #include "journal/journal.h"
+#include "journal/journalfile.h"
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
+#include "journal/journalwriter.h"
+#include "journal/protocolregister.h"
+#include "journal/sessionlock.h"
 #include "journal/sqlite.h"
+#include "readonlyfolder.h"
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
@@ -37,8 +53,7 @@ void MakeJournal(const QString& path, int count) {
     Journal j(path, Started);
     for (int i = 0; i < count; ++i) {
         Reading r;
-        r.julianDay = static_cast<std::int32_t>(Started.date().toJulianDay());
-        r.secondOfDay = i;
+        r.at = Moment::FromCivil(2026, 12, 13, 0, 0, i);
         r.held.fill(static_cast<float>(i % 400) / 10.0f);
         j.AddReading(r);
     }
@@ -50,6 +65,54 @@ bool Settle(Journal& j) {
     const bool written = j.WaitWritten(10000);
     QCoreApplication::processEvents();
     return written;
+}
+
+// A reading that says which it is: its wall time, steady time and values follow its number.
+Reading Numbered(int i) {
+    Reading r;
+    r.at = Moment::FromDateTime(Started).plusSeconds(3 * i);
+    r.steadyMs = 3000 * i;
+    r.held.fill(static_cast<float>(i));
+    return r;
+}
+
+#ifdef Q_OS_LINUX
+// The process may not make a file larger than a limit, as a disk that is full: a write past it fails
+// (SIGXFSZ ignored, as it would end the process).
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*handler)(int) = SIG_DFL;
+    bool set = false;
+    bool Set(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{bytes, saved.rlim_max};
+        return set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    void Lift() {
+        if (std::exchange(set, false)) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+    }
+    ~FileSizeLimit() { Lift(); }
+};
+#endif
+
+// The other program of aSessionThatAnotherProgramWritesIsLeftAlone: this test program run again with
+// ZEVADAV_HOLD_SESSION naming a journal. It begins a session there with five readings, says "session N"
+// and goes on until its input closes, then ends the session normally.
+int HoldSession(const QString& path) {
+    Journal j(path, Started);
+    for (int i = 0; i < 5; ++i)
+        j.AddReading(Numbered(i));
+    if (!Settle(j) || !j.Session())
+        return 1;
+    std::printf("session %lld\n", static_cast<long long>(*j.Session()));
+    std::fflush(stdout);
+    for (char c; std::fread(&c, 1, 1, stdin) == 1;) {
+    }
+    return j.Finish(Started.addSecs(60)) ? 0 : 1;
 }
 } // namespace
 
@@ -74,13 +137,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
         Reading r;
-        r.julianDay = static_cast<std::int32_t>(QDate(2026, 12, 13).toJulianDay());
-        r.secondOfDay = 9 * 3600 + 14 * 60 + 5;
+        r.at = Moment::FromCivil(2026, 12, 13, 9, 14, 5);
         r.held.fill(held);
         LoggerEntry e;
         e.address = 30000;
         e.download = 1;
-        e.hour = 9, e.minute = 5, e.day = 7, e.month = 4, e.year = 17;
+        e.SetStamp(5, 9, 17, 4, 7);
         for (std::size_t i = 0; i < e.raw.size(); ++i)
             e.raw[i] = static_cast<std::uint8_t>(0xF0 + i);
         e.held.fill(held);
@@ -114,13 +176,14 @@ private slots:
         }
         QCOMPARE(db.text("PRAGMA integrity_check").value_or(""), QStringLiteral("ok"));
 
-        ReadingStore live;
-        LoggerStore logger;
-        QVERIFY(JournalReader(path).Load(1, live, logger).ok());
+        MeasurementRun run;
+        QVERIFY(JournalReader(path).Load(1, run).ok());
+        const ReadingStore& live = run.live();
+        const LoggerStore& logger = run.logger();
         QCOMPARE(live.size(), std::size_t{1});
         QCOMPARE(logger.size(), std::size_t{1});
-        QCOMPARE(live.at(0).secondOfDay, r.secondOfDay);
-        QCOMPARE(live.at(0).julianDay, r.julianDay);
+        QCOMPARE(live.at(0).at.seconds, r.at.seconds);
+        QCOMPARE(logger.at(0).at.seconds, e.at.seconds);
         QCOMPARE(logger.at(0).download, 1);
         QCOMPARE(logger.at(0).timeText(), e.timeText());
         QVERIFY(logger.at(0).raw == e.raw);
@@ -137,7 +200,6 @@ private slots:
     void identityAndPointsGoWithTheSession() {
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
-        const std::int32_t day = static_cast<std::int32_t>(Started.date().toJulianDay());
         {
             Sql::Connection old; // a journal of the first version, with one reading
             QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
@@ -153,29 +215,57 @@ private slots:
         identity.verifiedTo = QDate(2027, 3, 1);
         const MeasurementPoint a{QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
         const MeasurementPoint b{QStringLiteral("2"), QString(), QStringLiteral("1,0 м")};
+        // The identity in force names the point of every value taken from then on; the session keeps
+        // the identity without the point, which each value keeps.
+        const auto at = [&identity](MeasurementRun& run, const MeasurementPoint& p) {
+            MeasurementIdentity i = identity;
+            i.pointNumber = p.number;
+            i.pointDescription = p.description;
+            i.height = p.height;
+            run.SetIdentity(i);
+        };
         {
+            MeasurementRun run;
             Journal j(path, Started);
-            j.SetIdentity(identity);
+            j.Follow(run);
             Reading r;
-            r.julianDay = day;
+            r.at = Moment::FromDateTime(Started);
             r.held.fill(20);
             for (const MeasurementPoint& p : {a, b, a}) {
-                j.AddReading(r, p);
-                ++r.secondOfDay;
+                at(run, p);
+                run.AddReading(r);
+                r.at = r.at.plusSeconds(1);
             }
+            // Records come with no point; a span of them is given one afterwards, by whom and when.
             LoggerEntry e;
-            e.hour = 9, e.day = 13, e.month = 12, e.year = 26;
-            j.AddRecord(e, b);
+            for (int minute : {0, 1, 2}) {
+                e.SetStamp(minute, 9, 26, 12, 13);
+                e.raw[0] = static_cast<std::uint8_t>(minute);
+                run.AddRecord(e);
+            }
+            const Moment nine = Moment::FromCivil(2026, 12, 13, 9, 0);
+            run.Assign({PointAssignment::Rows::Records, nine, nine.plusSeconds(60), run.PointIndex(b),
+                        Moment::FromDateTime(Started.addSecs(30)), QStringLiteral("Петрова")});
             j.Finish(Started.addSecs(60));
         }
-        QCOMPARE(Cell(path, "PRAGMA user_version"), QStringLiteral("2"));
+        QCOMPARE(Cell(path, "PRAGMA user_version"), QString::number(JournalSchema::CurrentVersion()));
         QCOMPARE(Cell(path, "SELECT group_concat(coalesce(point, '-') || ' ' || coalesce(height, '-'), '; ')"
                             " FROM readings"),
                  QStringLiteral("- -; 1 1,5 м; 2 1,0 м; 1 1,5 м"));
         QCOMPARE(
             Cell(path, "SELECT point_description || ' ' || height FROM readings WHERE session = 2 LIMIT 1"),
             QStringLiteral("у печи 1,5 м"));
-        QCOMPARE(Cell(path, "SELECT point || ' ' || height FROM records"), QStringLiteral("2 1,0 м"));
+        // The moment of every change of the point in force.
+        QCOMPARE(Cell(path, "SELECT group_concat(point || ' ' || height, '; ') FROM point_changes"),
+                 QStringLiteral("1 1,5 м; 2 1,0 м; 1 1,5 м"));
+        // The records' own points stay none; the span credited to point 2 stands beside them.
+        QCOMPARE(Cell(path, "SELECT group_concat(coalesce(nullif(point, ''), '-') || '>' ||"
+                            " coalesce(nullif(corrected_point, ''), '-'), '; ') FROM records"),
+                 QStringLiteral("->2; ->2; ->-"));
+        QCOMPARE(Cell(path,
+                      "SELECT data || ' ' || from_time || ' ' || to_time || ' ' || point || ' ' || made_by"
+                      " FROM corrections"),
+                 QStringLiteral("records 2026-12-13T09:00:00 2026-12-13T09:01:00 2 Петрова"));
         QCOMPARE(Cell(path,
                       "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method"
                       " FROM sessions WHERE id = 2"),
@@ -184,12 +274,79 @@ private slots:
         QCOMPARE(reader.Sessions().front().workplace, QStringLiteral("Цех 3, РМ 12"));
         QCOMPARE(reader.Identity(2), identity);
         QCOMPARE(reader.Identity(1), MeasurementIdentity()); // kept none
-        ReadingStore live;
-        LoggerStore logger;
-        QVERIFY(reader.Load(2, live, logger).ok());
-        QCOMPARE(live.Points().at(live.at(1).point), b);
-        QCOMPARE(live.Points().at(live.at(2).point), a);
-        QCOMPARE(logger.Points().at(logger.at(0).point), b);
+
+        // The second reading (point 2) was taken at point 1: moved later, the original is kept.
+        const Moment second = Moment::FromDateTime(Started).plusSeconds(1);
+        const MeasurementPoint c{QStringLiteral("3"), QStringLiteral("у окна"), QStringLiteral("1,5 м")};
+        QVERIFY(
+            reader.AddCorrection(2, {PointAssignment::Rows::Readings, second, second, 0, second, "Иванов"}, a)
+                .ok());
+        QVERIFY(reader
+                    .AddCorrection(2,
+                                   {PointAssignment::Rows::Records, Moment::FromCivil(2026, 12, 13, 9, 2),
+                                    Moment::FromCivil(2026, 12, 13, 9, 2), 0, second, "Иванов"},
+                                   c)
+                    .ok());
+        QCOMPARE(Cell(path, "SELECT group_concat(point || '>' || corrected_point, '; ') FROM readings"
+                            " WHERE session = 2"),
+                 QStringLiteral("1>1; 2>1; 1>1"));
+        QCOMPARE(Cell(path, "SELECT count(*) FROM corrections WHERE session = 2"), QStringLiteral("3"));
+        MeasurementRun run;
+        QVERIFY(reader.Load(2, run).ok());
+        QCOMPARE(run.points().at(run.live().at(0).point), a);
+        QCOMPARE(run.points().at(run.live().at(1).point), a); // moved
+        QCOMPARE(run.points().at(run.live().at(2).point), a);
+        QCOMPARE(run.points().at(run.logger().at(0).point), b);
+        QCOMPARE(run.points().at(run.logger().at(2).point), c);
+        QCOMPARE(run.Assignments().size(), std::size_t(3));
+        QCOMPARE(run.Assignments().front().by, QStringLiteral("Петрова"));
+        QCOMPARE(run.identity(), identity);
+        QCOMPARE(run.meter(), MeterIdentity());
+        // Deleting the session takes its changes and corrections with it.
+        QVERIFY(reader.Delete(2).ok());
+        QCOMPARE(Cell(path, "SELECT (SELECT count(*) FROM point_change) + (SELECT count(*) FROM correction)"),
+                 QStringLiteral("0"));
+    }
+
+    // A protocol's number is given once: the journal refuses it a second time, to another connection too,
+    // and says when and for which workplace it was given; a number taken back is free again; a year's
+    // sequence goes on from its largest number. A journal of the version before gets the numbers' table.
+    void protocolNumbersAreGivenOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Sql::Connection old;
+            QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
+            QVERIFY(JournalSchema::Migrate(old, 0, JournalSchema::CurrentVersion() - 1).ok());
+        }
+        MakeJournal(path, 1);
+        JournalProtocolNumbers numbers(path), other(path);
+        QCOMPARE(numbers.LastSequence(2026, nullptr), std::optional<int>(0));
+        const QDateTime at(QDate(2026, 12, 13), QTime(9, 14, 5));
+        QString why;
+        for (const char* number : {"2026-014", "2026-9", "2025-120", "ЛР-7/М"})
+            QCOMPARE(
+                numbers.Record({QString::fromUtf8(number), at, QStringLiteral("Цех 3, РМ 12"), {}}, &why),
+                ProtocolNumbers::Claim::Recorded);
+        QCOMPARE(other.Record({QStringLiteral("2026-014"), at.addDays(1), {}, {}}, &why),
+                 ProtocolNumbers::Claim::GivenBefore);
+        QCOMPARE(why, QStringLiteral("Протокол № 2026-014 уже выдан 13.12.2026 в 09:14 (Цех 3, РМ 12)"));
+        QCOMPARE(other.LastSequence(2026, nullptr), std::optional<int>(14));
+        QCOMPARE(other.LastSequence(2024, nullptr), std::optional<int>(0));
+        numbers.Release(QStringLiteral("2026-014"));
+        QCOMPARE(other.LastSequence(2026, nullptr), std::optional<int>(9));
+        QCOMPARE(other.Record({QStringLiteral("2026-014"), at, {}, QStringLiteral("Оценка ТНС.pdf")}, &why),
+                 ProtocolNumbers::Claim::Recorded);
+        QCOMPARE(Cell(path, "SELECT group_concat(number || ' ' || issued_at, '; ') FROM protocols"),
+                 QStringLiteral("2025-120 2026-12-13T09:14:05; 2026-014 2026-12-13T09:14:05; "
+                                "2026-9 2026-12-13T09:14:05; ЛР-7/М 2026-12-13T09:14:05"));
+
+        JournalProtocolNumbers none(dir.filePath("none.sqlite")); // no journal: nothing recorded, and why
+        QCOMPARE(none.LastSequence(2026, &why), std::nullopt);
+        QCOMPARE(none.Record({QStringLiteral("2026-001"), at, {}, {}}, &why),
+                 ProtocolNumbers::Claim::NotRecorded);
+        QVERIFY2(why.contains(QStringLiteral("не сверен")), qPrintable(why));
+        QVERIFY(!QFile::exists(dir.filePath("none.sqlite")));
     }
 
     void aRunThatDidNotEndIsKeptAndMarked() {
@@ -218,8 +375,8 @@ private slots:
     }
 
     // A file that cannot be the journal: damaged ones are set aside under a new name and a new journal
-    // begins; others are left as they are, and the run goes on without a journal. Either way it is told
-    // once.
+    // begins; others are left as they are, and the run goes on without a journal (a folder that cannot be
+    // made is waited for, as it may be made yet). Either way it is told once.
     void aFileThatCannotBeTheJournal_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("told"); // empty: set aside, and a new journal begun
@@ -262,16 +419,17 @@ private slots:
         }
         const QByteArray before = Digest(path);
         Journal j(path, Started);
-        QSignalSpy opened(&j, &Journal::Opened), failed(&j, &Journal::Failed);
+        QSignalSpy opened(&j, &Journal::Opened), failed(&j, &Journal::Failed), held(&j, &Journal::Held);
         Reading r;
         j.AddReading(r);
-        QVERIFY(Settle(j));
+        Settle(j);
         j.AddReading(r);
-        QVERIFY(Settle(j));
-        QCOMPARE(failed.size(), told.isEmpty() ? 0 : 1);
+        Settle(j);
+        QCOMPARE(failed.size() + held.size(), told.isEmpty() ? 0 : 1);
         if (!told.isEmpty()) {
-            QVERIFY2(failed.first().first().toString().contains(told),
-                     qPrintable(failed.first().first().toString()));
+            const QString text = (failed.isEmpty() ? held : failed).first().first().toString();
+            QVERIFY2(text.contains(told), qPrintable(text));
+            QCOMPARE(held.size(), file == "no folder" ? 1 : 0);
             QVERIFY(!j.Working());
             QCOMPARE(Digest(path), before); // untouched
             return;
@@ -285,34 +443,243 @@ private slots:
         QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
     }
 
-    // The disk fills while readings come: the journal stops with one report, and every reading committed
-    // before is in the file, in order.
-    void aDiskThatFillsStopsTheJournalAndKeepsWhatWasCommitted() {
+    // The journal's promise under a download that outruns the disk: its records are committed while they
+    // keep coming (once a batch's time, not only when the queue runs empty), nothing is lost, and what was
+    // committed reaches the file itself, which a power cut leaves, within the checkpoint's time of the
+    // commit whether more come or not.
+    void writerCommitsWhileRecordsComeAndSyncsWithinItsCheckpoint() {
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
-        Journal j(path, Started, nullptr, 12); // a file of 12 pages: the disk is full after a few hundred
-        QSignalSpy failed(&j, &Journal::Failed);
-        int posted = 0;
-        for (; posted < 5000 && failed.isEmpty(); ++posted) {
-            Reading r;
-            r.secondOfDay = posted;
-            r.held.fill(static_cast<float>(posted));
-            j.AddReading(r);
-            QVERIFY(Settle(j));
+        JournalWriter::Timing timing;
+        timing.batchMs = 100;
+        timing.checkpointMs = 3000;
+        JournalWriter writer(
+            path, Moment::FromDateTime(Started), [](const JournalWriter::Event&) {}, timing);
+        QVERIFY(writer.WaitWritten(10000));
+        const auto committed = [&] { return Cell(path, "SELECT count(*) FROM record").toInt(); };
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> posted{0};
+        std::thread poster([&] { // faster than the disk takes them: the queue does not run empty
+            LoggerEntry e;
+            for (int n = 0; !stop;) {
+                for (int k = 0; k < 200; ++k, ++n) {
+                    e.address = 10 * (n % 3000 + 1);
+                    e.raw[0] = static_cast<std::uint8_t>(n), e.raw[1] = static_cast<std::uint8_t>(n >> 8);
+                    writer.Post(e);
+                }
+                posted = n;
+                QThread::msleep(1);
+            }
+        });
+        QList<int> seen; // the committed count, whenever it grew while records still came
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000 && seen.size() < 3) {
+            QThread::msleep(20);
+            if (const int n = committed(); n > 0 && (seen.isEmpty() || n > seen.back()))
+                seen << n;
         }
-        QCOMPARE(failed.size(), 1);
-        QVERIFY2(failed.first().first().toString().startsWith("Диск заполнен"),
-                 qPrintable(failed.first().first().toString()));
-        j.AddReading(Reading{});
-        QVERIFY(Settle(j));
-        QCOMPARE(failed.size(), 1); // told once
-        const int kept = Cell(path, "SELECT count(*) FROM readings").toInt();
-        QVERIFY2(kept > 100 && kept == posted - 1, qPrintable(QString("%1 of %2").arg(kept).arg(posted)));
-        QCOMPARE(Cell(path, "SELECT CAST(max(thc) - min(thc) + 1 AS INTEGER) FROM readings").toInt(),
-                 kept); // none missing
+        stop = true;
+        poster.join();
+        QVERIFY2(seen.size() >= 2,
+                 qPrintable(QString("commits seen while records came: %1").arg(seen.size())));
+        QVERIFY(writer.WaitWritten(60000));
+        QCOMPARE(committed(), int(posted)); // none lost
+
+        // The file alone, without its log: what a power cut leaves.
+        const auto inFileAlone = [&](const char* table) {
+            const QString copy = dir.filePath("copy.sqlite");
+            QFile::remove(copy);
+            QFile::remove(copy + "-wal");
+            QFile::copy(path, copy);
+            return Cell(copy, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(inFileAlone("record"), int(posted), 10000);
+        // SQLite's own checkpoint (every thousand pages of log) may have put the last records into the file
+        // before the writer's is due: that one comes within its time of their commit, and is waited for, so
+        // that the next is timed from the reading's commit alone.
+        QTest::qWait(timing.checkpointMs + 100);
+        const int before = inFileAlone("reading");
+        Reading r;
+        r.at = Moment::FromDateTime(Started);
+        writer.Post(r);
+        QVERIFY(writer.WaitWritten(10000));
+        clock.restart();
+        QCOMPARE(inFileAlone("reading"), before); // committed, in the log only
+        QTRY_VERIFY_WITH_TIMEOUT(inFileAlone("reading") == before + 1, 10000);
+        QVERIFY2(clock.elapsed() >= timing.checkpointMs - 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(writer.Stop(10000));
+    }
+
+    // A fault that passes: the journal holds what it is given (as much as it keeps; the run's store the
+    // rest), tries again and, once the fault has passed, writes every reading once and in the order taken;
+    // the user is told once that it stopped and once that it writes again. The session then ends
+    // normally.
+    void aPassingFaultLosesNothing_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a file-size limit that lifts, as a disk that fills and frees") << "size";
+        QTest::newRow("a folder that cannot be written, made writable") << "folder";
+    }
+    void aPassingFaultLosesNothing() {
+#ifndef Q_OS_LINUX
+        QSKIP("a file-size limit and a folder that root cannot write are made with Linux's own calls");
+#else
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("journal");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/journal.sqlite";
+        JournalTiming timing;
+        timing.retryMs = 50;
+        timing.retryMaxMs = 400;
+        timing.heldItems = 25; // fewer than the readings taken meanwhile: the rest come from the store
+        FileSizeLimit limit;
+        std::optional<ReadOnlyFolder> readOnly;
+        if (fault == "folder") {
+            readOnly.emplace(folder);
+            if (!readOnly->ok())
+                QSKIP(ReadOnlyFolder::Unavailable);
+        }
+        MeasurementRun run;
+        Journal j(path, Started, nullptr, timing);
+        j.Follow(run);
+        QSignalSpy held(&j, &Journal::Held), resumed(&j, &Journal::Resumed), failed(&j, &Journal::Failed);
+        int taken = 0;
+        const auto take = [&](int upTo) {
+            for (; taken < upTo; ++taken)
+                run.AddReading(Numbered(taken));
+        };
+        if (fault == "size") {
+            take(10);
+            QVERIFY(Settle(j));
+            const qint64 grown = std::max(QFileInfo(path).size(), QFileInfo(path + "-wal").size());
+            QVERIFY(limit.Set(static_cast<rlim_t>(grown))); // the next commit cannot grow the log
+        }
+        take(taken + 1);
+        QTRY_COMPARE(held.size(), 1);
+        QVERIFY2(
+            held.first().first().toString().contains(fault == "size" ? "Ошибка записи" : "нельзя записать"),
+            qPrintable(held.first().first().toString()));
+        QVERIFY(!j.Working());
+        take(100);
+        QTest::qWait(500); // tries that fail meanwhile
+        QCOMPARE(held.size(), 1);
+        if (fault == "size")
+            QCOMPARE(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("10"));
+        else
+            QVERIFY(!QFile::exists(path));
+
+        limit.Lift();
+        if (readOnly)
+            readOnly->Lift();
+        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 5000);
+        // Caught up while the run goes on: a crash from here on loses none of them.
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("100"), 5000);
+        take(110);
+        QVERIFY(j.Finish(Started.addSecs(600)));
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(failed.size(), 0);
+        // Reading n holds the values of the n-th taken: none missing, none twice, none out of order.
+        QCOMPARE(Cell(path, "SELECT count(*) || ' ' || sum(rh = n * 10) || ' ' || sum(since = n * 3000)"
+                            " FROM reading"),
+                 QStringLiteral("110 110 110"));
+        QCOMPARE(Cell(path, "SELECT clean FROM sessions"), QStringLiteral("1"));
         QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+#endif
+    }
+
+    // Another program writes a session of the same journal (a user who started the program twice, or two
+    // meters at two workplaces): a program that starts meanwhile does not take it for cut short, the list
+    // shows it as written now, and it cannot be deleted. Once its program is gone, killed or ended, it is
+    // what it is: cut short (marked so by the next start) or ended normally, and it can be deleted.
+    void aSessionThatAnotherProgramWritesIsLeftAlone_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("its program is killed") << true;
+        QTest::newRow("its program ends normally") << false;
+    }
+    void aSessionThatAnotherProgramWritesIsLeftAlone() {
+        QFETCH(bool, killed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZEVADAV_HOLD_SESSION", path);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(QString::fromLatin1(other.readLine()).trimmed(), QStringLiteral("session 1"));
+        {
+            Journal second(path, Started.addSecs(10));
+            QSignalSpy opened(&second, &Journal::Opened);
+            QVERIFY(Settle(second));
+            QCOMPARE(opened.first().at(0).toInt(), 0); // nothing taken for cut short
+            JournalReader reader(path);
+            auto sessions = reader.Sessions(); // newest first: this one, then the other program's
+            QCOMPARE(sessions.size(), std::size_t{2});
+            QVERIFY(sessions[1].live && !sessions[1].clean.has_value());
+            QVERIFY(sessions[0].live); // this program's own
+            const Sql::Result refused = reader.Delete(1);
+            QCOMPARE(refused.fault(), Sql::Fault::Busy);
+            QCOMPARE(reader.Sessions()[1].readings, 5);
+            QVERIFY(second.Finish(Started.addSecs(20)));
+        }
+        if (killed)
+            other.kill();
+        else
+            other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        JournalReader reader(path);
+        QVERIFY(!reader.Sessions()[1].live);
+        {
+            Journal third(path, Started.addSecs(30));
+            QSignalSpy opened(&third, &Journal::Opened);
+            QVERIFY(Settle(third));
+            QCOMPARE(opened.first().at(0).toInt(), killed ? 1 : 0);
+        }
+        QCOMPARE(Cell(path, "SELECT clean || ' ' || (SELECT count(*) FROM reading WHERE session = 1)"
+                            " FROM session WHERE id = 1"),
+                 QStringLiteral("%1 5").arg(killed ? 0 : 1));
+        QVERIFY(!QFile::exists(SessionLockPath(path, 1)));
+        QVERIFY(reader.Delete(1).ok());
+    }
+
+    // A clock set back an hour during a session: every reading keeps the wall time it was taken at, the
+    // steady times between them come back as they passed, and the session's length is not negative.
+    void theClockSetBackMovesNoDuration() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Journal j(path, Started);
+            for (int i = 0; i < 5; ++i) {
+                Reading r = Numbered(i);
+                if (i >= 3)
+                    r.at = r.at.plusSeconds(-3600);
+                j.AddReading(r);
+            }
+            j.Finish(Started.addSecs(15 - 3600));
+        }
+        QCOMPARE(Cell(path, "SELECT group_concat(substr(taken_at, 12), ' ') FROM readings"),
+                 QStringLiteral("09:14:05 09:14:08 09:14:11 08:14:14 08:14:17"));
+        QCOMPARE(Cell(path, "SELECT ended_at || ' ' || (duration BETWEEN 0 AND 60) FROM sessions"),
+                 QStringLiteral("2026-12-13T08:14:20 1"));
+        MeasurementRun run;
+        QVERIFY(JournalReader(path).Load(1, run).ok());
+        QCOMPARE(run.live().size(), std::size_t{5});
+        for (std::size_t i = 0; i < 5; ++i)
+            QCOMPARE(run.live().at(i).steadyMs, std::int64_t(3000 * i));
+        QCOMPARE(run.live().at(3).at, Numbered(3).at.plusSeconds(-3600));
     }
 };
 
-QTEST_MAIN(TestJournal)
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (const QString path = qEnvironmentVariable("ZEVADAV_HOLD_SESSION"); !path.isEmpty())
+        return HoldSession(path);
+    TestJournal test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_journal.moc"

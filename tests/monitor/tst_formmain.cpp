@@ -1,7 +1,7 @@
 // The main window as created: layout, captions and design state of its controls.
 #include "mainrig.h"
-#include "toolkit/windowedchart.h"
 #include "settings/chartpoints.h"
+#include "toolkit/windowedchart.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -20,8 +20,7 @@ const QStringList Headers{"Время",  "THC,*C",  "WBGT,*C", "RH,%",     "tв.
                           "tш.,*C", "tвт.,*C", "tтр.,*C", "tрад.,*C", "W,Вт/м2"};
 
 // Every control the tests reach must be there: a missing one fails the test, not the run.
-template <class T = QWidget>
-T* need(const MainRig& rig, const QString& name) {
+template <class T = QWidget> T* need(const MainRig& rig, const QString& name) {
     T* child = rig.find<T>(name);
     if (!child)
         qFatal("no child %s", qPrintable(name));
@@ -36,25 +35,44 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("rect");
-        QTest::newRow("PageControl") << "PageControl" << "centralwidget" << QRect(0, 0, 655, 523);
-        QTest::newRow("Panel4") << "Panel4" << "TabSheet1" << QRect(0, 0, 214, 176);
-        QTest::newRow("Panel6") << "Panel6" << "TabSheet1" << QRect(432, 0, 214, 176);
-        QTest::newRow("Panel2") << "Panel2" << "TabSheet1" << QRect(216, 235, 214, 176);
-        QTest::newRow("Image1") << "Image1" << "Panel1" << QRect(2, 2, 210, 172);
-        QTest::newRow("Chart1 in Panel2") << "Chart1" << "Panel2" << QRect(14, 11, 186, 154);
-        QTest::newRow("Chart2 in Panel1") << "Chart2" << "Panel1" << QRect(14, 11, 186, 154);
-        QTest::newRow("Panel8") << "Panel8" << "TabSheet1" << QRect(216, 174, 214, 59);
-        QTest::newRow("Panel12") << "Panel12" << "TabSheet1" << QRect(432, 409, 214, 59);
-        QTest::newRow("Label18") << "Label18" << "Panel10" << QRect(16, 40, 88, 13);
-        QTest::newRow("ButtonStartStop") << "ButtonStartStop" << "TabSheet1" << QRect(0, 470, 646, 25);
-        QTest::newRow("StringGridD") << "StringGridD" << "TabSheet1" << QRect(0, 0, 145, 129);
-        QTest::newRow("PanelDataTime") << "PanelDataTime" << "TabSheet3" << QRect(0, 0, 298, 28);
-        QTest::newRow("CSpinEditGod") << "CSpinEditGod" << "PanelDataTime" << QRect(168, 3, 49, 22);
-        QTest::newRow("ButtonSave") << "ButtonSave" << "PanelDataTime" << QRect(220, 3, 75, 22);
-        QTest::newRow("ComboBoxZ") << "ComboBoxZ" << "TabSheet3" << QRect(500, 3, 145, 21);
-        QTest::newRow("ChartValue") << "ChartValue" << "TabSheet3" << QRect(0, 30, 646, 437);
-        QTest::newRow("ButtonZagruzit") << "ButtonZagruzit" << "TabSheet3" << QRect(0, 470, 647, 25);
-        QTest::newRow("StringGridL") << "StringGridL" << "TabSheet3" << QRect(0, 0, 129, 105);
+        QTest::newRow("PageControl") << "PageControl"
+                                     << "centralwidget" << QRect(0, 0, 655, 523);
+        QTest::newRow("Panel4") << "Panel4"
+                                << "TabSheet1" << QRect(0, 0, 214, 176);
+        QTest::newRow("Panel6") << "Panel6"
+                                << "TabSheet1" << QRect(432, 0, 214, 176);
+        QTest::newRow("Panel2") << "Panel2"
+                                << "TabSheet1" << QRect(216, 235, 214, 176);
+        QTest::newRow("Image1") << "Image1"
+                                << "Panel1" << QRect(2, 2, 210, 172);
+        QTest::newRow("Chart1 in Panel2") << "Chart1"
+                                          << "Panel2" << QRect(14, 11, 186, 154);
+        QTest::newRow("Chart2 in Panel1") << "Chart2"
+                                          << "Panel1" << QRect(14, 11, 186, 154);
+        QTest::newRow("Panel8") << "Panel8"
+                                << "TabSheet1" << QRect(216, 174, 214, 59);
+        QTest::newRow("Panel12") << "Panel12"
+                                 << "TabSheet1" << QRect(432, 409, 214, 59);
+        QTest::newRow("Label18") << "Label18"
+                                 << "Panel10" << QRect(16, 40, 88, 13);
+        QTest::newRow("ButtonStartStop") << "ButtonStartStop"
+                                         << "TabSheet1" << QRect(0, 470, 646, 25);
+        QTest::newRow("StringGridD") << "StringGridD"
+                                     << "TabSheet1" << QRect(0, 0, 145, 129);
+        QTest::newRow("PanelDataTime") << "PanelDataTime"
+                                       << "TabSheet3" << QRect(0, 0, 298, 28);
+        QTest::newRow("CSpinEditGod") << "CSpinEditGod"
+                                      << "PanelDataTime" << QRect(168, 3, 49, 22);
+        QTest::newRow("ButtonSave") << "ButtonSave"
+                                    << "PanelDataTime" << QRect(220, 3, 75, 22);
+        QTest::newRow("ComboBoxZ") << "ComboBoxZ"
+                                   << "TabSheet3" << QRect(500, 3, 145, 21);
+        QTest::newRow("ChartValue") << "ChartValue"
+                                    << "TabSheet3" << QRect(0, 30, 646, 437);
+        QTest::newRow("ButtonZagruzit") << "ButtonZagruzit"
+                                        << "TabSheet3" << QRect(0, 470, 647, 25);
+        QTest::newRow("StringGridL") << "StringGridL"
+                                     << "TabSheet3" << QRect(0, 0, 129, 105);
     }
     void geometry() {
         QFETCH(QString, name);
@@ -69,7 +87,13 @@ private slots:
     void windowIsFixedBelowItsMenu() {
         MainRig rig;
         TFMain& w = *rig.window;
-        QCOMPARE(w.windowTitle().toUtf8(), QByteArray("ЗЕЛТ ТНС Zevadav в. 2.0.7"));
+        // The caption, then the point and height the readings are credited to, as it changes.
+        QCOMPARE(w.windowTitle().toUtf8(), QByteArray("ЗЕЛТ ТНС Zevadav в. 2.0.7 — Точка не указана"));
+        MeasurementIdentity identity;
+        identity.pointNumber = QStringLiteral("2");
+        identity.height = QStringLiteral("1,5 м");
+        rig.run.SetIdentity(identity);
+        QCOMPARE(w.windowTitle(), QStringLiteral("ЗЕЛТ ТНС Zevadav в. 2.0.7 — Точка 2, 1,5 м"));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -1,13 +1,13 @@
 // Live monitoring against the emulated meter: start and stop, the read cycle on the wire and on the screen,
 // the alarms and the timed window, with a fake clock and a recording beeper. Every press and tick asks the
 // link owner for its exchange; what follows shows once the result has come back.
+#include "data/quantitytable.h"
 #include "data/valuetext.h"
 #include "mainrig.h"
-#include "toolkit/windowedchart.h"
-#include "monitor/livetablemodel.h"
 #include "settings/chartpoints.h"
 #include "settings/maskedit.h"
 #include "stats/stathistogram.h"
+#include "toolkit/windowedchart.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
@@ -34,8 +34,8 @@ struct Rig : MainRig {
     }
     QStringList labels() const { // THC WBGT RH tв tш tвт tтр tрад W
         QStringList texts;
-        for (const char* name :
-             {"Label25", "Label26", "Label23", "Label21", "Label22", "Label27", "Label28", "Label29", "Label30"})
+        for (const char* name : {"Label25", "Label26", "Label23", "Label21", "Label22", "Label27", "Label28",
+                                 "Label29", "Label30"})
             texts << find<QLabel>(name)->text();
         return texts;
     }
@@ -67,8 +67,9 @@ MeterConfig channels(int rh, int air, int globe) {
 }
 
 // The live series in the order of the quantity columns THC .. W.
-constexpr const char* SeriesOfColumn[] = {"LineSeries3", "Series11", "LineSeries4", "Series13",   "LineSeries5",
-                                          "Series12",    "Series14", "LineSeries1", "LineSeries2"};
+constexpr const char* SeriesOfColumn[] = {"LineSeries3", "Series11",    "LineSeries4",
+                                          "Series13",    "LineSeries5", "Series12",
+                                          "Series14",    "LineSeries1", "LineSeries2"};
 } // namespace
 
 class TestLiveMonitor : public QObject {
@@ -91,20 +92,25 @@ private slots:
         QTest::newRow("continuous start") << false << false << false << true << true << false << "Стоп"
                                           << "Чтение каналов";
         QTest::newRow("continuous start, silent")
-            << false << false << false << false << false << false << "Старт" << "Нет отклика от прибора";
-        QTest::newRow("continuous stop") << false << true << false << true << false << false << "Старт" << " ";
-        QTest::newRow("continuous stop, silent") << false << true << false << false << false << false << "Старт"
-                                                 << " ";
+            << false << false << false << false << false << false << "Старт"
+            << "Нет отклика от прибора";
+        QTest::newRow("continuous stop") << false << true << false << true << false << false << "Старт"
+                                         << " ";
+        QTest::newRow("continuous stop, silent")
+            << false << true << false << false << false << false << "Старт"
+            << " ";
         QTest::newRow("timed start") << true << false << false << true << false << true << "Стоп"
                                      << "Соединение прошло успешно, ожидание начала измерений ";
-        QTest::newRow("timed start, silent") << true << false << false << false << false << false << kept
-                                             << "Нет отклика от прибора...";
+        QTest::newRow("timed start, silent")
+            << true << false << false << false << false << false << kept << "Нет отклика от прибора...";
         QTest::newRow("timed stop") << true << true << true << true << false << false << "Старт" << kept;
         // The mode is the box's state at the press: a running continuous mode does not stop a timed start.
-        QTest::newRow("timed start while continuous") << true << true << false << true << true << true << "Стоп"
-                                                      << "Соединение прошло успешно, ожидание начала измерений ";
+        QTest::newRow("timed start while continuous")
+            << true << true << false << true << true << true << "Стоп"
+            << "Соединение прошло успешно, ожидание начала измерений ";
         QTest::newRow("continuous start while waiting")
-            << false << false << true << true << true << true << "Стоп" << "Чтение каналов";
+            << false << false << true << true << true << true << "Стоп"
+            << "Чтение каналов";
     }
     void startStop() {
         QFETCH(bool, timedBox);
@@ -165,18 +171,21 @@ private slots:
         // tв from the bytes FF 9C; tш below it is shown as measured; no dew point without humidity.
         // By hand: tвт = 0.636·(−10) − 4·0.25 − 4.94 = −12.3; THC = (7·−12.3 + 3·−15)/10 = −13.11;
         // WBGT = (7·−12.3 + 2·−15 − 10)/10 = −12.61; the clamp makes tрад = tв and W = 0.
-        QTest::newRow("negative air") << QByteArray::fromHex("0000FF9CFF6A") << 0.0f
-                                      << QStringList{"-13.1", "-12.6", "0", "-10", "-15", "-12.3", "--", "-10", "0"};
-        QTest::newRow("largest channels") << QByteArray::fromHex("FFFF80007FFF") << 0.0f
-                                          << QStringList{"-69344",    "-69999.4", "6553.5", "-3276.8",  "3276.7",
-                                                         "-100467.2", "-998.7",   "3292.4", "4549942.5"};
+        QTest::newRow("negative air")
+            << QByteArray::fromHex("0000FF9CFF6A") << 0.0f
+            << QStringList{"-13.1", "-12.6", "0", "-10", "-15", "-12.3", "--", "-10", "0"};
+        QTest::newRow("largest channels")
+            << QByteArray::fromHex("FFFF80007FFF") << 0.0f
+            << QStringList{"-69344",    "-69999.4", "6553.5", "-3276.8",  "3276.7",
+                           "-100467.2", "-998.7",   "3292.4", "4549942.5"};
         QTest::newRow("dew point of 2.5e12")
             << QByteArray::fromHex("14A959985998") << 0.0f
-            << QStringList{"4897", "4897", "528.9", "2293.6", "2293.6", "6012.8", "2523930296320", "2293.6", "0"};
+            << QStringList{"4897",   "4897",          "528.9",  "2293.6", "2293.6",
+                           "6012.8", "2523930296320", "2293.6", "0"};
         const auto all = [](const QString& text) { return QStringList(Reading::Count, text); };
         QTest::newRow("-3e9") << QByteArray() << -3e9f << all("-3000000000");
-        QTest::newRow("largest float") << QByteArray() << std::numeric_limits<float>::max()
-                                       << all("3.40282346638529e+38");
+        QTest::newRow("largest float")
+            << QByteArray() << std::numeric_limits<float>::max() << all("3.40282346638529e+38");
         QTest::newRow("infinity") << QByteArray() << std::numeric_limits<float>::infinity() << all("∞");
         QTest::newRow("-infinity") << QByteArray() << -std::numeric_limits<float>::infinity() << all("-∞");
         QTest::newRow("not a number") << QByteArray() << std::numeric_limits<float>::quiet_NaN() << all("--");
@@ -185,7 +194,9 @@ private slots:
         QFETCH(QByteArray, channels);
         QFETCH(float, value);
         QFETCH(QStringList, texts);
-        const auto word = [&](int at) { return std::uint8_t(channels[at]) << 8 | std::uint8_t(channels[at + 1]); };
+        const auto word = [&](int at) {
+            return std::uint8_t(channels[at]) << 8 | std::uint8_t(channels[at + 1]);
+        };
         const bool measured = !channels.isEmpty();
         Rig rig(measured ? ::channels(word(0), std::int16_t(word(2)), std::int16_t(word(4))) : MeterConfig{});
         if (measured) {
@@ -214,7 +225,7 @@ private slots:
         }
         for (WindowedChartView* chart : rig.page().LiveCharts())
             QVERIFY(!chart->grab().isNull()); // drawn, however far off its range the point lies
-        if (measured) { // the statistics' minimum and maximum of tв, RH and tш
+        if (measured) {                       // the statistics' minimum and maximum of tв, RH and tш
             const int columns[] = {Reading::Tv, Reading::RH, Reading::Tsh};
             for (int item = 0; item < 3; ++item) {
                 const StatHistogram h = ComputeStatHistogram(rig.live, *StatQuantityAt(item));
@@ -418,6 +429,49 @@ private slots:
         QCOMPARE(rig.page().TimerInterval->isActive(), intervalAfter);
         QCOMPARE(rig.page().TimerPeriod->isActive(), periodAfter);
         QCOMPARE(rig.button()->text(), QString(periodAfter ? "Стоп" : "Старт"));
+    }
+
+    // The computer's clock set while the window 08:30-09:00 is open (it opened at 08:30:10; before
+    // seconds pass, the clock is moved by shift, then after seconds pass). Readings are taken only while
+    // the clock shows a time inside the window, and an opening lasts its own length, thirty minutes on a
+    // steady clock, however the clock is set.
+    void timedWindowWithTheClockSet_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("intervalAfter");
+        QTest::addColumn<bool>("periodAfter");
+        QTest::newRow("set back an hour, out of it: no reading") << 600 << -3600 << 0 << false << true;
+        QTest::newRow("... until the clock shows its start again") << 600 << -3600 << 3000 << true << true;
+        QTest::newRow("set back five minutes, inside: open") << 600 << -300 << 1170 << true << true;
+        QTest::newRow("... and closed once its thirty minutes have passed")
+            << 600 << -300 << 1190 << false << false;
+        QTest::newRow("set forward past its end: closed") << 600 << 3600 << 0 << false << false;
+    }
+    void timedWindowWithTheClockSet() {
+        QFETCH(int, before);
+        QFETCH(int, shift);
+        QFETCH(int, after);
+        QFETCH(bool, intervalAfter);
+        QFETCH(bool, periodAfter);
+        Rig rig;
+        rig.options.findChild<MaskEdit*>("MaskEditTimeN")->setText("08:30");
+        rig.options.findChild<MaskEdit*>("MaskEditTimeK")->setText("09:00");
+        rig.options.findChild<QCheckBox*>("CheckBoxTimer")->setChecked(true);
+        const QDate day(2026, 12, 8);
+        rig.clock.Set(QDateTime(day, QTime(8, 29, 50)));
+        QVERIFY(rig.press());
+        rig.clock.Set(QDateTime(day, QTime(8, 30, 10)));
+        rig.page().TimerPeriodTimer();
+        QVERIFY(rig.page().TimerInterval->isActive());
+        rig.clock.Advance(before);
+        rig.page().TimerPeriodTimer();
+        rig.clock.Jump(rig.clock.Now().addSecs(shift));
+        rig.page().TimerPeriodTimer();
+        rig.clock.Advance(after);
+        rig.page().TimerPeriodTimer();
+        QCOMPARE(rig.page().TimerInterval->isActive(), intervalAfter);
+        QCOMPARE(rig.page().TimerPeriod->isActive(), periodAfter);
     }
 
     void firstReadingOfAWindowComesOneIntervalAfterItsStart() {

@@ -1,8 +1,8 @@
 // The logger page against the emulated meter: downloads into the table and the chart with its time labels,
 // their failures, the order of the exchanges around a download, the chart/table switch of both pages, and
 // the meter's clock.
+#include "data/quantitytable.h"
 #include "mainrig.h"
-#include "monitor/livetablemodel.h"
 #include "toolkit/windowedchart.h"
 #include <QCategoryAxis>
 #include <QComboBox>
@@ -25,8 +25,22 @@ using Kind = EmulatedPortBackend::Event::Kind;
 Bytes record(int rh, int tv, int tsh, int hour, int minute = 0, int day = 7) {
     auto hi = [](int v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
     auto lo = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    return {0, 0, hi(rh), lo(rh), hi(tv), lo(tv), hi(tsh), lo(tsh), 0, static_cast<std::uint8_t>(minute),
-            static_cast<std::uint8_t>(hour), 17, 4, static_cast<std::uint8_t>(day), 0, 0};
+    return {0,
+            0,
+            hi(rh),
+            lo(rh),
+            hi(tv),
+            lo(tv),
+            hi(tsh),
+            lo(tsh),
+            0,
+            static_cast<std::uint8_t>(minute),
+            static_cast<std::uint8_t>(hour),
+            17,
+            4,
+            static_cast<std::uint8_t>(day),
+            0,
+            0};
 }
 
 struct Rig : MainRig {
@@ -113,7 +127,7 @@ private slots:
         QCOMPARE(rig.series(2)->at(3).y(), 6533.6);
         rig.window->Logger().ComboBoxZChange(-1); // nothing selected: nothing changes
         QVERIFY(rig.series(2)->isVisible());
-        QCOMPARE(rig.panel(), QString("Загружено записей: 4, новых: 4. Других записей в памяти прибора нет"));
+        QCOMPARE(rig.panel(), QString("Загружено: 4, новых: 4; других записей нет"));
         // Every record's download: the probe, then 0xAD with its address and 16 echoed bytes.
         QCOMPARE(rig.exchanges(), QString("D"));
         QCOMPARE(rig.sent(Cmd::CmdReadRecord), 4 + 1); // and the address after the last record
@@ -127,14 +141,14 @@ private slots:
         QTest::addColumn<bool>("pageChange");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("panel");
-        const QString all = "Загружено записей: 10, новых: 10. Других записей в памяти прибора нет";
+        const QString all = "Загружено: 10, новых: 10; других записей нет";
         QTest::newRow("to the end") << true << -1L << false << 11 << all;
         QTest::newRow("page change meanwhile") << true << -1L << true << 11 << all;
-        QTest::newRow("search not done") << false << -1L << false << 1
-                                         << "Прибор не найден, обмен с ним пока невозможен";
+        QTest::newRow("search not done")
+            << false << -1L << false << 1 << "Прибор не найден, обмен с ним пока невозможен";
         QTest::newRow("silent meter") << true << 0L << false << 1 << "Нет отклика от прибора";
-        QTest::newRow("silent mid-record") << true << long(1 + 2 * 19 + 10) << false << 3
-                                           << "Прибор перестал отвечать, загружено записей: 2, новых: 2";
+        QTest::newRow("silent mid-record")
+            << true << long(1 + 2 * 19 + 10) << false << 3 << "Прибор не отвечает; загружено: 2, новых: 2";
     }
     void downloadEnds() {
         QFETCH(bool, found);
@@ -154,6 +168,10 @@ private slots:
         QCOMPARE(rig.button("ButtonZagruzit")->text(), QString("Загрузить"));
         QCOMPARE(rig.rows(), rows);
         QCOMPARE(rig.panel(), panel);
+        // Whole in the described window: the panel shows what is left of the status bar beside the tabs.
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY2(rig.window->StatusBar().panelFits(TFMain::PanelMessage), qPrintable(rig.panel()));
         if (!found)
             QVERIFY(rig.ports->events().empty());
         else
@@ -172,14 +190,17 @@ private slots:
             return rig.waitIdle();
         };
         QVERIFY(download());
-        QCOMPARE(rig.panel(), QString("Прибор перестал отвечать, загружено записей: 2, новых: 2"));
+        QCOMPARE(rig.panel(), QString("Прибор не отвечает; загружено: 2, новых: 2"));
+        const QLabel* panel = rig.window->StatusBar().panel(TFMain::PanelMessage);
+        QCOMPARE(panel->toolTip(), QString("Прибор перестал отвечать, загружено записей: 2, новых: 2"));
+        QCOMPARE(panel->accessibleDescription(), panel->toolTip());
         rig.meter->config().silentAfter = -1;
         QVERIFY(download());
-        QCOMPARE(rig.panel(),
+        QCOMPARE(rig.panel(), QString("Загружено: 10, новых: 8; других записей нет"));
+        QCOMPARE(panel->toolTip(),
                  QString("Загружено записей: 10, новых: 8. Других записей в памяти прибора нет"));
         QVERIFY(download());
-        QCOMPARE(rig.panel(),
-                 QString("Загружено записей: 10, новых: 0. Других записей в памяти прибора нет"));
+        QCOMPARE(rig.panel(), QString("Загружено: 10, новых: 0; других записей нет"));
         QCOMPARE(rig.logger.size(), std::size_t{10});
         QCOMPARE(rig.rows(), 11);
         // The meter logged on after a pause: records 1 to 10 as before, then two hours later.
@@ -192,9 +213,11 @@ private slots:
                 .arg(c.hour, 2, 10, QLatin1Char('0'))
                 .arg(c.minute, 2, 10, QLatin1Char('0'));
         };
-        QCOMPARE(rig.panel(), QString("Загружено записей: 10, новых: 0. Загрузка остановлена: запись 11 (%1) "
-                                      "не продолжает %2")
-                                  .arg(hm(stop), hm(last)));
+        QCOMPARE(rig.panel(), QString("Загружено: 10, новых: 0; остановлено на записи 11"));
+        QCOMPARE(panel->toolTip(),
+                 QString("Загружено записей: 10, новых: 0. Загрузка остановлена: запись 11 (%1) "
+                         "не продолжает %2")
+                     .arg(hm(stop), hm(last)));
         QCOMPARE(rig.logger.size(), std::size_t{10});
     }
 
@@ -220,11 +243,16 @@ private slots:
     void exchangesRunOneAtATimeInOrder_data() {
         QTest::addColumn<QString>("asked");
         QTest::addColumn<QString>("wire");
-        QTest::newRow("tick during a download") << "DT" << "DC";
-        QTest::newRow("ticks during a download run once") << "DTTT" << "DC";
-        QTest::newRow("download, tick and save wait for a cycle") << "CDTS" << "CDCS";
-        QTest::newRow("save, tick and download wait for a cycle") << "CSTD" << "CSCD";
-        QTest::newRow("clock refill waits for the download") << "DRT" << "DC";
+        QTest::newRow("tick during a download") << "DT"
+                                                << "DC";
+        QTest::newRow("ticks during a download run once") << "DTTT"
+                                                          << "DC";
+        QTest::newRow("download, tick and save wait for a cycle") << "CDTS"
+                                                                  << "CDCS";
+        QTest::newRow("save, tick and download wait for a cycle") << "CSTD"
+                                                                  << "CSCD";
+        QTest::newRow("clock refill waits for the download") << "DRT"
+                                                             << "DC";
     }
     void exchangesRunOneAtATimeInOrder() {
         QFETCH(QString, asked);
@@ -243,8 +271,8 @@ private slots:
             else if (c == 'S')
                 rig.button("ButtonSave")->click();
             else
-                QVERIFY(QMetaObject::invokeMethod(c == 'T' ? live.TimerInterval : rig.window->Logger().TimerDataVremy,
-                                                  "timeout"));
+                QVERIFY(QMetaObject::invokeMethod(
+                    c == 'T' ? live.TimerInterval : rig.window->Logger().TimerDataVremy, "timeout"));
         }
         QVERIFY(rig.owner->Busy());
         if (asked.startsWith('D')) { // the download's controls are off until it ends; the refill waits too
@@ -289,7 +317,7 @@ private slots:
                                           {30, "9:3 7.4.17<br>10:3 8.4.17"}};
         QCOMPARE(rig.rows(), 7);
         QCOMPARE(rig.cell(0, 3), QString("10:1 8.4.17")); // the second download's rows come below the first's
-        QList<double> x; // and its points beside the first's at each address
+        QList<double> x;                                  // and its points beside the first's at each address
         for (const QPointF& p : rig.series(1)->points())
             x << p.x();
         QCOMPARE(x, (QList<double>{10, 10, 20, 20, 30, 30}));
@@ -325,10 +353,11 @@ private slots:
         QVERIFY(rig.waitIdle());
         QCOMPARE(rig.meter->clock(), (MeterClock{3, 14, 5, 3, 21}));
         QCOMPARE(rig.panel(), QString("Запись времяни и даты завершена"));
-        QCOMPARE(describe(rig.ports->events()).split('\n'),
-                 QString("open /dev/ttyUSB0|w 37|r 37|w AF|r AF|w 03|r 03|w 0E|r 0E|w 05|r 05|w 03|r 03|w 15|r 15|"
-                         "close")
-                     .split('|'));
+        QCOMPARE(
+            describe(rig.ports->events()).split('\n'),
+            QString("open /dev/ttyUSB0|w 37|r 37|w AF|r AF|w 03|r 03|w 0E|r 0E|w 05|r 05|w 03|r 03|w 15|r 15|"
+                    "close")
+                .split('|'));
     }
 
     // However far the chart is zoomed, the time labels never print over each other: as many as fit, each
@@ -357,8 +386,10 @@ private slots:
             rig.meter->config().logStart.day = 1 + d; // logged again: other records at the same addresses
             QVERIFY(rig.download());
         }
-        // The download's closing text is wider than its panel: the whole of it is the panel's tooltip.
-        QCOMPARE(rig.window->StatusBar().panel(TFMain::PanelMessage)->toolTip(), rig.panel());
+        // The download's closing text fits its panel; the whole of it is the panel's tooltip.
+        QVERIFY(rig.window->StatusBar().panelFits(TFMain::PanelMessage));
+        QCOMPARE(rig.window->StatusBar().panel(TFMain::PanelMessage)->toolTip(),
+                 QString("Загружено записей: 300, новых: 300. Других записей в памяти прибора нет"));
         WindowedChartView* view = rig.chart();
         if (to > from)
             view->showXWindow(from, to);

@@ -2,8 +2,7 @@
 // about window's splash after start.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "export/protocolexport.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
@@ -20,9 +19,9 @@
 
 namespace {
 struct Recorder final : ProtocolExport {
-    void Run(int page, const ReadingStore& live, const LoggerStore& logger) override {
+    void Run(int page, const MeasurementRun& run) override {
         pages << page;
-        sizes << int(live.size()) << int(logger.size());
+        sizes << int(run.live().size()) << int(run.logger().size());
     }
     QList<int> pages, sizes;
 };
@@ -36,15 +35,14 @@ struct Rig {
             w->setWindowFlag(Qt::Window);
         windows = {stat ? stat : &plainStat, &options,      logo ? logo : &plainLogo,
                    help ? help : &plainHelp, &plainJournal, &plainInfo};
-        window = std::make_unique<TFMain>(TFMain::Services{owner, search, live, logger, options, windows[0],
+        window = std::make_unique<TFMain>(TFMain::Services{owner, search, run, options, windows[0],
                                                            windows[2], windows[3], nullptr, &recorder,
                                                            windows[4], windows[5]});
         window->show();
     }
     QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
 
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
     LinkState link;
     NullSearch search;
     LinkOwner owner;
@@ -87,7 +85,7 @@ private slots:
 
     void exportRunsOnTheShownPage() {
         Rig rig;
-        rig.live.append(Reading{});
+        rig.run.AddReading(Reading{});
         rig.action("N1")->trigger();
         rig.window->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
         rig.action("N1")->trigger();
@@ -142,8 +140,8 @@ private slots:
         rig.window->TimerLogoTimer(); // 1 s after start
         QVERIFY(logo.isVisible());
         QCOMPARE(rig.window->TimerLogo->interval(), 10000);
-        logo.close();                  // the user clicks it away...
-        rig.action("N8")->trigger();   // ...and opens it again from the menu
+        logo.close();                // the user clicks it away...
+        rig.action("N8")->trigger(); // ...and opens it again from the menu
         QVERIFY(logo.isVisible());
         rig.window->TimerLogoTimer(); // 11 s after start: hidden whatever happened meanwhile
         QVERIFY(!logo.isVisible());

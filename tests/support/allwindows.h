@@ -2,14 +2,14 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "assess/formassess.h"
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "identity/forminfo.h"
 #include "journalview/formjournal.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
+#include "protocol/formprotocol.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/windowlook.h"
@@ -21,11 +21,12 @@ struct AllWindows {
         main.TimerLogo->stop(); // the about window stays where the test puts it
         OwnedBy(&main, {&options, &stat, &logo, &help, &assess, &journal, &info});
     }
-    // "main", "settings", "statistics", "about", "help", "assessment", "journal", "info"
+    // "main", "settings", "statistics", "about", "help", "assessment", "journal", "info", "protocol"
     QWidget* byName(const QString& name) {
         const std::pair<const char*, QWidget*> windows[] = {
-            {"main", &main}, {"settings", &options},  {"statistics", &stat}, {"about", &logo},
-            {"help", &help}, {"assessment", &assess}, {"journal", &journal}, {"info", &info}};
+            {"main", &main},       {"settings", &options}, {"statistics", &stat},
+            {"about", &logo},      {"help", &help},        {"assessment", &assess},
+            {"journal", &journal}, {"info", &info},        {"protocol", &protocol}};
         for (const auto& [n, w] : windows)
             if (name == QLatin1String(n))
                 return w;
@@ -35,15 +36,15 @@ struct AllWindows {
     LinkState link;
     LinkOwner owner;
     NullSearch search;
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
+    ProtocolBook book;
     TFOptions options;
-    TFStat stat{&live};
+    TFStat stat{&run.live()};
     TFLogo logo;
     TFHelp help;
-    TFAssess assess{&live, &logger};
+    TFAssess assess{&run};
     TFJournal journal{nullptr};
     TFInfo info;
-    TFMain main{
-        {owner, search, live, logger, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
+    TFProtocol protocol{book};
+    TFMain main{{owner, search, run, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};
 };

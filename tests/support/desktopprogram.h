@@ -24,8 +24,8 @@ struct Program {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(ZEVADAV_PATH), {});
-        if (process.waitForStarted(10000))
-            app = desk.application(AppName, 30000);
+        if (process.waitForStarted(10000)) // its own: another program of the same name may run beside it
+            app = desk.application(AppName, 30000, process.processId());
     }
     ~Program() {
         process.kill();
@@ -35,6 +35,18 @@ struct Program {
     bool press(const QString& name, const QString& role = {}) {
         const auto found = app ? desk.waitFor(*app, name, role, 15000) : std::nullopt;
         return found && desk.press(*found);
+    }
+    // Presses "OK" of a box that comes within timeoutMs (the program telling where a file went when nothing
+    // opened it); false when none came.
+    bool dismiss(int timeoutMs) {
+        const auto ok =
+            app ? desk.waitFor(*app, QStringLiteral("OK"), QStringLiteral("push button"), timeoutMs)
+                : std::nullopt;
+        return ok && desk.press(*ok);
+    }
+    // "Выход", and the program has ended.
+    bool quit() {
+        return press(QStringLiteral("Выход"), QStringLiteral("menu item")) && process.waitForFinished(15000);
     }
     bool statusSays(const QString& text, int timeoutMs) {
         return WaitUntil([&] { return app && desk.statusPanels(*app).contains(text); }, timeoutMs);

@@ -156,17 +156,39 @@ QString DesktopSession::role(const Accessible& a) {
     return reply.isValid() ? reply.value() : QString();
 }
 
-std::optional<Accessible> DesktopSession::application(const QString& appName, int timeoutMs) {
+std::optional<Accessible> DesktopSession::application(const QString& appName, int timeoutMs, qint64 pid) {
     std::optional<Accessible> found;
     WaitUntil(
         [&] {
             for (const Accessible& a : children({Registry, Root}))
-                if (name(a) == appName)
+                if (name(a) == appName && (pid == 0 || processOf(a) == pid))
                     found = a;
             return found.has_value();
         },
         timeoutMs);
     return found;
+}
+
+qint64 DesktopSession::processOf(const Accessible& a) {
+    if (!connectAccessibility())
+        return 0;
+    QDBusInterface bus(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus"), *a11y_);
+    const QDBusReply<uint> reply = bus.call(QStringLiteral("GetConnectionUnixProcessID"), a.service);
+    return reply.isValid() ? reply.value() : 0;
+}
+
+bool DesktopSession::enabled(const Accessible& a) {
+    if (!connectAccessibility())
+        return false;
+    QDBusInterface object(a.service, a.path, AccessibleInterface, *a11y_);
+    const QDBusReply<QList<uint>> reply = object.call(QStringLiteral("GetState"));
+    constexpr int Enabled = 8, Sensitive = 24; // AtspiStateType
+    const auto has = [&](int state) {
+        return reply.isValid() && reply.value().size() > state / 32 &&
+               (reply.value()[state / 32] >> (state % 32) & 1u) != 0;
+    };
+    return has(Enabled) && has(Sensitive);
 }
 
 std::optional<Accessible> DesktopSession::find(const Accessible& root, const QString& wanted,

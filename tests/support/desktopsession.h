@@ -31,8 +31,12 @@ public:
     // What a program needs to run on this desktop with its accessibility on.
     QProcessEnvironment environment() const;
 
-    // The program's application object, found by its name within timeoutMs.
-    std::optional<Accessible> application(const QString& name, int timeoutMs = 15000);
+    // The program's application object, found by its name (and its process, when given) within timeoutMs.
+    std::optional<Accessible> application(const QString& name, int timeoutMs = 15000, qint64 pid = 0);
+    // The process that shows an object.
+    qint64 processOf(const Accessible& a);
+    // The control takes presses (enabled and sensitive).
+    bool enabled(const Accessible& a);
     // Depth-first below root: the first object of that name (and role, when given, e.g. "push button").
     std::optional<Accessible> find(const Accessible& root, const QString& name, const QString& role = {});
     // Waits until find succeeds.

@@ -1,6 +1,5 @@
 #pragma once
-#include "data/loggerstore.h"
-#include "data/readingstore.h"
+#include "data/measurementrun.h"
 #include "emulatedlink.h"
 #include "faketimesource.h"
 #include "link/linkowner.h"
@@ -13,13 +12,13 @@
 #include "toolkit/statuspanels.h"
 #include <QTest>
 
-// The main window over one emulated meter, as main.cpp puts it together: the stores, the link owner, the
+// The main window over one emulated meter, as main.cpp puts it together: the run, the link owner, the
 // settings window, a search that searches nothing, a fake clock and a recording beeper. Members go in
 // the reverse order of what they point at, so the window goes first and the link last.
 struct MainRig : EmulatedLink {
     explicit MainRig(MeterConfig config = {}, bool found = true) : EmulatedLink(config, found) {
         owner = std::make_unique<LinkOwner>(*link);
-        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, live, logger, options});
+        window = std::make_unique<TFMain>(TFMain::Services{*owner, search, run, options});
         clock.Set(QDateTime(QDate(2026, 12, 8), QTime(14, 5, 37)));
         window->SetTimeSource(&clock);
         window->SetBeeper(&beeper);
@@ -44,8 +43,9 @@ struct MainRig : EmulatedLink {
         return n;
     }
 
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
+    ReadingStore& live = run.live();
+    LoggerStore& logger = run.logger();
     RecordingSearch search;
     TFOptions options;
     FakeTimeSource clock;

@@ -10,11 +10,16 @@ inline float heldTenths(std::int32_t tenths) {
     return tenths == NoTenths ? Reading::NoValue : static_cast<float>(tenths * 0.1);
 }
 
-// A live reading with the nine quantities in tenths.
+// The day the tests' readings are taken on unless they say otherwise.
+inline Moment TestDay(std::int32_t secondOfDay) {
+    return Moment::FromCivil(2026, 12, 13, 0, 0, secondOfDay);
+}
+
+// A live reading taken at a second of the tests' day, with the nine quantities in tenths.
 inline Reading readingOfTenths(std::int32_t secondOfDay,
                                const std::array<std::int32_t, Reading::Count>& tenths) {
     Reading r;
-    r.secondOfDay = secondOfDay;
+    r.at = TestDay(secondOfDay);
     for (std::size_t c = 0; c < tenths.size(); ++c)
         r.held[c] = heldTenths(tenths[c]);
     return r;
@@ -36,11 +41,7 @@ inline LoggerEntry loggerEntryOfTenths(int address, std::array<int, 5> stamp,
                                        const std::array<std::int32_t, Reading::Count>& tenths) {
     LoggerEntry e;
     e.address = address;
-    e.hour = static_cast<std::uint8_t>(stamp[0]);
-    e.minute = static_cast<std::uint8_t>(stamp[1]);
-    e.day = static_cast<std::uint8_t>(stamp[2]);
-    e.month = static_cast<std::uint8_t>(stamp[3]);
-    e.year = static_cast<std::uint8_t>(stamp[4]);
+    e.SetStamp(stamp[1], stamp[0], stamp[4], stamp[3], stamp[2]);
     e.raw[9] = e.minute, e.raw[10] = e.hour, e.raw[11] = e.year, e.raw[12] = e.month, e.raw[13] = e.day;
     for (std::size_t c = 0; c < tenths.size(); ++c)
         e.held[c] = heldTenths(tenths[c]);

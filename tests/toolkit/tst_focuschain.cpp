@@ -34,7 +34,7 @@ private slots:
     void tabReachesEveryControl_data() {
         QTest::addColumn<QString>("window");
         for (const char* w : {"main", "main logger page", "settings", "statistics", "about", "help",
-                              "assessment", "journal", "info"})
+                              "assessment", "journal", "info", "protocol"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void tabReachesEveryControl() {

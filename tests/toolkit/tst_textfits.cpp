@@ -227,7 +227,7 @@ private slots:
     void everyTextFits_data() {
         QTest::addColumn<QString>("window");
         for (const char* window :
-             {"main", "settings", "statistics", "about", "help", "assessment", "journal", "info"})
+             {"main", "settings", "statistics", "about", "help", "assessment", "journal", "info", "protocol"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
     void everyTextFits() {

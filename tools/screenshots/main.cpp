@@ -6,7 +6,7 @@
 #include "about/formlogo.h"
 #include "assess/formassess.h"
 #include "assess/thcreport.h"
-#include "data/loggerstore.h"
+#include "data/measurementrun.h"
 #include "data/quantities.h"
 #include "data/readingstore.h"
 #include "data/timesource.h"
@@ -21,6 +21,7 @@
 #include "monitor/livepage.h"
 #include "platform/faces.h"
 #include "platform/fonts.h"
+#include "protocol/formprotocol.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/windowlook.h"
@@ -64,7 +65,18 @@ bool writeSampleReport(const QString& path) {
     r.meterModel = QStringLiteral("ЛРГ/24");
     r.data = ThcData::Live;
     r.timeRangeText = QStringLiteral("все значения");
-    r.norm = ThcNorms()[1];
+    r.terms.category = 1;
+    r.terms.period = Period::Cold;
+    r.number = QStringLiteral("2026-014");
+    r.protocol.laboratory = {QStringLiteral("Испытательная лаборатория ООО «Пример»"),
+                             QStringLiteral("170001, г. Тверь, ул. Лабораторная, д. 2"),
+                             QStringLiteral("RA.RU.21ПР00"), QDate(2021, 3, 1)};
+    r.protocol.purpose = QStringLiteral("договор № 15 от 10.01.2026 (пример)");
+    r.protocol.checkPosition = QStringLiteral("заведующий лабораторией");
+    r.protocol.checkName = QStringLiteral("Сидоров В. П.");
+    r.instrument.channels = {{{QStringLiteral("пример: 10–98 %"), QStringLiteral("пример: ±3 %")},
+                              {QStringLiteral("пример: 10–50 °С"), QStringLiteral("пример: ±0,2 °С")},
+                              {QStringLiteral("пример: 10–60 °С"), QStringLiteral("пример: ±0,5 °С")}}};
     MeasurementIdentity& i = r.identity;
     i.organisation = QStringLiteral("АО «Тверской литейный завод»");
     i.address = QStringLiteral("170000, г. Тверь, ул. Заводская, д. 1");
@@ -87,11 +99,13 @@ bool writeSampleReport(const QString& path) {
         r.points.setCurrent(point);
         for (int k = 0; k < 240; ++k) {
             const float thc = (point.number == QStringLiteral("1") ? 262 : 238) + (k * 7 % 23) - 11;
-            samples.push_back({SampleKey(2026, 12, 13, start + 15 * k), 0, thc / 10.0f, 350.0f + k, true,
-                               r.points.current(), 24.0f + (k % 5) * 0.1f, 38.0f + (k % 7)});
+            const bool hot = point.number == QStringLiteral("1");
+            samples.push_back({Moment::FromCivil(2026, 12, 13, 0, 0, start + 15 * k), thc / 10.0f, 350.0f + k,
+                               true, r.points.current(), (hot ? 27.0f : 22.0f) + (k % 5) * 0.1f,
+                               (hot ? 38.0f : 62.0f) + (k % 7)});
         }
     }
-    r.figures = JudgeThc(samples, r.norm, {}, true);
+    r.figures = JudgeThc(samples, r.norm(), {}, true);
     QString reason;
     const bool ok = WriteThcReport(r, path, &reason);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << ' ' << reason << '\n';
@@ -123,10 +137,9 @@ int main(int argc, char** argv) {
     LinkState link(std::make_unique<NullPortBackend>(), PortTable::fromList({}));
     LinkOwner owner(link);
     NullSearch search;
-    ReadingStore live;
-    LoggerStore logger;
+    MeasurementRun run;
     TFOptions options;
-    TFMain main({owner, search, live, logger, options});
+    TFMain main({owner, search, run, options});
     const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
     main.SetTimeSource(&clock);
     auto* tabs = main.findChild<QTabBar*>(QStringLiteral("TabSet"));
@@ -145,28 +158,39 @@ int main(int argc, char** argv) {
     // The statistics over a few readings, so that the bars and their marks show.
     for (int i = 0; i < 20; ++i) {
         Reading r;
-        r.secondOfDay = 9 * 3600 + i * 3;
+        r.at = Moment::FromCivil(2026, 3, 14, 9, 0, i * 3);
         r.held[Reading::Tv] = static_cast<float>((180 + 7 * i) * 0.1);
         r.held[Reading::RH] = static_cast<float>((350 + 11 * i) * 0.1);
         r.held[Reading::Tsh] = static_cast<float>((200 + 9 * i) * 0.1);
-        live.append(r);
+        run.live().append(r);
     }
-    TFStat stat(&live);
+    TFStat stat(&run.live());
     ok = save(stat, out.filePath(QStringLiteral("formstat.png"))) && ok;
     stat.hide();
     // The assessment over an hour of readings that climb past the upper bound of the lightest work.
-    ReadingStore assessed;
+    MeasurementRun assessed;
     for (int i = 0; i < 120; ++i) {
         Reading r;
-        r.secondOfDay = 9 * 3600 + 30 * i;
+        r.at = Moment::FromCivil(2026, 3, 14, 9, 0, 30 * i);
         r.held[Reading::THC] = static_cast<float>((240 + i / 4 + i % 7) * 0.1);
         r.held[Reading::RH] = 45, r.held[Reading::Tv] = 20, r.held[Reading::Tsh] = 22; // a measurement
         r.held[Reading::W] = static_cast<float>(300 + 2 * i);
-        assessed.append(r);
+        assessed.live().append(r);
     }
     TFAssess assess(&assessed);
     ok = save(assess, out.filePath(QStringLiteral("formassess.png"))) && ok;
     assess.hide();
+    ProtocolBook book;
+    ProtocolDetails details;
+    details.laboratory = {QStringLiteral("Испытательная лаборатория ООО «Пример»"),
+                          QStringLiteral("170001, г. Тверь, ул. Лабораторная, д. 2"),
+                          QStringLiteral("RA.RU.21ПР00"), QDate(2021, 3, 1)};
+    book.SetDetails(details);
+    TFProtocol protocol(book);
+    protocol.SetTimeSource(&clock);
+    protocol.SetSerialNumber(QStringLiteral("0417"));
+    ok = save(protocol, out.filePath(QStringLiteral("formprotocol.png"))) && ok;
+    protocol.hide();
     TFAssess unassessed;
     ok = save(unassessed, out.filePath(QStringLiteral("formassess-empty.png"))) && ok;
     unassessed.hide();
@@ -196,16 +220,16 @@ int main(int argc, char** argv) {
     const QDateTime day(QDate(2026, 3, 13), QTime(8, 2, 11));
     {
         Journal cut(journalPath, day.addDays(-1));
-        cut.SetMeter(QStringLiteral("ЛРГ/24"), QStringLiteral("нет"), QStringLiteral("ttyUSB0"));
+        cut.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("нет"), QStringLiteral("ttyUSB0")});
         for (int i = 0; i < 40; ++i)
-            cut.AddReading(assessed.at(static_cast<std::size_t>(i)));
+            cut.AddReading(assessed.live().at(static_cast<std::size_t>(i)));
     }
     {
         Journal kept(journalPath, day);
-        kept.SetMeter(QStringLiteral("ЛРГ/24"), QStringLiteral("гол.1"), QStringLiteral("ttyUSB0"));
-        for (std::size_t i = 0; i < assessed.size(); ++i) {
-            Reading r = assessed.at(i);
-            r.julianDay = static_cast<std::int32_t>(day.date().toJulianDay());
+        kept.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("гол.1"), QStringLiteral("ttyUSB0")});
+        for (std::size_t i = 0; i < assessed.live().size(); ++i) {
+            Reading r = assessed.live().at(i);
+            r.at = Moment::FromCivil(2026, 3, 13, 0, 0, r.at.secondOfDay());
             r.held[Reading::RH] = static_cast<float>(45.2 - 0.1 * static_cast<double>(i % 9));
             r.held[Reading::Tv] = static_cast<float>(23.1 + 0.1 * static_cast<double>(i % 5));
             kept.AddReading(r);
@@ -213,7 +237,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 25; ++i) {
             LoggerEntry e;
             e.address = 10 * (i + 1);
-            e.hour = 7, e.minute = static_cast<std::uint8_t>(i), e.day = 13, e.month = 3, e.year = 26;
+            e.SetStamp(i, 7, 26, 3, 13);
             e.held[Reading::THC] = static_cast<float>(21.5 + 0.1 * i);
             kept.AddRecord(e);
         }

@@ -1,0 +1,99 @@
+// The longest stall of the window's event loop while the window "Журнал замеров" opens a session of
+// 1 000 000 readings, and while it deletes it; how long each took, and the journal file's size before and
+// after the delete.
+//   QT_QPA_PLATFORM=offscreen bench_journalwindow [readings]
+// The same source (with journalfill.h) builds against the tree in which the window opened and deleted
+// sessions on its own thread, which gives the figures before.
+#include "delivery/messages.h"
+#include "journal/journal.h"
+#include "journal/sqlite.h"
+#include "journalfill.h"
+#include "journalview/formjournal.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+qint64 Bytes(const QString& path) {
+    return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+// Runs the event loop from start() until done() holds, ticking every millisecond on the window's thread;
+// gives the longest time between two ticks and the time it took, in ms.
+std::pair<double, double> Watch(const std::function<void()>& start, const std::function<bool()>& done) {
+    QElapsedTimer gap, total;
+    double longest = 0;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    gap.start();
+    watch.start();
+    QTimer::singleShot(5, start); // as a click comes: an event of the loop
+    total.start();
+    while (!done() && total.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = static_cast<double>(total.nsecsElapsed()) / 1e6;
+    for (QElapsedTimer after; !after.isValid() || after.elapsed() < 300;) { // what follows the answer
+        if (!after.isValid())
+            after.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return {longest, ms};
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
+    if (!Prefill(path, count)) {
+        std::printf("could not fill %s\n", qPrintable(path));
+        return 1;
+    }
+    Journal journal(path, QDateTime::currentDateTime());
+    journal.WaitWritten(10000);
+    QCoreApplication::processEvents();
+    TFJournal window(&journal);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const auto [openStall, openMs] = Watch(
+        [&] {
+            window.SelectSession(1);
+            window.ButtonOpenClick();
+        },
+        [&] { return window.OpenedSession() == 1; });
+    std::printf(
+        "open a session of %zu readings: %.0f ms; longest event-loop stall %.1f ms (target <= 50 ms)\n",
+        window.SessionRun().live().size(), openMs, openStall);
+
+    const qint64 before = Bytes(path);
+    Messages::setHandler([](auto...) { return QMessageBox::Yes; });
+    const auto [deleteStall, deleteMs] = Watch(
+        [&] {
+            window.SelectSession(1);
+            window.ButtonDeleteClick();
+        },
+        [&] { return window.Sessions().size() == 1; });
+    // The space comes back after the delete, off the window's thread: waited for until the file has shrunk.
+    QElapsedTimer shrink;
+    shrink.start();
+    while (Bytes(path) > before / 2 && shrink.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("delete it: %.0f ms; longest event-loop stall %.1f ms; file %.1f MB before, %.1f MB %.1f s "
+                "after\n",
+                deleteMs, deleteStall, static_cast<double>(before) / 1e6,
+                static_cast<double>(Bytes(path)) / 1e6, static_cast<double>(shrink.elapsed()) / 1e3);
+    Messages::setHandler({});
+    journal.Finish(QDateTime::currentDateTime());
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "norms/norms.h"
+#include "norms/normsfile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <stdexcept>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitNormsResource() {
+    Q_INIT_RESOURCE(norms);
+}
+
+QString LaboratoryNormsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/zevadav/") + NormsFileName;
+}
+
+QByteArray ShippedNormsText() {
+    static const bool initialised = (InitNormsResource(), true);
+    (void)initialised;
+    QFile file(QStringLiteral(":/norms/") + NormsFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the shipped norms are not compiled in");
+    return file.readAll();
+}
+
+const NormTables& ShippedNorms() {
+    static const NormTables tables = [] {
+        QString error;
+        const std::optional<NormTables> read = ReadNorms(ShippedNormsText(), &error);
+        if (!read) // the tests read the shipped file: a build that ships a broken one fails them
+            throw std::runtime_error(("the shipped norms are broken: " + error).toStdString());
+        return *read;
+    }();
+    return tables;
+}
+
+Norms LoadNorms(const QString& path) {
+    Norms norms{ShippedNorms(), {}, {}};
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        return norms;
+    if (!file.open(QIODevice::ReadOnly)) {
+        norms.refused = QStringLiteral("файл не читается: ") + file.errorString();
+        return norms;
+    }
+    QString error;
+    if (const std::optional<NormTables> read = ReadNorms(file.readAll(), &error)) {
+        norms.tables = *read;
+        norms.file = path;
+    } else {
+        norms.refused = error;
+    }
+    return norms;
+}
+
+QString NormsOriginText(const Norms& norms) {
+    if (norms.file.isEmpty())
+        return norms.tables.title;
+    return QStringLiteral("%1 (файл %2)").arg(norms.tables.title, QDir::toNativeSeparators(norms.file));
+}
+
+QString NormsRefusalText(const Norms& norms, const QString& path) {
+    if (norms.refused.isEmpty())
+        return {};
+    return QStringLiteral(
+               "Файл норм лаборатории %1 не принят: %2. Действуют нормы, поставляемые с программой.")
+        .arg(QDir::toNativeSeparators(path), norms.refused);
+}

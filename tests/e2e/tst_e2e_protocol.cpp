@@ -1,0 +1,132 @@
+// The laboratory's protocol from the real program on a desktop of its own, driven through its accessibility
+// bus: a steady climate whose THC index the formulas give, the laboratory typed into "Протокол", and the
+// protocol read back from the PDF and from the .odt's content.xml; the next report gets the next number; a
+// laboratory's norms file changes the verdict and is named; a broken one is refused with its line.
+#include "data/quantities.h"
+#include "data/valuetext.h"
+#include "desktopprogram.h"
+#include "emulatorprocess.h"
+#include "norms/norms.h"
+#include "readback.h"
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+// The reports in the protocols folder, oldest first.
+QStringList Reports(const QDir& folder) {
+    QStringList paths;
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+        paths << folder.filePath(name);
+    return paths;
+}
+} // namespace
+
+class TestProtocolEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void theLaboratorysProtocol() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                 "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
+        // RH 50 %, tв 29 °С, tш 40 °С: the THC index the program's formulas give, a heating microclimate.
+        const LiveQuantities q = ComputeLive({50.0f, 29.0f, 40.0f});
+        QCOMPARE(ValueText(q.THC, RussianUsage()), QStringLiteral("27,3"));
+        DesktopSession desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        EmulatorProcess meter({"--rh", "50", "--tair", "29", "--tglobe", "40"});
+        QVERIFY2(meter.ok(), qPrintable(meter.error()));
+        QTemporaryDir home;
+        Program program(desk, meter.path(), home, {{QStringLiteral("HOME"), home.path()}});
+        QVERIFY(program.app);
+        QVERIFY(program.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
+        QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));
+        QVERIFY(program.statusSays(QStringLiteral("Чтение данных ..."), 20000));
+        QTest::qWait(7000); // a few readings
+
+        // Category Iа and the warm period are the first start's; the laboratory is typed in.
+        QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item")));
+        QVERIFY(program.press(QStringLiteral("Протокол..."), QStringLiteral("push button")));
+        for (const auto& [field, typed] : {std::pair{"Наименование", "ИЛ ООО «Термолаб»"},
+                                           {"Аттестат аккредитации №", "RA.RU.21ТЛ01"},
+                                           {"Основание измерений", "договор № 15"}}) {
+            const auto edit = desk.waitFor(*program.app, QString::fromUtf8(field), QStringLiteral("text"));
+            QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
+        }
+        const QDir folder(home.filePath(QStringLiteral("Documents/Протоколы")));
+        const auto report = [&](int count) {
+            if (!program.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")))
+                return QString();
+            if (!WaitUntil([&] { return Reports(folder).size() == count; }, 15000))
+                return QString();
+            // Without a PDF viewer on this desktop the program says where the report is, once the desktop
+            // has answered.
+            program.dismiss(15000);
+            return Reports(folder).last();
+        };
+        const QString year = QString::number(QDate::currentDate().year());
+        const QString first = report(1);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(QFile::exists(first.chopped(4) + QStringLiteral(".odt")));
+        const QString rows = PdfText(first, PdfOrder::Layout).simplified(),
+                      cells = PdfText(first, PdfOrder::Drawn).simplified(),
+                      odt = OdtText(first.chopped(4) + QStringLiteral(".odt")).simplified();
+        const QStringList expected{QStringLiteral("Протокол № %1-001").arg(year),
+                                   QStringLiteral("ИЛ ООО «Термолаб»"),
+                                   QStringLiteral("RA.RU.21ТЛ01"),
+                                   QStringLiteral("договор № 15"),
+                                   QStringLiteral("29 °С, выше допустимых на 1 °С"),
+                                   QStringLiteral("50 %, оптимальные"),
+                                   QStringLiteral("по ТНС-индексу: 3.2"),
+                                   QStringLiteral("за смену: не более 6 ч"),
+                                   QStringLiteral("Выше допустимых величин на 0,9 °С")};
+        for (const QString& text : expected) {
+            QVERIFY2(rows.contains(text) || cells.contains(text), qPrintable(text + "\n" + cells));
+            QVERIFY2(odt.contains(text), qPrintable(text + "\n" + odt));
+        }
+
+        const QString second = report(2);
+        QVERIFY(PdfText(second).contains(QStringLiteral("Протокол № %1-002").arg(year)));
+
+        // The laboratory's norms: a wider THC range, read when the window is shown again.
+        const QString normsPath = home.filePath(QStringLiteral("config/zevadav/") + NormsFileName);
+        QVERIFY(QDir().mkpath(QFileInfo(normsPath).path()));
+        QByteArray own = ShippedNormsText();
+        own.replace("Нормы, поставляемые с программой Zevadav", "Нормы лаборатории ООО «Термолаб»");
+        own.replace("Iа           22,2  26,4", "Iа           22,2  28,0");
+        const auto write = [&](const QByteArray& text) {
+            QFile file(normsPath);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+        };
+        QVERIFY(write(own));
+        QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item"))); // hidden
+        QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item"))); // shown again
+        const QString third = report(3);
+        const QString laboratory = PdfText(third).simplified();
+        QVERIFY2(
+            laboratory.contains(QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)").arg(normsPath)),
+            qPrintable(laboratory));
+        QVERIFY(laboratory.contains(QStringLiteral("Оценка рабочего места: В пределах допустимых величин")));
+
+        // A broken copy is refused with its line: the window says so, in a box and in the window.
+        const qsizetype at = own.indexOf("IIа          25,1");
+        own.replace("IIа          25,1", "IIа          25,x");
+        QVERIFY(write(own));
+        const int line = int(own.left(at).count('\n')) + 1;
+        QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item")));
+        QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item")));
+        const QString refusal =
+            QStringLiteral("Файл норм лаборатории %1 не принят: строка %2: «25,x» не число (одна "
+                           "цифра после запятой, не больше). Действуют нормы, поставляемые с "
+                           "программой.")
+                .arg(normsPath)
+                .arg(line);
+        QVERIFY2(desk.waitFor(*program.app, refusal, {}, 10000), qPrintable(refusal));
+        program.dismiss(5000);
+        QVERIFY(program.quit());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocolEndToEnd)
+#include "tst_e2e_protocol.moc"

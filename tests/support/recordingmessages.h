@@ -1,0 +1,31 @@
+#pragma once
+#include "delivery/messages.h"
+#include <functional>
+#include <vector>
+
+// Every message box the program shows while this lives, answered with OK and kept in order.
+class RecordingMessages {
+public:
+    struct Box {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    RecordingMessages() {
+        Messages::setHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                    QMessageBox::StandardButtons) {
+            if (shown)
+                shown();
+            boxes.push_back({icon, caption, text});
+            return QMessageBox::Ok;
+        });
+    }
+    ~RecordingMessages() { Messages::setHandler({}); }
+    RecordingMessages(const RecordingMessages&) = delete;
+    RecordingMessages& operator=(const RecordingMessages&) = delete;
+
+    std::vector<Box> boxes;
+    // Runs as a box comes up, before it is kept.
+    std::function<void()> shown;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include "data/protocolnumbers.h"
+#include <QStringList>
+#include <algorithm>
+
+// Protocol numbers kept in memory, as the journal keeps them; or, when broken, none recorded at all.
+class RecordingNumbers final : public ProtocolNumbers {
+public:
+    QStringList given;
+    bool broken = false;
+
+    std::optional<int> LastSequence(int year, QString* why) override {
+        if (broken) {
+            if (why)
+                *why = QStringLiteral("журнал недоступен");
+            return std::nullopt;
+        }
+        int last = 0;
+        for (const QString& n : given)
+            if (n.startsWith(QString::number(year) + QLatin1Char('-')))
+                last = std::max(last, n.mid(5).toInt());
+        return last;
+    }
+    Claim Record(const ProtocolIssue& issue, QString* why) override {
+        if (broken) {
+            if (why)
+                *why = QStringLiteral("Журнал недоступен, номер протокола не сверен с выданными");
+            return Claim::NotRecorded;
+        }
+        if (given.contains(issue.number)) {
+            if (why)
+                *why = QStringLiteral("Протокол № %1 уже выдан").arg(issue.number);
+            return Claim::GivenBefore;
+        }
+        given << issue.number;
+        return Claim::Recorded;
+    }
+    void Release(const QString& number) override { given.removeAll(number); }
+};
