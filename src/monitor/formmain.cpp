@@ -382,7 +382,6 @@ void TFMain::Identified(const Identification& id) {
     meter.port = s_.link.PortDisplayName();
     s_.run.SetMeter(meter);
 }
-}
 
 // --- pages and the chart/table switch
 

@@ -321,10 +321,10 @@ private slots:
         LinkOwner owner(link);
         MyThread search(link, &owner);
         search.SetQuietTimes(500, 300);
-        ReadingStore live;
-        LoggerStore logger;
+        MeasurementRun run;
+        ReadingStore& live = run.live();
         TFOptions options;
-        TFMain window({owner, search, live, logger, options});
+        TFMain window({owner, search, run, options});
         const auto panel = [&] { return window.StatusBar().panelText(TFMain::PanelMessage); };
         QTRY_VERIFY_WITH_TIMEOUT(link.IsDeviceFound(), 5000);
         window.TimerDetektTimer();

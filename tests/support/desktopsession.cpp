@@ -178,26 +178,36 @@ qint64 DesktopSession::processOf(const Accessible& a) {
     return reply.isValid() ? reply.value() : 0;
 }
 
-bool DesktopSession::enabled(const Accessible& a) {
+bool DesktopSession::has(const Accessible& a, std::initializer_list<int> states) {
     if (!connectAccessibility())
         return false;
     QDBusInterface object(a.service, a.path, AccessibleInterface, *a11y_);
     const QDBusReply<QList<uint>> reply = object.call(QStringLiteral("GetState"));
+    for (const int state : states)
+        if (!reply.isValid() || reply.value().size() <= state / 32 ||
+            (reply.value()[state / 32] >> (state % 32) & 1u) == 0)
+            return false;
+    return true;
+}
+
+bool DesktopSession::enabled(const Accessible& a) {
     constexpr int Enabled = 8, Sensitive = 24; // AtspiStateType
-    const auto has = [&](int state) {
-        return reply.isValid() && reply.value().size() > state / 32 &&
-               (reply.value()[state / 32] >> (state % 32) & 1u) != 0;
-    };
-    return has(Enabled) && has(Sensitive);
+    return has(a, {Enabled, Sensitive});
 }
 
 std::optional<Accessible> DesktopSession::find(const Accessible& root, const QString& wanted,
                                                const QString& wantedRole) {
-    if (name(root) == wanted && (wantedRole.isEmpty() || role(root) == wantedRole))
+    const QString rootRole = role(root);
+    if (name(root) == wanted && (wantedRole.isEmpty() || rootRole == wantedRole))
         return root;
+    // A window that is not shown (one made early, owned by the main window) is in the tree, but nothing in
+    // it can be reached by a user.
+    constexpr int Visible = 30; // AtspiStateType
+    const bool windows = rootRole == QLatin1String("application");
     for (const Accessible& child : children(root))
-        if (auto hit = find(child, wanted, wantedRole))
-            return hit;
+        if (!windows || has(child, {Visible}))
+            if (auto hit = find(child, wanted, wantedRole))
+                return hit;
     return std::nullopt;
 }
 

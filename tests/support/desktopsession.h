@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -37,7 +38,8 @@ public:
     qint64 processOf(const Accessible& a);
     // The control takes presses (enabled and sensitive).
     bool enabled(const Accessible& a);
-    // Depth-first below root: the first object of that name (and role, when given, e.g. "push button").
+    // Depth-first below root: the first object of that name (and role, when given, e.g. "push button"),
+    // windows that are not shown left out.
     std::optional<Accessible> find(const Accessible& root, const QString& name, const QString& role = {});
     // Waits until find succeeds.
     std::optional<Accessible> waitFor(const Accessible& root, const QString& name, const QString& role = {},
@@ -56,6 +58,8 @@ public:
 
 private:
     bool connectAccessibility();
+    // The object has every one of these states (AtspiStateType).
+    bool has(const Accessible& a, std::initializer_list<int> states);
 
     QTemporaryDir runtime_;
     QProcess xvfb_, dbus_;
