@@ -1,4 +1,5 @@
 #include "formassess.h"
+#include "assess/reportwriter.h"
 #include "assess/thcreport.h"
 #include "data/measurementrun.h"
 #include "data/timesource.h"

@@ -6,6 +6,9 @@
 #include "assess/thcreport.h"
 #include "delivery/savefile.h"
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -177,6 +180,36 @@ bool WriteReportOdt(const ReportModel& model, const QString& path, QString* erro
         return false;
     }
     return CommitWhole(file, error);
+}
+
+QString EditableCopyPath(const QString& pdfPath) {
+    QString path = pdfPath;
+    if (path.endsWith(QLatin1String(".pdf")))
+        path.chop(4);
+    return path + QStringLiteral(".odt");
+}
+
+QString NewReportPath(const QString& folder, const ThcReport& report) {
+    QString stem = ReportFileName(report.identity, report.made.date());
+    stem.chop(4); // ".pdf"
+    // The name is free when neither the PDF nor its editable copy is there.
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(n);
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(EditableCopyPath(path)))
+            return path;
+    }
+}
+
+bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {
+    const ReportModel model = ComposeReport(r);
+    if (!WriteReportPdf(model, r, path, error))
+        return false;
+    if (!WriteReportOdt(model, EditableCopyPath(path), error)) {
+        QFile::remove(path); // both or neither
+        return false;
+    }
+    return true;
 }
 
 #include "reportwriter.moc"

@@ -57,14 +57,3 @@ QStringList ThcSignatureLines(const ThcReport& report);
 // The line every page after the first is headed by: "Протокол № 2026-014 · АО «Завод» · Цех 3, РМ 12 ·
 // 13.12.2026".
 QString ThcRunningHeader(const ThcReport& report);
-
-// The report's path in the folder: its file name (workplace and date), " (2)" and on when that or its
-// editable copy beside it is taken.
-QString NewReportPath(const QString& folder, const ThcReport& report);
-// The editable copy's path beside the PDF: the same name ending in .odt.
-QString EditableCopyPath(const QString& pdfPath);
-
-// Writes the report as a PDF of A4 pages (numbered "Стр. N из M", headed from the second page on) and its
-// editable copy beside it as OpenDocument text, from one document. On failure returns false with the reason
-// and leaves neither file.
-bool WriteThcReport(const ThcReport& report, const QString& path, QString* error = nullptr);

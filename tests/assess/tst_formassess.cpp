@@ -2,6 +2,7 @@
 // the report read back from the PDF, following either store while shown, the texts without data, and a
 // report that cannot be written.
 #include "assess/formassess.h"
+#include "assess/reportwriter.h"
 #include "assess/thcreport.h"
 #include "data/measurementrun.h"
 #include "data/timesource.h"
