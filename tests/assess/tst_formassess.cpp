@@ -4,7 +4,6 @@
 #include "assess/formassess.h"
 #include "assess/thcreport.h"
 #include "data/measurementrun.h"
-#include "data/timesource.h"
 #include "delivery/messages.h"
 #include "faketimesource.h"
 #include "filesizelimit.h"
@@ -483,79 +482,65 @@ private slots:
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
     }
 
-    // A folder that cannot be made or written to: the user is told under "Ошибка", nothing is opened and
-    // no report is left.
+    // A folder that cannot be made or written to, or a disk that fills at the last bytes of either file (a
+    // file-size limit one byte short of it): the user is told under "Ошибка" (for the full disk with the
+    // system's reason), nothing is opened or announced, and neither file is left, whole or cut short.
     void reportThatCannotBeWritten_data() {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("cut"); // the file at whose last byte the disk is full
         QTest::addColumn<QString>("told");
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         QTest::addRow("a file where the folder would be")
-            << blocker.fileName() + QStringLiteral("/Протоколы") << "Не удалось создать папку";
+            << blocker.fileName() + QStringLiteral("/Протоколы") << QString() << "Не удалось создать папку";
         // Not even the superuser makes files here, so the test holds whoever runs it.
-        QTest::addRow("a folder that takes no files")
-            << QStringLiteral("/proc") << "Не удалось записать отчёт";
+        QTest::addRow("a folder that takes no files") << "/proc" << QString() << "Не удалось записать отчёт";
+        QTest::addRow("a full disk: the PDF") << "full-pdf"
+                                              << "pdf"
+                                              << "Не удалось записать отчёт";
+        QTest::addRow("a full disk: the editable copy") << "full-odt"
+                                                        << "odt"
+                                                        << "Не удалось записать отчёт";
     }
     void reportThatCannotBeWritten() {
         QFETCH(QString, folder);
+        QFETCH(QString, cut);
         QFETCH(QString, told);
         MeasurementRun run;
-        appendSteady(run.live(), 24.8f, 3);
+        appendSteady(run.live(), 24.8f, 30);
+        qint64 size = 0; // of the file cut, as a report that fits writes it
+        if (!cut.isEmpty()) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows has no file-size limit to stand in for a full disk");
+#endif
+            TFAssess roomy(&run);
+            const QDir fits(readyToReport(roomy, "roomy-" + cut));
+            roomy.ButtonReportClick();
+            QCOMPARE(fits.entryList(QDir::Files | QDir::Hidden).size(), 2);
+            const qint64 pdf = QFileInfo(roomy.LastReport()).size(),
+                         odt = QFileInfo(EditableCopyPath(roomy.LastReport())).size();
+            QVERIFY(pdf > 1000 && odt > 1000);
+            if (cut == QLatin1String("odt") && odt <= pdf)
+                QSKIP("the editable copy is not the larger file: a limit cuts the PDF first");
+            size = cut == QLatin1String("pdf") ? pdf : odt;
+            opened.clear();
+        }
         TFAssess f(&run);
-        readyToReport(f, folder);
-        const QStringList before = QDir(folder).entryList(QDir::Files);
+        folder = readyToReport(f, folder);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        FileSizeLimit full;
+        if (size > 0)
+            QVERIFY(full.Set(size - 1));
         QTest::mouseClick(f.findChild<QPushButton*>("ButtonReport"), Qt::LeftButton);
+        full.Lift();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, QStringLiteral("Ошибка"));
         QVERIFY2(boxes[0].second.startsWith(told), qPrintable(boxes[0].second));
+        QVERIFY2(size == 0 || boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(boxes[0].second));
         QVERIFY(opened.isEmpty());
         QVERIFY(f.LastReport().isEmpty());
-        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
-    }
-
-    // A disk that fills at the last bytes of either file (a file-size limit one byte short of it): neither
-    // the report nor its editable copy is kept cut short or announced; the system's reason is given.
-    void reportThatDoesNotFitIsNotKept_data() {
-        QTest::addColumn<QString>("cut");
-        QTest::addRow("the PDF") << "pdf";
-        QTest::addRow("the editable copy") << "odt";
-    }
-    void reportThatDoesNotFitIsNotKept() {
-#ifdef Q_OS_WIN
-        QSKIP("Windows has no file-size limit to stand in for a full disk");
-#else
-        QFETCH(QString, cut);
-        MeasurementRun run;
-        appendSteady(run.live(), 24.8f, 30);
-        qint64 size = 0;
-        for (bool limited : {false, true}) {
-            TFAssess f(&run);
-            const QString folder = readyToReport(f, (limited ? "full-" : "roomy-") + cut);
-            FileSizeLimit limit;
-            if (limited)
-                QVERIFY(limit.Set(rlim_t(size - 1)));
-            f.ButtonReportClick();
-            limit.Lift();
-            const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-            if (!limited) {
-                QCOMPARE(files.size(), 2);
-                const qint64 pdf = QFileInfo(f.LastReport()).size(),
-                             odt = QFileInfo(EditableCopyPath(f.LastReport())).size();
-                QVERIFY(pdf > 1000 && odt > 1000);
-                if (cut == QLatin1String("odt") && odt <= pdf)
-                    QSKIP("the editable copy is not the larger file: a limit cuts the PDF first");
-                size = cut == QLatin1String("pdf") ? pdf : odt;
-                opened.clear();
-                continue;
-            }
-            QVERIFY2(files.isEmpty(), qPrintable(files.join(", ")));
-            QVERIFY(opened.isEmpty());
-            QVERIFY(f.LastReport().isEmpty());
-            QCOMPARE(boxes.size(), 1);
-            QVERIFY2(boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-                     qPrintable(boxes[0].second));
-        }
-#endif
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     // When no application opens the report, the user is told where it is; a second report keeps the first.

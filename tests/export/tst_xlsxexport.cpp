@@ -446,7 +446,7 @@ private slots:
         }
         FileSizeLimit full;
         if (limit > 0) {
-            QVERIFY(full.Set(rlim_t(limit)));
+            QVERIFY(full.Set(limit));
         } else {
             QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
             QFile blocker(folder);

@@ -500,7 +500,7 @@ private slots:
             take(10);
             QVERIFY(Settle(j));
             const qint64 grown = std::max(QFileInfo(path).size(), QFileInfo(path + "-wal").size());
-            QVERIFY(limit.Set(static_cast<rlim_t>(grown))); // the next commit cannot grow the log
+            QVERIFY(limit.Set(grown)); // the next commit cannot grow the log
         }
         take(taken + 1);
         QTRY_COMPARE(held.size(), 1);

@@ -1,6 +1,7 @@
 #pragma once
 // A file-size limit stands in for a full disk: a write that would grow a file past it fails with EFBIG.
-// SIGXFSZ, which would end the process, is ignored while the limit holds. Windows has no such limit.
+// SIGXFSZ, which would end the process, is ignored while the limit holds. Windows has no such limit: there
+// it is never set.
 #include <QtGlobal>
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -11,10 +12,10 @@ struct FileSizeLimit {
     rlimit saved{};
     void (*handler)(int) = SIG_DFL;
     bool set = false;
-    bool Set(rlim_t bytes) {
+    bool Set(qint64 bytes) {
         getrlimit(RLIMIT_FSIZE, &saved);
         handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{bytes, saved.rlim_max};
+        const rlimit small{rlim_t(bytes), saved.rlim_max};
         return set = setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
     void Lift() {
@@ -24,5 +25,10 @@ struct FileSizeLimit {
         }
     }
     ~FileSizeLimit() { Lift(); }
+};
+#else
+struct FileSizeLimit {
+    bool Set(qint64) { return false; }
+    void Lift() {}
 };
 #endif
