@@ -5,14 +5,14 @@
 #include "assess/reportwriter.h"
 #include "assess/thcreport.h"
 #include "data/measurementrun.h"
-#include "data/timesource.h"
 #include "delivery/messages.h"
+#include "faketimesource.h"
+#include "filesizelimit.h"
 #include "readback.h"
 #include "recordingnumbers.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -20,23 +20,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#ifndef Q_OS_WIN
-#include <sys/resource.h> // a file-size limit stands in for a full disk
-#endif
 
 namespace {
-// The report's date, fixed so that its file name is known.
-class FixedClock final : public TimeSource {
-public:
-    explicit FixedClock(QDateTime now) : now_(std::move(now)) {}
-    QDateTime Now() const override { return now_; }
-
-private:
-    QDateTime now_;
-};
-
 QString text(const TFAssess& f, const char* label) {
     const auto* l = f.findChild<QLabel*>(QString::fromLatin1(label));
     return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(label));
@@ -61,6 +47,7 @@ void appendClimate(ReadingStore& store, float tv, float rh, float thc, int count
         store.append(r);
     }
 }
+const QDateTime ReportDay(QDate(2026, 3, 14), QTime(10, 0));
 const QStringList Verdicts = {"В пределах", "Выше допустимых величин", "Ниже допустимых величин"};
 // Windows has neither pdftotext nor unzip to read the files back (scripts/windows-check.sh reads the
 // installed program's).
@@ -79,6 +66,7 @@ class TestFormAssess : public QObject {
     QTemporaryDir dir;
     QList<std::pair<QString, QString>> boxes; // caption, text
     QStringList opened;
+    FakeTimeSource clock; // the report's date, fixed so that its file name is known
 
 private slots:
     void initTestCase() {
@@ -96,11 +84,13 @@ private slots:
     void cleanupTestCase() { Messages::setHandler({}); }
 
 private:
-    // The window dated by the clock, writing into a folder of the test's own (returned) and opening the
-    // report as the desktop would (or failing to), shown.
-    QString readyToReport(TFAssess& f, const TimeSource& clock, const QString& name, bool opens = true) {
+    // The window dated now, writing into a folder (under the test's own unless absolute; returned) and
+    // opening the report as the desktop would (or failing to), shown.
+    QString readyToReport(TFAssess& f, const QString& name, const QDateTime& now = ReportDay,
+                          bool opens = true) {
+        clock.Jump(now);
         f.SetTimeSource(&clock);
-        const QString folder = dir.filePath(name);
+        const QString folder = QDir(dir.path()).filePath(name);
         f.SetReportFolder(folder);
         f.SetOpener([this, opens](const QString& path) {
             opened << path;
@@ -121,11 +111,11 @@ private slots:
         QVERIFY(!f.testAttribute(Qt::WA_DeleteOnClose));
         const auto* combo = f.findChild<QComboBox*>("ComboBoxCategory");
         QVERIFY(combo);
-        const QStringList items = {"Iа (до 139 Вт)", "Iб (140-174 Вт)", "IIа (175-232 Вт)",
-                                   "IIб (233-290 Вт)", "III (более 290 Вт)"};
-        QCOMPARE(combo->count(), items.size());
+        QStringList items;
         for (int i = 0; i < combo->count(); ++i)
-            QCOMPARE(combo->itemText(i), items[i]);
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{"Iа (до 139 Вт)", "Iб (140-174 Вт)", "IIа (175-232 Вт)",
+                                     "IIб (233-290 Вт)", "III (более 290 Вт)"}));
         QCOMPARE(combo->currentIndex(), 0);
         QVERIFY(f.findChild<QRadioButton*>("RadioButtonLive")->isChecked());
         QCOMPARE(f.findChild<QRadioButton*>("RadioButtonLogger")->text(), QStringLiteral("Дата логгер"));
@@ -154,19 +144,11 @@ private slots:
         QFETCH(QString, mean);
         QFETCH(QString, verdict);
         MeasurementRun run;
-        ReadingStore& live = run.live();
-        appendSteady(live, thc, 30);
+        appendSteady(run.live(), thc, 30);
         TFAssess f(&run);
-        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
-        f.SetTimeSource(&clock);
         run.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("1"), {}});
-        const QString folder = dir.filePath(QStringLiteral("Протоколы-%1").arg(QTest::currentDataTag()));
-        f.SetReportFolder(folder);
-        f.SetOpener([this](const QString& path) {
-            opened << path;
-            return true;
-        });
-        f.show();
+        const QString folder = readyToReport(f, QStringLiteral("Протоколы-%1").arg(QTest::currentDataTag()),
+                                             QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         QCOMPARE(text(f, "LabelMean"), mean);
         QCOMPARE(text(f, "LabelMin"), mean);
         QCOMPARE(text(f, "LabelMax"), mean);
@@ -181,29 +163,18 @@ private slots:
         const QString path = QDir(folder).filePath(QStringLiteral("Оценка ТНС 2026-03-14.pdf"));
         QCOMPARE(f.LastReport(), path);
         QCOMPARE(opened, QStringList{path});
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty() && QSysInfo::productType() == "windows")
-            QSKIP("no pdftotext to read the report back (scripts/windows-check.sh reads the installed "
-                  "program's report)");
-        QVERIFY2(!pdftotext.isEmpty(),
+        if (CannotReadBack())
+            QSKIP("no pdftotext to read the report back");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
                  "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
-        QProcess process;
-        process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 0);
-        const QString pdf = QString::fromUtf8(process.readAllStandardOutput());
-        QCOMPARE(pdf.count(QLatin1Char('\f')), pdf.count(QStringLiteral("Стр. ")));
-        const QString page = pdf.simplified();
-        QVERIFY2(page.contains(QStringLiteral("Оценка рабочего места: ") + verdict), qPrintable(page));
-        QVERIFY2(page.contains(QStringLiteral(" %1 %1 %1 ").arg(mean)), qPrintable(page)); // min, mean, max
-        QVERIFY(page.contains(QStringLiteral("Стр. 1 из ")));
-        QVERIFY(page.contains(QStringLiteral("Измерения провёл")));
-        QVERIFY(page.contains(QStringLiteral("ЛРГ/24, конфигурация 1")));
-        QVERIFY(page.contains(QStringLiteral("14.03.2026 09:26")));
-        QVERIFY(page.contains(QStringLiteral("Iа (до 139 Вт)")));
-        QVERIFY(page.contains(QStringLiteral("22,2–26,4 °С")));
-        QVERIFY(page.contains(QStringLiteral("СанПиН 2.2.4.3359-16")));
-        QVERIFY(page.contains(QStringLiteral("верхняя граница 26,4")));
+        const QString page = PdfText(path, PdfOrder::Layout).simplified();
+        for (const QString& expected :
+             {"Оценка рабочего места: " + verdict,
+              QStringLiteral(" %1 %1 %1 ").arg(mean) /* min, mean, max */,
+              QStringLiteral("ЛРГ/24, конфигурация 1"), QStringLiteral("14.03.2026 09:26"),
+              QStringLiteral("Iа (до 139 Вт)"), QStringLiteral("22,2–26,4 °С"),
+              QStringLiteral("СанПиН 2.2.4.3359-16"), QStringLiteral("верхняя граница 26,4")})
+            QVERIFY2(page.contains(expected), qPrintable(expected + '\n' + page));
     }
 
     // A workplace of few or many points runs over as many pages as it needs: every page numbered "Стр. N из
@@ -287,9 +258,8 @@ private slots:
     // The logger's records of every download, gathered into one assessment after the download.
     void followsDownloads() {
         MeasurementRun run;
-        ReadingStore& live = run.live();
         LoggerStore& logger = run.logger();
-        appendSteady(live, 24.8f, 5);
+        appendSteady(run.live(), 24.8f, 5);
         TFAssess f(&run);
         f.show();
         f.findChild<QRadioButton*>("RadioButtonLogger")->click();
@@ -338,9 +308,8 @@ private slots:
         QFETCH(bool, restrict);
         QFETCH(QString, message);
         MeasurementRun run;
-        ReadingStore& live = run.live();
         for (const float v : values)
-            appendSteady(live, v, 1); // at 09:00:00
+            appendSteady(run.live(), v, 1); // at 09:00:00
         TFAssess f(&run);
         f.show();
         if (restrict) { // the readings are at 09:00
@@ -399,8 +368,8 @@ private slots:
         f.SetProtocolBook(&book);
         f.SetNormsPath(dir.filePath(QStringLiteral("no-norms-here.txt")));
         f.findChild<QComboBox*>("ComboBoxCategory")->setCurrentIndex(category);
-        const FixedClock clock(QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
-        readyToReport(f, clock, QStringLiteral("point-%1").arg(QTest::currentDataTag()));
+        readyToReport(f, QStringLiteral("point-%1").arg(QTest::currentDataTag()),
+                      QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
         const auto* tree = f.findChild<QTreeWidget*>("TreePoints");
         QCOMPARE(tree->topLevelItemCount(), 1);
         QStringList shown;
@@ -416,9 +385,8 @@ private slots:
         f.ButtonReportClick();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
         QCOMPARE(numbers.given, QStringList{"2026-001"});
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
-            QSysInfo::productType() == "windows")
-            QSKIP("no pdftotext and unzip to read the report back (scripts/windows-check.sh reads them)");
+        if (CannotReadBack())
+            QSKIP("no pdftotext and unzip to read the report back");
         // The header's captions and values read as rows (layout), the tables' cells as blocks of text.
         const QString rows = PdfText(f.LastReport(), PdfOrder::Layout).simplified(),
                       cells = PdfText(f.LastReport(), PdfOrder::Drawn).simplified(),
@@ -453,8 +421,7 @@ private slots:
         book.SetNumbers(&numbers);
         TFAssess f(&run);
         f.SetProtocolBook(&book);
-        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        const QString folder = readyToReport(f, clock, QStringLiteral("numbers"));
+        const QString folder = readyToReport(f, QStringLiteral("numbers"));
         f.ButtonReportClick();
         f.ButtonReportClick();
         QCOMPARE(numbers.given.mid(2), (QStringList{"2026-014", "2026-015"}));
@@ -480,8 +447,8 @@ private slots:
         QVERIFY(CannotReadBack() || PdfText(f.LastReport()).contains(QStringLiteral("Протокол № 2026-016")));
     }
 
-    // A laboratory's norms file applies and is named in the report; a broken one is refused with its line,
-    // once, and the shipped tables apply.
+    // A laboratory's norms file applies to the verdict shown (the report that names it is read back by
+    // tst_e2e_protocol); a broken one is refused with its line, once, and the shipped tables apply.
     void laboratoryNorms() {
         MeasurementRun run;
         appendSteady(run.live(), 25.5f, 5);
@@ -495,20 +462,11 @@ private slots:
         };
         TFAssess f(&run);
         f.SetNormsPath(path);
-        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        readyToReport(f, clock, QStringLiteral("lab"));
+        f.show();
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
         write(own);
         f.SetNormsPath(path);
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Выше допустимых величин на 0,5 °С"));
-        f.ButtonReportClick();
-        if (!CannotReadBack()) {
-            const QString pdf = PdfText(f.LastReport()).simplified();
-            QVERIFY2(pdf.contains(QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)")
-                                      .arg(QDir::toNativeSeparators(path))),
-                     qPrintable(pdf));
-            QVERIFY(pdf.contains(QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,5 °С")));
-        }
 
         own.replace("[классы условий труда]", "[классы]");
         write(own);
@@ -525,110 +483,73 @@ private slots:
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
     }
 
-    // A folder that cannot be made or written to: the user is told under "Ошибка", nothing is opened and
-    // no report is left.
+    // A folder that cannot be made or written to, or a disk that fills at the last bytes of either file (a
+    // file-size limit one byte short of it): the user is told under "Ошибка" (for the full disk with the
+    // system's reason), nothing is opened or announced, and neither file is left, whole or cut short.
     void reportThatCannotBeWritten_data() {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("cut"); // the file at whose last byte the disk is full
         QTest::addColumn<QString>("told");
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         QTest::addRow("a file where the folder would be")
-            << blocker.fileName() + QStringLiteral("/Протоколы") << "Не удалось создать папку";
+            << blocker.fileName() + QStringLiteral("/Протоколы") << QString() << "Не удалось создать папку";
         // Not even the superuser makes files here, so the test holds whoever runs it.
-        QTest::addRow("a folder that takes no files")
-            << QStringLiteral("/proc") << "Не удалось записать отчёт";
+        QTest::addRow("a folder that takes no files") << "/proc" << QString() << "Не удалось записать отчёт";
+        QTest::addRow("a full disk: the PDF") << "full-pdf"
+                                              << "pdf"
+                                              << "Не удалось записать отчёт";
+        QTest::addRow("a full disk: the editable copy") << "full-odt"
+                                                        << "odt"
+                                                        << "Не удалось записать отчёт";
     }
     void reportThatCannotBeWritten() {
         QFETCH(QString, folder);
+        QFETCH(QString, cut);
         QFETCH(QString, told);
         MeasurementRun run;
-        ReadingStore& live = run.live();
-        appendSteady(live, 24.8f, 3);
+        appendSteady(run.live(), 24.8f, 30);
+        qint64 size = 0; // of the file cut, as a report that fits writes it
+        if (!cut.isEmpty()) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows has no file-size limit to stand in for a full disk");
+#endif
+            TFAssess roomy(&run);
+            const QDir fits(readyToReport(roomy, "roomy-" + cut));
+            roomy.ButtonReportClick();
+            QCOMPARE(fits.entryList(QDir::Files | QDir::Hidden).size(), 2);
+            const qint64 pdf = QFileInfo(roomy.LastReport()).size(),
+                         odt = QFileInfo(EditableCopyPath(roomy.LastReport())).size();
+            QVERIFY(pdf > 1000 && odt > 1000);
+            if (cut == QLatin1String("odt") && odt <= pdf)
+                QSKIP("the editable copy is not the larger file: a limit cuts the PDF first");
+            size = cut == QLatin1String("pdf") ? pdf : odt;
+            opened.clear();
+        }
         TFAssess f(&run);
-        f.SetReportFolder(folder);
-        f.SetOpener([this](const QString& path) {
-            opened << path;
-            return true;
-        });
-        f.show();
-        const QStringList before = QDir(folder).entryList(QDir::Files);
+        folder = readyToReport(f, folder);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        FileSizeLimit full;
+        if (size > 0)
+            QVERIFY(full.Set(size - 1));
         QTest::mouseClick(f.findChild<QPushButton*>("ButtonReport"), Qt::LeftButton);
+        full.Lift();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, QStringLiteral("Ошибка"));
         QVERIFY2(boxes[0].second.startsWith(told), qPrintable(boxes[0].second));
+        QVERIFY2(size == 0 || boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(boxes[0].second));
         QVERIFY(opened.isEmpty());
         QVERIFY(f.LastReport().isEmpty());
-        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
-    }
-
-    // A disk that fills at the last bytes of either file (a file-size limit one byte short of it): neither
-    // the report nor its editable copy is kept cut short or announced; the system's reason is given.
-    void reportThatDoesNotFitIsNotKept_data() {
-        QTest::addColumn<QString>("cut");
-        QTest::addRow("the PDF") << "pdf";
-        QTest::addRow("the editable copy") << "odt";
-    }
-    void reportThatDoesNotFitIsNotKept() {
-#ifdef Q_OS_WIN
-        QSKIP("Windows has no file-size limit to stand in for a full disk");
-#else
-        QFETCH(QString, cut);
-        MeasurementRun run;
-        ReadingStore& live = run.live();
-        appendSteady(live, 24.8f, 30);
-        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
-        qint64 size = 0;
-        for (bool limited : {false, true}) {
-            TFAssess f(&run);
-            f.SetTimeSource(&clock);
-            const QString folder =
-                dir.filePath((limited ? QStringLiteral("full-") : QStringLiteral("roomy-")) + cut);
-            f.SetReportFolder(folder);
-            f.SetOpener([this](const QString& path) {
-                opened << path;
-                return true;
-            });
-            f.show();
-            rlimit saved{};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = rlim_t(size - 1);
-            if (limited)
-                QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-            f.ButtonReportClick();
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
-            const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-            if (!limited) {
-                QCOMPARE(files.size(), 2);
-                const qint64 pdf = QFileInfo(f.LastReport()).size(),
-                             odt = QFileInfo(EditableCopyPath(f.LastReport())).size();
-                QVERIFY(pdf > 1000 && odt > 1000);
-                if (cut == QLatin1String("odt") && odt <= pdf)
-                    QSKIP("the editable copy is not the larger file: a limit cuts the PDF first");
-                size = cut == QLatin1String("pdf") ? pdf : odt;
-                opened.clear();
-                continue;
-            }
-            QVERIFY2(files.isEmpty(), qPrintable(files.join(", ")));
-            QVERIFY(opened.isEmpty());
-            QVERIFY(f.LastReport().isEmpty());
-            QCOMPARE(boxes.size(), 1);
-            QVERIFY2(boxes[0].second.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-                     qPrintable(boxes[0].second));
-        }
-#endif
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     // When no application opens the report, the user is told where it is; a second report keeps the first.
     void reportThatNothingOpens() {
         MeasurementRun run;
-        ReadingStore& live = run.live();
-        appendSteady(live, 24.8f, 3);
+        appendSteady(run.live(), 24.8f, 3);
         TFAssess f(&run);
-        const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        const QString folder = readyToReport(f, clock, QStringLiteral("nothing-opens"), false);
+        const QString folder = readyToReport(f, QStringLiteral("nothing-opens"), ReportDay, false);
         f.ButtonReportClick();
         f.ButtonReportClick();
         QCOMPARE(boxes.size(), 2);

@@ -6,6 +6,7 @@
 #include "export/uxls.h"
 #include "export/xlsxfile.h"
 #include "faketimesource.h"
+#include "filesizelimit.h"
 #include "readings.h"
 #include "recordingmessages.h"
 #include "xlsxreadback.h"
@@ -18,9 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 // What the export tells its progress.
@@ -106,7 +105,9 @@ private slots:
         opened.clear();
         openerWorks = true;
         progress = RecordingProgress();
-        folder = home.filePath(QString("run-%1/Протоколы").arg(QTest::currentTestFunction()));
+        folder =
+            home.filePath(QString("run-%1 %2/Протоколы")
+                              .arg(QTest::currentTestFunction(), QString::fromUtf8(QTest::currentDataTag())));
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
@@ -421,34 +422,38 @@ private slots:
                                     QDir::toNativeSeparators(path));
     }
 
-    // The file system refuses to let the file grow (as a full disk does), early or only at its last bytes:
-    // the half-written file must go, and the user must read the system's reason, not only the library's.
-    void fileThatCannotBeFinishedIsRemovedAndTheReasonGiven_data() {
-        QTest::addColumn<bool>("lastBytes");
-        QTest::newRow("smaller than any workbook") << false;
-        QTest::newRow("one byte short") << true;
+    // A file where the folder should be, or a file system that refuses to let the file grow (as a full disk
+    // does) early or only at its last bytes: no file is left and nothing opened, the progress window is
+    // gone before the box comes up, and the user reads the system's reason, not only the library's.
+    void fileThatCannotBeWrittenIsNotLeft_data() {
+        QTest::addColumn<int>("limit"); // the file-size limit: 0 none, -1 one byte short of the workbook
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a file where the folder would be") << 0 << "Не удалось создать папку ";
+        QTest::newRow("smaller than any workbook") << 2048 << "Не удалось записать файл ";
+        QTest::newRow("one byte short") << -1 << "Не удалось записать файл ";
     }
-    void fileThatCannotBeFinishedIsRemovedAndTheReasonGiven() {
-        QFETCH(bool, lastBytes);
+    void fileThatCannotBeWrittenIsNotLeft() {
+        QFETCH(int, limit);
+        QFETCH(QString, told);
         ReadingStore live;
         for (int i = 0; i < 3000; ++i)
             live.append(reading(i, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
-        rlim_t limit = 2048;
-        if (lastBytes) {
+        if (limit < 0) {
             const QString whole = exportOnce(0, live);
-            limit = rlim_t(QFileInfo(whole).size() - 1);
+            limit = int(QFileInfo(whole).size() - 1);
             QVERIFY(QFile::remove(whole));
             opened.clear();
         }
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = limit;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        FileSizeLimit full;
+        if (limit > 0) {
+            QVERIFY(full.Set(limit));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
         const QString written = exportOnce(0, live);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        full.Lift();
 
         QVERIFY(written.isEmpty());
         QVERIFY(opened.isEmpty());
@@ -457,26 +462,13 @@ private slots:
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
-        QVERIFY2(boxes[0].text.startsWith("Не удалось записать файл " + QDir::toNativeSeparators(folder)),
-                 qPrintable(boxes[0].text));
-        QVERIFY2(boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-                 qPrintable(boxes[0].text));
-        // The progress window is gone before the box comes up.
+        if (limit == 0)
+            QCOMPARE(boxes[0].text, told + QDir::toNativeSeparators(folder));
+        else
+            QVERIFY2(boxes[0].text.startsWith(told + QDir::toNativeSeparators(folder)) &&
+                         boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                     qPrintable(boxes[0].text));
         QCOMPARE(endedAtFirstBox, progress.begun);
-    }
-
-    void unwritableFolderIsReported() {
-        // A file where the folder should be.
-        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        QVERIFY(exportOnce(0, ReadingStore()).isEmpty());
-        QVERIFY(opened.isEmpty());
-        QCOMPARE(boxes.size(), std::size_t(1));
-        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].caption, QCoreApplication::applicationName());
-        QCOMPARE(boxes[0].text, "Не удалось создать папку " + QDir::toNativeSeparators(folder));
     }
 
     void progressWindowOnlyAfterASecond() {

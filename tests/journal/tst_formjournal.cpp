@@ -5,7 +5,6 @@
 // same.
 #include "app/journalwiring.h"
 #include "assess/formassess.h"
-#include "delivery/messages.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
@@ -15,6 +14,7 @@
 #include "mainrig.h"
 #include "named.h"
 #include "readonlyfolder.h"
+#include "recordingmessages.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +24,10 @@
 
 namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
+
+const SessionListModel& ListOf(const TFJournal& window) {
+    return *static_cast<SessionListModel*>(named<QTableView>(&window, "TableSessions")->model());
+}
 
 struct Recorder final : ProtocolExport {
     void Run(int page, const MeasurementRun& run) override {
@@ -109,10 +113,10 @@ private slots:
         Recorder exporter;
         TFJournal window(&current, &exporter);
         window.show();
-        const auto* sessions =
-            static_cast<SessionListModel*>(named<QTableView>(&window, "TableSessions")->model());
         QCOMPARE(window.Sessions().size(), std::size_t{4});
-        const auto cell = [&](int row, int column) { return sessions->index(row, column).data().toString(); };
+        const auto cell = [&](int row, int column) {
+            return ListOf(window).index(row, column).data().toString();
+        };
         QCOMPARE(QStringList({cell(0, 0), cell(1, 0), cell(2, 0), cell(3, 0)}),
                  QStringList({"4", "3", "2", "1"}));
         QCOMPARE(cell(0, SessionListModel::End), SessionListModel::TextWriting);
@@ -144,23 +148,17 @@ private slots:
             QVERIFY(!named<QPushButton>(&window, "ButtonDelete")->isEnabled());
         }
         QVERIFY(window.SelectSession(2));
-        QStringList asked;
-        QMessageBox::StandardButton answer = QMessageBox::No;
-        Messages::setHandler(
-            [&](QMessageBox::Icon, const QString&, const QString& text, QMessageBox::StandardButtons) {
-                asked << text;
-                return answer;
-            });
+        RecordingMessages asked;
+        asked.answer = QMessageBox::No;
         window.ButtonDeleteClick();
         QVERIFY(!window.Busy());
         QCOMPARE(window.Sessions().size(), std::size_t{4});
-        answer = QMessageBox::Yes;
+        asked.answer = QMessageBox::Yes;
         window.ButtonDeleteClick();
         QTRY_VERIFY(!window.Busy());
-        Messages::setHandler({});
-        QCOMPARE(asked.size(), 2);
-        QVERIFY(
-            asked.first().contains("сеанс № 2 от 14.12.2026 09:14:05 (показаний: 1, записей логгера: 3)"));
+        QCOMPARE(asked.boxes.size(), std::size_t{2});
+        QVERIFY(asked.boxes[0].text.contains(
+            "сеанс № 2 от 14.12.2026 09:14:05 (показаний: 1, записей логгера: 3)"));
         QCOMPARE(window.Sessions().size(), std::size_t{3});
         QVERIFY(!window.OpenedSession()); // the deleted session is no longer shown
         MeasurementRun gone;
@@ -195,10 +193,10 @@ private slots:
         TFJournal window(&current);
         window.show();
         QVERIFY(window.SelectSession(2));
-        Messages::setHandler([](auto...) { return QMessageBox::Yes; });
+        RecordingMessages confirmed;
+        confirmed.answer = QMessageBox::Yes;
         window.ButtonDeleteClick();
         QTRY_VERIFY_WITH_TIMEOUT(!window.Busy(), 30000);
-        Messages::setHandler({});
         QCOMPARE(window.Sessions().size(), std::size_t{2});
         const qint64 after = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
         QVERIFY2(after < before / 4,
@@ -233,10 +231,8 @@ private slots:
         TFJournal window(&current);
         window.show();
         QCOMPARE(window.Sessions().size(), std::size_t{2});
-        const auto* sessions =
-            static_cast<SessionListModel*>(named<QTableView>(&window, "TableSessions")->model());
         const auto end = [&](int row, int role) {
-            return sessions->index(row, SessionListModel::End).data(role);
+            return ListOf(window).index(row, SessionListModel::End).data(role);
         };
         QCOMPARE(end(0, Qt::DisplayRole).toString(), SessionListModel::TextCutShort);
         QCOMPARE(end(1, Qt::DisplayRole).toString(), QStringLiteral("09:14:05"));

@@ -3,6 +3,7 @@
 // a damaged, foreign, newer or unwritable file is told once and loses nothing already committed; a fault
 // that passes loses nothing at all.
 #include "data/measurementrun.h"
+#include "filesizelimit.h"
 #include "journal/journal.h"
 #include "journal/journalfile.h"
 #include "journal/journalreader.h"
@@ -23,14 +24,11 @@
 #include <QThread>
 #include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#endif
 
 namespace {
 const QDateTime Started(QDate(2026, 12, 13), QTime(9, 14, 5));
@@ -76,29 +74,6 @@ Reading Numbered(int i) {
     return r;
 }
 
-#ifdef Q_OS_LINUX
-// The process may not make a file larger than a limit, as a disk that is full: a write past it fails
-// (SIGXFSZ ignored, as it would end the process).
-struct FileSizeLimit {
-    rlimit saved{};
-    void (*handler)(int) = SIG_DFL;
-    bool set = false;
-    bool Set(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{bytes, saved.rlim_max};
-        return set = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    void Lift() {
-        if (std::exchange(set, false)) {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, handler);
-        }
-    }
-    ~FileSizeLimit() { Lift(); }
-};
-#endif
-
 // The other program of aSessionThatAnotherProgramWritesIsLeftAlone: this test program run again with
 // ZEVADAV_HOLD_SESSION naming a journal. It begins a session there with five readings, says "session N"
 // and goes on until its input closes, then ends the session normally.
@@ -118,7 +93,16 @@ int HoldSession(const QString& path) {
 
 class TestJournal : public QObject {
     Q_OBJECT
+    std::optional<QTemporaryDir> dir; // each test's own folder
+    QString path;                     // and the journal in it
+
 private slots:
+    void init() {
+        dir.emplace();
+        path = dir->filePath("journal.sqlite");
+    }
+    void cleanup() { dir.reset(); }
+
     // One value in all nine quantities of a reading and of a record: the views give the displayed number
     // (NULL where none), and a session read back shows the same texts as the run did.
     void valuesComeBackAsShown_data() {
@@ -134,8 +118,6 @@ private slots:
     }
     void valuesComeBackAsShown() {
         QFETCH(float, held);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
         Reading r;
         r.at = Moment::FromCivil(2026, 12, 13, 9, 14, 5);
         r.held.fill(held);
@@ -193,13 +175,9 @@ private slots:
         }
     }
 
-    // A run that ends without Finish (killed, or a crash) is kept; the next run marks it as cut short,
-    // says so once, and a run that finishes is marked as ended normally.
     // The measurement's identity is kept with its session and every value with its point and height, in
     // the views and back; a file of the first version takes them on, its values without a point.
     void identityAndPointsGoWithTheSession() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
         {
             Sql::Connection old; // a journal of the first version, with one reading
             QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
@@ -312,8 +290,6 @@ private slots:
     // and says when and for which workplace it was given; a number taken back is free again; a year's
     // sequence goes on from its largest number. A journal of the version before gets the numbers' table.
     void protocolNumbersAreGivenOnce() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
         {
             Sql::Connection old;
             QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
@@ -341,37 +317,12 @@ private slots:
                  QStringLiteral("2025-120 2026-12-13T09:14:05; 2026-014 2026-12-13T09:14:05; "
                                 "2026-9 2026-12-13T09:14:05; ЛР-7/М 2026-12-13T09:14:05"));
 
-        JournalProtocolNumbers none(dir.filePath("none.sqlite")); // no journal: nothing recorded, and why
+        JournalProtocolNumbers none(dir->filePath("none.sqlite")); // no journal: nothing recorded, and why
         QCOMPARE(none.LastSequence(2026, &why), std::nullopt);
         QCOMPARE(none.Record({QStringLiteral("2026-001"), at, {}, {}}, &why),
                  ProtocolNumbers::Claim::NotRecorded);
         QVERIFY2(why.contains(QStringLiteral("не сверен")), qPrintable(why));
-        QVERIFY(!QFile::exists(dir.filePath("none.sqlite")));
-    }
-
-    void aRunThatDidNotEndIsKeptAndMarked() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
-        {
-            Journal cut(path, Started);
-            Reading r;
-            cut.AddReading(r);
-            QVERIFY(cut.WaitWritten(10000));
-        }
-        Journal next(path, Started.addSecs(3600));
-        QSignalSpy opened(&next, &Journal::Opened);
-        QVERIFY(Settle(next));
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().at(0).toInt(), 1);
-        QCOMPARE(next.Session().value_or(0), 2);
-        QVERIFY(next.Finish(Started.addSecs(7200)));
-        QCOMPARE(Cell(path, "SELECT group_concat(id || ':' || clean || ':' || coalesce(ended_at, '-'), ' ') "
-                            "FROM sessions"),
-                 QStringLiteral("1:0:- 2:1:2026-12-13T11:14:05"));
-        const auto sessions = JournalReader(path).Sessions();
-        QCOMPARE(sessions.size(), std::size_t{2});
-        QCOMPARE(sessions[0].id, 2); // newest first
-        QCOMPARE(sessions[1].readings, 1);
+        QVERIFY(!QFile::exists(dir->filePath("none.sqlite")));
     }
 
     // A file that cannot be the journal: damaged ones are set aside under a new name and a new journal
@@ -394,8 +345,6 @@ private slots:
     void aFileThatCannotBeTheJournal() {
         QFETCH(QString, file);
         QFETCH(QString, told);
-        QTemporaryDir dir;
-        QString path = dir.filePath("journal.sqlite");
         if (file == "garbage") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -413,9 +362,9 @@ private slots:
                                             : "CREATE TABLE orders (id)")
                         .ok());
         } else {
-            QFile f(dir.filePath("plain file"));
+            QFile f(dir->filePath("plain file"));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            path = dir.filePath("plain file/journal.sqlite");
+            path = dir->filePath("plain file/journal.sqlite");
         }
         const QByteArray before = Digest(path);
         Journal j(path, Started);
@@ -448,8 +397,6 @@ private slots:
     // committed reaches the file itself, which a power cut leaves, within the checkpoint's time of the
     // commit whether more come or not.
     void writerCommitsWhileRecordsComeAndSyncsWithinItsCheckpoint() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
         JournalWriter::Timing timing;
         timing.batchMs = 100;
         timing.checkpointMs = 3000;
@@ -489,7 +436,7 @@ private slots:
 
         // The file alone, without its log: what a power cut leaves.
         const auto inFileAlone = [&](const char* table) {
-            const QString copy = dir.filePath("copy.sqlite");
+            const QString copy = dir->filePath("copy.sqlite");
             QFile::remove(copy);
             QFile::remove(copy + "-wal");
             QFile::copy(path, copy);
@@ -526,10 +473,9 @@ private slots:
         QSKIP("a file-size limit and a folder that root cannot write are made with Linux's own calls");
 #else
         QFETCH(QString, fault);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("journal");
+        const QString folder = dir->filePath("journal");
         QVERIFY(QDir().mkpath(folder));
-        const QString path = folder + "/journal.sqlite";
+        path = folder + "/journal.sqlite";
         JournalTiming timing;
         timing.retryMs = 50;
         timing.retryMaxMs = 400;
@@ -554,7 +500,7 @@ private slots:
             take(10);
             QVERIFY(Settle(j));
             const qint64 grown = std::max(QFileInfo(path).size(), QFileInfo(path + "-wal").size());
-            QVERIFY(limit.Set(static_cast<rlim_t>(grown))); // the next commit cannot grow the log
+            QVERIFY(limit.Set(grown)); // the next commit cannot grow the log
         }
         take(taken + 1);
         QTRY_COMPARE(held.size(), 1);
@@ -593,7 +539,8 @@ private slots:
     // Another program writes a session of the same journal (a user who started the program twice, or two
     // meters at two workplaces): a program that starts meanwhile does not take it for cut short, the list
     // shows it as written now, and it cannot be deleted. Once its program is gone, killed or ended, it is
-    // what it is: cut short (marked so by the next start) or ended normally, and it can be deleted.
+    // what it is: cut short (marked so, and told once, by the next start) or ended normally, and it can be
+    // deleted.
     void aSessionThatAnotherProgramWritesIsLeftAlone_data() {
         QTest::addColumn<bool>("killed");
         QTest::newRow("its program is killed") << true;
@@ -601,8 +548,6 @@ private slots:
     }
     void aSessionThatAnotherProgramWritesIsLeftAlone() {
         QFETCH(bool, killed);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
         QProcess other;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZEVADAV_HOLD_SESSION", path);
@@ -649,8 +594,6 @@ private slots:
     // A clock set back an hour during a session: every reading keeps the wall time it was taken at, the
     // steady times between them come back as they passed, and the session's length is not negative.
     void theClockSetBackMovesNoDuration() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("journal.sqlite");
         {
             Journal j(path, Started);
             for (int i = 0; i < 5; ++i) {

@@ -17,26 +17,21 @@ std::size_t Cat(const QString& key) {
 Period P(const QString& name) {
     return *PeriodOf(name);
 }
-// The shipped text with its first line that starts with `line` replaced (or taken out, for an empty one),
-// and that line's number.
-std::pair<QByteArray, int> Mutated(const QString& line, const QString& by) {
-    QStringList lines = QString::fromUtf8(ShippedNormsText()).split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].startsWith(line)) {
-            if (by.isNull())
-                lines.removeAt(i);
-            else
-                lines[i] = by;
-            return {lines.join(QLatin1Char('\n')).toUtf8(), i + 1};
-        }
-    return {};
-}
+// The number of the shipped text's first line that starts with `start`; 0 when none does.
 int LineOf(const QString& start) {
     const QStringList lines = QString::fromUtf8(ShippedNormsText()).split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].startsWith(start))
-            return i + 1;
-    return -1;
+    const auto at =
+        std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+    return at == lines.end() ? 0 : int(at - lines.begin()) + 1;
+}
+// The shipped text with that line replaced, or taken out for a null `by`.
+QByteArray Mutated(const QString& line, const QString& by) {
+    QStringList lines = QString::fromUtf8(ShippedNormsText()).split(QLatin1Char('\n'));
+    if (const int n = LineOf(line); n > 0 && by.isNull())
+        lines.removeAt(n - 1);
+    else if (n > 0)
+        lines[n - 1] = by;
+    return lines.join(QLatin1Char('\n')).toUtf8();
 }
 } // namespace
 
@@ -208,8 +203,9 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
         const auto mutated = [](const char* name, const char* line, const char* by, const QString& error) {
-            const auto [text, n] = Mutated(QString::fromUtf8(line), QString::fromUtf8(by));
-            QTest::addRow("%s", name) << text << QStringLiteral("строка %1: %2").arg(n).arg(error);
+            QTest::addRow("%s", name)
+                << Mutated(QString::fromUtf8(line), QString::fromUtf8(by))
+                << QStringLiteral("строка %1: %2").arg(LineOf(QString::fromUtf8(line))).arg(error);
         };
         mutated("letter in a number", "холодный    Iб         21,0", "холодный Iб 21,0 23,O 40 60",
                 "«23,O» не число (одна цифра после запятой, не больше)");
@@ -240,16 +236,15 @@ private slots:
         mutated("stay of no hours", "32,0       2", "32,0 0 - -", "время 0 ч не от 0,1 до 24 ч");
 
         // Incomplete tables are refused at their own first line.
-        const auto [noRow, _] = Mutated(QStringLiteral("тёплый      IIб        16,0"), QString());
-        QTest::addRow("a row missing")
-            << noRow
-            << QStringLiteral("строка %1: в таблице [допустимые величины] нет строки «тёплый IIб»")
-                   .arg(LineOf(QStringLiteral("[допустимые величины]")));
-        const auto [noDocument, __] = Mutated(QStringLiteral("документ = Р 2.2.2006-05"), QString());
-        QTest::addRow("no document") << noDocument
-                                     << QStringLiteral(
-                                            "строка %1: в таблице [классы условий труда] нет поля «документ»")
-                                            .arg(LineOf(QStringLiteral("[классы условий труда]")));
+        const auto missing = [](const char* name, const char* line, const char* table, const char* error) {
+            QTest::addRow("%s", name) << Mutated(QString::fromUtf8(line), QString())
+                                      << QStringLiteral("строка %1: в таблице %2 %3")
+                                             .arg(LineOf(QString::fromUtf8(table)))
+                                             .arg(QString::fromUtf8(table), QString::fromUtf8(error));
+        };
+        missing("a row missing", "тёплый      IIб        16,0", "[допустимые величины]",
+                "нет строки «тёплый IIб»");
+        missing("no document", "документ = Р 2.2.2006-05", "[классы условий труда]", "нет поля «документ»");
         QByteArray noThc = ShippedNormsText();
         const qsizetype from = noThc.indexOf("[ТНС-индекс]");
         noThc.remove(from, noThc.indexOf("\n\n", from) - from);
@@ -279,17 +274,18 @@ private slots:
         QByteArray own = ShippedNormsText();
         own.replace("Нормы, поставляемые с программой Zevadav", "Нормы лаборатории ООО «Термолаб»");
         own.replace("Iа           22,2  26,4", "Iа           22,2  25,0");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(own) == own.size());
-        file.close();
+        const auto write = [&] {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(own) == own.size());
+        };
+        write();
         const Norms lab = LoadNorms(path);
         QCOMPARE(lab.tables.thc[0], (TenthsRange{222, 250}));
         QCOMPARE(
             NormsOriginText(lab),
             QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)").arg(QDir::toNativeSeparators(path)));
         own.replace("IIа          25,1", "IIа          25,x");
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(own) == own.size());
-        file.close();
+        write();
         const Norms refused = LoadNorms(path);
         QCOMPARE(refused.tables, ShippedNorms());
         QVERIFY(refused.file.isEmpty());

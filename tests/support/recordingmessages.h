@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-// Every message box the program shows while this lives, answered with OK and kept in order.
+// Every message box the program shows while this lives, answered (with OK unless told) and kept in order.
 class RecordingMessages {
 public:
     struct Box {
@@ -18,7 +18,7 @@ public:
             if (shown)
                 shown();
             boxes.push_back({icon, caption, text});
-            return QMessageBox::Ok;
+            return answer;
         });
     }
     ~RecordingMessages() { Messages::setHandler({}); }
@@ -26,6 +26,7 @@ public:
     RecordingMessages& operator=(const RecordingMessages&) = delete;
 
     std::vector<Box> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
     // Runs as a box comes up, before it is kept.
     std::function<void()> shown;
 };
