@@ -5,6 +5,7 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "assess/formassess.h"
+#include "assess/reportwriter.h"
 #include "assess/thcreport.h"
 #include "data/measurementrun.h"
 #include "data/quantities.h"
