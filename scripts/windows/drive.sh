@@ -62,7 +62,7 @@ MENU_ASSESS=(249 9)
 MENU_HELP=(492 9)
 MENU_EXIT=(528 9)
 SETTINGS_BUTTON=(620 9)
-REPORT_BUTTON=(111 480)
+REPORT_BUTTON=(329 480) # "Сохранить отчёт", beside "Протокол..."
 
 # A secondary window belongs to the main window: Wine makes the owner the window's transient parent and
 # keeps it off the taskbar.
@@ -210,8 +210,10 @@ check_protocol() {
 check_report() {
     local file=$1 text fonts
     text=$(pdftotext -layout "$file" - 2>>"$OUT/report.log") || fail_drive "$file is no PDF"
-    grep -q 'Протокол оценки микроклимата по ТНС-индексу' <<<"$text" && grep -q 'ЛРГ/24' <<<"$text" &&
-        grep -q 'Стр. 1 из' <<<"$text" || fail_drive "$file lacks the title, the meter or its page number"
+    grep -q 'измерений и оценки параметров микроклимата' <<<"$text" && grep -q 'Протокол № [0-9]*-[0-9]*' <<<"$text" &&
+        grep -q 'ЛРГ/24' <<<"$text" && grep -q 'Стр. 1 из' <<<"$text" ||
+        fail_drive "$file lacks the title, its number, the meter or its page number"
+    [ -s "${file%.pdf}.odt" ] || fail_drive "no editable copy beside $file"
     fonts=$(pdffonts "$file" 2>>"$OUT/report.log" | tail -n +3)
     printf '%s\n' "$fonts" >"$OUT/report-fonts.txt"
     grep -Eq 'LiberationSans(-Regular)? .* yes' <<<"$fonts" && grep -Eq 'LiberationSans-Bold .* yes' <<<"$fonts" ||

@@ -90,7 +90,7 @@ private:
                           bool opens = true) {
         clock.Jump(now);
         f.SetTimeSource(&clock);
-        const QString folder = QDir(dir.path()).filePath(name);
+        const QString folder = QDir::isAbsolutePath(name) ? name : QDir(dir.path()).filePath(name);
         f.SetReportFolder(folder);
         f.SetOpener([this, opens](const QString& path) {
             opened << path;
@@ -526,6 +526,11 @@ private slots:
             size = cut == QLatin1String("pdf") ? pdf : odt;
             opened.clear();
         }
+#ifdef Q_OS_WIN
+        if (folder == QLatin1String("/proc"))
+            QSKIP("Windows has no folder that refuses every user's files (a folder that cannot be made "
+                  "stands for it)");
+#endif
         TFAssess f(&run);
         folder = readyToReport(f, folder);
         const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
