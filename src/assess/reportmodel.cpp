@@ -130,7 +130,7 @@ ReportModel ComposeReport(const ThcReport& r) {
     if (r.figures.points.empty())
         out.paragraph(B::Body, QStringLiteral("Нет значений для оценки."));
     else
-        out.table(points, {16, 10, 12, 7, 7, 7, 7, 7, 11, 16}, true, true, B::Small);
+        out.table(points, {16, 10, 12, 7, 7, 7, 7, 7, 12, 15}, true, true, B::Small);
     out.paragraph(B::Verdict, ThcWorkplaceText(r));
     const ThcFigures& f = r.figures;
     out.paragraph(B::Small, TimeWeightedNote());
