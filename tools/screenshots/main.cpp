@@ -28,6 +28,7 @@
 #include "toolkit/windowlook.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -251,6 +252,10 @@ int main(int argc, char** argv) {
     journal.show();
     journal.SelectSession(2);
     journal.ButtonOpenClick();
+    // The session is read on a thread of its own: the picture shows it once it is there.
+    QDeadlineTimer reading(10000);
+    while (journal.Busy() && !reading.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     ok = save(journal, out.filePath(QStringLiteral("formjournal.png"))) && ok;
 
     // A reading that crosses the upper level of tв and the lower one of tш, with the sound off.
