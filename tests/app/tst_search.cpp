@@ -354,7 +354,8 @@ private slots:
         QElapsedTimer silence;
         silence.start();
         QCOMPARE(rig.probe(), std::optional<bool>(false)); // "Нет отклика от прибора"
-        QVERIFY(rig.search->SearchingAgain());
+        // The silence is told after the probe's answer, from the link's thread: it may come a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.search->SearchingAgain(), LostRig::QuietMs);
         QTRY_COMPARE_WITH_TIMEOUT(rig.foundAgain, 1, 5000);
         QVERIFY2(silence.elapsed() >= LostRig::QuietMs, qPrintable(QString::number(silence.elapsed())));
         QCOMPARE(rig.link->Found().displayName, QString("COM11"));
