@@ -9,8 +9,8 @@
 // "journal" runs floor, then the paced download through the window without and with the journal, as the
 // program keeps it (every record committed to a journal file in a temporary folder).
 #include "app/journalwiring.h"
-#include "data/measurementrun.h"
-#include "data/readingstore.h"
+#include "session/measurementrun.h"
+#include "session/readingstore.h"
 #include "emulatorprocess.h"
 #include "journal/journal.h"
 #include "link/linkowner.h"

@@ -1,8 +1,8 @@
 // Export of a long live run to the spreadsheet file: every cell entered through libxlsxwriter, then the
 // .xlsx file closed and read back, with the progress window as the user gets it.
 //   QT_QPA_PLATFORM=offscreen bench_export [readings [folder to keep the file in]]
-#include "data/measurementrun.h"
-#include "data/quantities.h"
+#include "session/measurementrun.h"
+#include "session/quantities.h"
 #include "delivery/messages.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"

@@ -1,9 +1,9 @@
 // The display update of one read cycle (store append, table row, nine series, six axes, repaint) with
 // 1 000 and with 1 000 000 readings already held, and the memory each held reading costs.
 //   QT_QPA_PLATFORM=offscreen bench_readcycle [cycles]
-#include "data/measurementrun.h"
-#include "data/quantities.h"
-#include "data/readingstore.h"
+#include "session/measurementrun.h"
+#include "session/quantities.h"
+#include "session/readingstore.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/searchcontrol.h"

@@ -3,8 +3,8 @@
 // meter: with the exchange run on the window's own thread (as every exchange used to run), and through
 // the main window's live page, whose exchanges the link owner runs on its own thread.
 //   QT_QPA_PLATFORM=offscreen bench_stall [rounds]
-#include "data/measurementrun.h"
-#include "data/readingstore.h"
+#include "session/measurementrun.h"
+#include "session/readingstore.h"
 #include "emulatorprocess.h"
 #include "link/exchanges.h"
 #include "link/linkowner.h"

@@ -15,7 +15,7 @@ add_custom_command(OUTPUT ${ZEVADAV_ICO}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make-ico.py ${ZEVADAV_ICO} ${zevadav_icon_pngs}
     DEPENDS ${zevadav_icon_pngs} ${PROJECT_SOURCE_DIR}/packaging/windows/make-ico.py VERBATIM)
-# The program is made in src/app: a target carries the icon across to it.
+# The program is made in src/front/app: a target carries the icon across to it.
 add_custom_target(zevadav-icon DEPENDS ${ZEVADAV_ICO})
 add_dependencies(zevadav zevadav-icon)
 set(ZEVADAV_MANIFEST ${PROJECT_BINARY_DIR}/packaging/zevadav.exe.manifest)

@@ -24,11 +24,11 @@ if ((headless)); then
     seconds=${ZEVADAV_DEMO_SECONDS:-15}
     echo "No display: running Zevadav on Xvfb for $seconds s."
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-        build-run/src/app/zevadav & program=$!
+        build-run/src/front/app/zevadav & program=$!
         sleep $(( '"$seconds"' > 6 ? 6 : '"$seconds"' ))
         import -window root build-run/demo.png && echo "Screenshot: build-run/demo.png"
         sleep $(( '"$seconds"' > 6 ? '"$seconds"' - 6 : 0 ))
         kill $program; wait $program 2>/dev/null || true'
 else
-    build-run/src/app/zevadav
+    build-run/src/front/app/zevadav
 fi

@@ -1,6 +1,6 @@
 // The port search: the algorithm on the emulated ports, then the thread around it with a real event loop.
-#include "app/portsearch.h"
-#include "app/rcpthread.h"
+#include "link/portsearch.h"
+#include "link/rcpthread.h"
 #include "emulatedbackend.h"
 #include "link/exchanges.h"
 #include "link/linkowner.h"

@@ -2,9 +2,9 @@
 // the report read back from the PDF, following either store while shown, the texts without data, and a
 // report that cannot be written.
 #include "assess/formassess.h"
-#include "assess/reportwriter.h"
-#include "assess/thcreport.h"
-#include "data/measurementrun.h"
+#include "documents/reportwriter.h"
+#include "documents/thcreport.h"
+#include "session/measurementrun.h"
 #include "delivery/messages.h"
 #include "faketimesource.h"
 #include "filesizelimit.h"

@@ -3,7 +3,7 @@
 // asked without the window waiting. The protocol's and the report's tests see the rest of the delivery.
 #include "delivery/deliver.h"
 #include "delivery/desktopopener.h"
-#include "delivery/protocolfolder.h"
+#include "documents/protocolfolder.h"
 #include "recordingmessages.h"
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Through real pseudo-terminals served by the meter-emulator program, with the QSerialPort backend: the
 // bytes on the wire, the waits, and the search, as a user's machine would see them.
-#include "app/portsearch.h"
-#include "app/rcpthread.h"
-#include "data/measurementrun.h"
-#include "data/quantitytable.h"
+#include "link/portsearch.h"
+#include "link/rcpthread.h"
+#include "session/measurementrun.h"
+#include "session/quantitytable.h"
 #include "emulatorprocess.h"
 #include "link/linkowner.h"
 #include "link/serialportbackend.h"

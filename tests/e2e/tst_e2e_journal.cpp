@@ -4,8 +4,8 @@
 // journal holds is compared with the bytes on the wire. (A journal that cannot be written is listed by the
 // window's own test, tst_formjournal.)
 #include "app/journalwiring.h"
-#include "data/quantities.h"
-#include "data/valuetext.h"
+#include "session/quantities.h"
+#include "session/valuetext.h"
 #include "desktopprogram.h"
 #include "emulatorprocess.h"
 #include "journalquery.h"

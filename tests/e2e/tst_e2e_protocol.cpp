@@ -2,8 +2,8 @@
 // bus: a steady climate whose THC index the formulas give, the laboratory typed into "Протокол", and the
 // protocol read back from the PDF and from the .odt's content.xml; the next report gets the next number; a
 // laboratory's norms file changes the verdict and is named; a broken one is refused with its line.
-#include "data/quantities.h"
-#include "data/valuetext.h"
+#include "session/quantities.h"
+#include "session/valuetext.h"
 #include "desktopprogram.h"
 #include "emulatorprocess.h"
 #include "norms/norms.h"

@@ -1,10 +1,10 @@
 // The measurement protocol as the user gets it: the .xlsx file read back (cells, numbers as the locale
 // reads them, widths, fill, alignment, frame, print set-up) for both pages, the files it leaves, what the
 // user is told, and the progress window.
-#include "data/measurementrun.h"
+#include "session/measurementrun.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
-#include "export/xlsxfile.h"
+#include "documents/xlsxfile.h"
 #include "faketimesource.h"
 #include "filesizelimit.h"
 #include "readings.h"

@@ -1,7 +1,7 @@
 // "Сведения о замере" as a user types into it: the point applies only when confirmed (or on closing), a
 // temperature that is no number in range is refused and never kept, and the verification date is typed
 // from the empty field or picked from a calendar in Russian that opens at today's month.
-#include "data/timesource.h"
+#include "session/timesource.h"
 #include "faketimesource.h"
 #include "identity/forminfo.h"
 #include "named.h"

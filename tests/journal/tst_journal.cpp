@@ -2,7 +2,7 @@
 // it; sessions that did not end are kept and marked, a session that another program writes is left alone;
 // a damaged, foreign, newer or unwritable file is told once and loses nothing already committed; a fault
 // that passes loses nothing at all.
-#include "data/measurementrun.h"
+#include "session/measurementrun.h"
 #include "filesizelimit.h"
 #include "journal/journal.h"
 #include "journal/journalfile.h"

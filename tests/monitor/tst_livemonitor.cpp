@@ -1,8 +1,8 @@
 // Live monitoring against the emulated meter: start and stop, the read cycle on the wire and on the screen,
 // the alarms and the timed window, with a fake clock and a recording beeper. Every press and tick asks the
 // link owner for its exchange; what follows shows once the result has come back.
-#include "data/quantitytable.h"
-#include "data/valuetext.h"
+#include "session/quantitytable.h"
+#include "session/valuetext.h"
 #include "mainrig.h"
 #include "settings/chartpoints.h"
 #include "settings/maskedit.h"

@@ -1,7 +1,7 @@
 // The logger page against the emulated meter: downloads into the table and the chart with its time labels,
 // their failures, the order of the exchanges around a download, the chart/table switch of both pages, and
 // the meter's clock.
-#include "data/quantitytable.h"
+#include "session/quantitytable.h"
 #include "mainrig.h"
 #include "toolkit/windowedchart.h"
 #include <QCategoryAxis>

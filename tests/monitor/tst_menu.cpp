@@ -2,7 +2,7 @@
 // about window's splash after start.
 #include "about/formhelp.h"
 #include "about/formlogo.h"
-#include "data/measurementrun.h"
+#include "session/measurementrun.h"
 #include "export/protocolexport.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"

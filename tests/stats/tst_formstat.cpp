@@ -1,6 +1,6 @@
 // The statistics window: its layout, the refresh on show, "Обновить" and a change of quantity, the bars,
 // their labels and marks, the minimum and maximum read-outs, and the duct section's radio buttons.
-#include "data/readingstore.h"
+#include "session/readingstore.h"
 #include "readings.h"
 #include "stats/barmarks.h"
 #include "stats/formstat.h"

@@ -2,7 +2,7 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "assess/formassess.h"
-#include "data/measurementrun.h"
+#include "session/measurementrun.h"
 #include "identity/forminfo.h"
 #include "journalview/formjournal.h"
 #include "link/linkowner.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/timesource.h"
+#include "session/timesource.h"
 #include <algorithm>
 
 // A clock that moves only when told to. Time passing moves the steady clock with the wall clock; setting

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/measurementrun.h"
+#include "session/measurementrun.h"
 #include "emulatedlink.h"
 #include "faketimesource.h"
 #include "link/linkowner.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/readingstore.h"
+#include "session/readingstore.h"
 #include <limits>
 
 // Tests give values in tenths, as the user reads them; NoTenths stands for a missing value.
@@ -34,7 +34,7 @@ inline Reading reading(std::int32_t tv, std::int32_t rh, std::int32_t tsh) {
     return readingOfTenths(0, tenths);
 }
 
-#include "data/loggerstore.h"
+#include "session/loggerstore.h"
 
 // A downloaded record stamped h:m d.mo.y with the nine quantities in tenths.
 inline LoggerEntry loggerEntryOfTenths(int address, std::array<int, 5> stamp,

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/protocolnumbers.h"
+#include "session/protocolnumbers.h"
 #include <QStringList>
 #include <algorithm>
 

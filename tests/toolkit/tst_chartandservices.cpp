@@ -1,7 +1,7 @@
 // The clock and the beeper behind their interfaces, the windowed chart view with its mouse zoom and pan,
 // and Qt's own texts in Russian. No sound card is needed: the beeper plays into devices defined in ALSA
 // configuration text.
-#include "data/timesource.h"
+#include "session/timesource.h"
 #include "faketimesource.h"
 #include "monitor/toneplayer.h"
 #include "platform/beeper.h"

@@ -3,7 +3,7 @@
 // wider than the one they were drawn for clips a caption, hides a tab or pushes a memo line out of sight.
 // And they draw in their own colours: a dark desktop theme's palette changes no pixel of them.
 #include "allwindows.h"
-#include "data/timesource.h"
+#include "session/timesource.h"
 #include "faketimesource.h"
 #include "platform/faces.h"
 #include "platform/fonts.h"

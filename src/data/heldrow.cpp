@@ -1,6 +1,0 @@
-#include "data/heldrow.h"
-#include "data/quantities.h"
-
-HeldRow::Values HeldValues(const LiveQuantities& q) {
-    return {q.THC, q.WBGT, q.RH, q.tv, q.tsh, q.tvt, q.ttr.value_or(HeldRow::NoValue), q.trad, q.W};
-}

@@ -1,0 +1,96 @@
+#include "journalview/sessionchart.h"
+#include "documents/thcchart.h"
+#include "session/heldrow.h"
+#include "toolkit/windowedchart.h"
+#include <QCategoryAxis>
+#include <algorithm>
+#include <cmath>
+
+SessionChart::SessionChart(WindowedChartView* view)
+    : QObject(view), view_(view), axis_(new QCategoryAxis(view)) {
+    auto* series = new QLineSeries;
+    series->setObjectName(QStringLiteral("SeriesThc"));
+    series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
+    view_->chart()->legend()->hide();
+    view_->addFeed(series, [this](double from, double to, QList<QPointF>& out) {
+        auto it = std::lower_bound(shown_->values.begin(), shown_->values.end(), from,
+                                   [](const std::pair<double, double>& v, double x) { return v.first < x; });
+        for (; it != shown_->values.end() && it->first <= to; ++it)
+            out.append(QPointF(it->first, it->second));
+    });
+    view_->axisY()->setVisible(true);
+    view_->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
+    view_->axisY()->setLabelFormat(QStringLiteral("%.0f"));
+    view_->axisY()->setTruncateLabels(false);
+    axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis_->setTruncateLabels(false);
+    QFont small = axis_->labelsFont();
+    small.setPointSize(7);
+    axis_->setLabelsFont(small);
+    view_->chart()->addAxis(axis_, Qt::AlignBottom);
+    connect(view_->axisX(), &QValueAxis::rangeChanged, this, &SessionChart::label);
+}
+
+SessionChart::Prepared SessionChart::Prepare(const RowStore& rows) {
+    std::vector<std::pair<Moment, double>> timed;
+    timed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (const double v = rows.row(i).value(HeldRow::THC); std::isfinite(v))
+            timed.emplace_back(rows.row(i).at, v);
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Prepared p;
+    p.origin = timed.empty() ? Moment() : timed.front().first;
+    p.values.reserve(timed.size());
+    double lo = INFINITY, hi = -INFINITY;
+    for (const auto& [at, v] : timed) {
+        p.values.emplace_back(static_cast<double>(at.seconds - p.origin.seconds), v);
+        lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    if (lo <= hi)
+        p.lo = lo, p.hi = hi;
+    return p;
+}
+
+void SessionChart::Show(const Prepared& prepared) {
+    shown_ = &prepared;
+    // Round steps of the scale, at least 10 °С of it.
+    const double lo = shown_->lo, hi = shown_->hi;
+    const std::int32_t step =
+        ScaleStep(std::max<std::int32_t>(100, static_cast<std::int32_t>((hi - lo) * 10) + 20));
+    const double s = step / 10.0;
+    double yLo = std::floor((lo - s / 2) / s) * s, yHi = std::ceil((hi + s / 2) / s) * s;
+    if (yHi - yLo < 10)
+        yHi = yLo + std::ceil(10 / s) * s;
+    view_->axisY()->setTickCount(static_cast<int>(std::lround((yHi - yLo) / s)) + 1);
+    view_->setYRange(yLo, yHi);
+    const double span = shown_->values.empty() ? 1 : std::max(1.0, shown_->values.back().first);
+    view_->showXWindow(0, span);
+    label();
+}
+
+std::optional<std::pair<Moment, Moment>> SessionChart::VisibleSpan() const {
+    if (shown_->values.empty())
+        return std::nullopt;
+    const auto from = static_cast<std::int64_t>(std::ceil(std::max(0.0, view_->axisX()->min())));
+    const auto to = static_cast<std::int64_t>(std::floor(view_->axisX()->max()));
+    return std::pair{shown_->origin.plusSeconds(from), shown_->origin.plusSeconds(std::max(from, to))};
+}
+
+void SessionChart::label() {
+    for (const QString& text : axis_->categoriesLabels())
+        axis_->remove(text);
+    const double lo = view_->axisX()->min(), hi = view_->axisX()->max();
+    axis_->setRange(lo, hi);
+    axis_->setStartValue(lo);
+    if (shown_->values.empty() || hi <= lo)
+        return;
+    const Moment from = shown_->origin.plusSeconds(static_cast<std::int64_t>(std::ceil(lo)));
+    const Moment to = shown_->origin.plusSeconds(static_cast<std::int64_t>(std::floor(hi)));
+    const std::int64_t step = TimeTickStep(to.seconds - from.seconds);
+    const bool days = from.date() != to.date();
+    for (const Moment tick : TimeTicks(from, to, step)) {
+        const QString text = TimeTickText(tick, step, days);
+        if (!axis_->categoriesLabels().contains(text))
+            axis_->append(text, static_cast<double>(tick.seconds - shown_->origin.seconds));
+    }
+}

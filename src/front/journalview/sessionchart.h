@@ -1,0 +1,43 @@
+#pragma once
+#include "session/moment.h"
+#include <QObject>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCategoryAxis;
+class RowStore;
+class WindowedChartView;
+
+// What the session chart shows of a store: its THC values in time order, from its first moment, and their
+// span. Made anywhere (a session's reading thread), shown on the window's.
+struct SessionChartValues {
+    Moment origin;                                  // the moment at X = 0
+    std::vector<std::pair<double, double>> values; // (X seconds, THC), in time order
+    double lo = 10, hi = 30;                        // the values' span
+};
+
+// The THC index of a session's readings or records over a real time axis, as the report draws it: the
+// values in time order (records come in the order of their downloads), ticks at round minutes or hours
+// labelled below, the temperature scale in round steps. Zoom and pan are the chart's own; what is in view
+// is a span of time that the window can credit to a point.
+class SessionChart : public QObject {
+    Q_OBJECT
+public:
+    explicit SessionChart(WindowedChartView* view);
+
+    using Prepared = SessionChartValues;
+    static Prepared Prepare(const RowStore& rows);
+    // Shows what was prepared (which must outlive the showing).
+    void Show(const Prepared& prepared);
+    // The span of time in view; none before a value is shown.
+    std::optional<std::pair<Moment, Moment>> VisibleSpan() const;
+
+private:
+    void label();
+
+    WindowedChartView* view_;
+    QCategoryAxis* axis_;
+    inline static const Prepared None{};
+    const Prepared* shown_ = &None;
+};

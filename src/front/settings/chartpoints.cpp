@@ -1,0 +1,3 @@
+#include "settings/chartpoints.h"
+
+int ChartPoints = 100;

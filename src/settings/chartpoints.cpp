@@ -1,3 +1,0 @@
-#include "chartpoints.h"
-
-int ChartPoints = 100;
