@@ -6,6 +6,7 @@
 // sessions on its own thread, which gives the figures before.
 #include "delivery/messages.h"
 #include "journal/journal.h"
+#include "journal/journalreader.h"
 #include "journal/sqlite.h"
 #include "journalfill.h"
 #include "journalview/formjournal.h"
@@ -61,8 +62,7 @@ int main(int argc, char** argv) {
     }
     Journal journal(path, QDateTime::currentDateTime());
     journal.WaitWritten(10000);
-    QCoreApplication::processEvents();
-    TFJournal window(&journal);
+    TFJournal window({[path] { return std::make_unique<JournalReader>(path); }, &journal, nullptr});
     window.show();
     QCoreApplication::processEvents();
 

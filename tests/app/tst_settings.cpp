@@ -18,9 +18,9 @@
 
 namespace {
 // Every kept control's value, in the order of the windows' children.
-QStringList Values(const QWidget& options, const QWidget& assess) {
+QStringList Values(const QWidget& options, const QWidget& assess, const QWidget& info) {
     QStringList out;
-    for (const QWidget* window : {&options, &assess})
+    for (const QWidget* window : {&options, &assess, &info})
         for (const QWidget* w : window->findChildren<QWidget*>()) {
             if (const auto* box = qobject_cast<const QAbstractButton*>(w); box && box->isCheckable())
                 out << w->objectName() + '=' + QString::number(box->isChecked());
@@ -55,10 +55,10 @@ private slots:
         QSettings settings(dir.filePath("zevadav.conf"), QSettings::IniFormat);
         MainRig fresh, rig;
         TFAssess freshAssess, assess;
-        TFInfo info;
+        TFInfo freshInfo, info;
         const RememberedSettings remembered(settings, rig.options, assess, info);
-        QCOMPARE(info.Identity(), MeasurementIdentity());
-        QCOMPARE(Values(rig.options, assess), Values(fresh.options, freshAssess));
+        QCOMPARE(info.Typed().organisation, QString());
+        QCOMPARE(Values(rig.options, assess, info), Values(fresh.options, freshAssess, freshInfo));
         QCOMPARE(Effects(rig), QStringLiteral("points 100, interval 3000, logger scale -30..100"));
         QVERIFY(settings.allKeys().isEmpty()); // nothing is written until something changes
     }
@@ -71,9 +71,10 @@ private slots:
         {
             QSettings settings(file, QSettings::IniFormat);
             MainRig rig;
-            TFAssess assess;
+            TFAssess assess(&rig.run);
             TFInfo info;
             const RememberedSettings remembered(settings, rig.options, assess, info);
+            info.SetRun(&rig.run);
             auto* organisation = named<QLineEdit>(&info, "EditOrganisation");
             organisation->setText(QStringLiteral("ООО «Литейщик»")); // as typed
             named<QComboBox>(&info, "ComboBoxHeight")->setCurrentIndex(3);
@@ -88,25 +89,28 @@ private slots:
             named<QSlider>(&rig.options, "TrackBarYMax")->setValue(60);
             named<QSlider>(&rig.options, "TrackBarXKol")->setValue(250);
             named<QSlider>(&rig.options, "TrackBarInterv")->setValue(10);
-            named<QComboBox>(&assess, "ComboBoxCategory")->setCurrentIndex(2);
+            named<QComboBox>(&info, "ComboBoxCategory")->setCurrentIndex(2);
             assess.ButtonProtocolClick(); // the laboratory, as typed into the protocol's window
             named<QLineEdit>(&assess, "EditLabName")->setText(QStringLiteral("ИЛ ООО «Термолаб»"));
             named<QLineEdit>(&assess, "EditCheckTitle")->setText(QStringLiteral("Протокол утвердил"));
             named<QRadioButton>(&assess, "RadioButtonLogger")->setChecked(true);
-            before = Values(rig.options, assess);
+            before = Values(rig.options, assess, info);
             effects = Effects(rig);
         }
         QCOMPARE(effects, QStringLiteral("points 250, interval 10000, logger scale 20..60"));
         ChartPoints = 100;
         QSettings settings(file, QSettings::IniFormat);
         MainRig rig;
-        TFAssess assess;
+        TFAssess assess(&rig.run);
         TFInfo info;
         const RememberedSettings remembered(settings, rig.options, assess, info);
+        info.SetRun(&rig.run);
         assess.ButtonProtocolClick();
-        QCOMPARE(Values(rig.options, assess), before);
-        QCOMPARE(info.Identity().organisation, QStringLiteral("ООО «Литейщик»"));
-        QCOMPARE(info.Identity().height, QStringLiteral("1,7 м"));
+        QCOMPARE(Values(rig.options, assess, info), before);
+        QCOMPARE(rig.run.facts().organisation, QStringLiteral("ООО «Литейщик»"));
+        QCOMPARE(rig.run.facts().category, std::size_t{2});
+        QCOMPARE(rig.run.facts().data, DataKind::Logger);
+        QCOMPARE(rig.run.PointInForce().height, QStringLiteral("1,7 м"));
         QCOMPARE(assess.Book().Details().laboratory.name, QStringLiteral("ИЛ ООО «Термолаб»"));
         QCOMPARE(assess.Book().Details().checkTitle, QStringLiteral("Протокол утвердил"));
         QCOMPARE(Effects(rig), effects);

@@ -65,20 +65,26 @@ class TestFormAssess : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QList<std::pair<QString, QString>> boxes; // caption, text
+    QStringList questions;                    // asked before a protocol is issued, answered "Yes"
     QStringList opened;
     FakeTimeSource clock; // the report's date, fixed so that its file name is known
 
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Russian));
-        Messages::setHandler([this](QMessageBox::Icon, const QString& caption, const QString& text,
+        Messages::setHandler([this](QMessageBox::Icon icon, const QString& caption, const QString& text,
                                     QMessageBox::StandardButtons) {
+            if (icon == QMessageBox::Question) {
+                questions << text;
+                return QMessageBox::Yes;
+            }
             boxes.append({caption, text});
             return QMessageBox::Ok;
         });
     }
     void init() {
         boxes.clear();
+        questions.clear();
         opened.clear();
     }
     void cleanupTestCase() { Messages::setHandler({}); }
@@ -109,14 +115,8 @@ private slots:
         QCOMPARE(f.minimumSize(), f.maximumSize());
         QVERIFY(!(f.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!f.testAttribute(Qt::WA_DeleteOnClose));
-        const auto* combo = f.findChild<QComboBox*>("ComboBoxCategory");
-        QVERIFY(combo);
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        QCOMPARE(items, (QStringList{"Iа (до 139 Вт)", "Iб (140-174 Вт)", "IIа (175-232 Вт)",
-                                     "IIб (233-290 Вт)", "III (более 290 Вт)"}));
-        QCOMPARE(combo->currentIndex(), 0);
+        // The category is the session's, chosen in «Сведения о замере».
+        QCOMPARE(text(f, "LabelCategoryValue"), QStringLiteral("Iа (до 139 Вт)"));
         QVERIFY(f.findChild<QRadioButton*>("RadioButtonLive")->isChecked());
         QCOMPARE(f.findChild<QRadioButton*>("RadioButtonLogger")->text(), QStringLiteral("Дата логгер"));
         QCOMPARE(text(f, "LabelRange"), QStringLiteral("Допустимые величины: 22,2–26,4 °С"));
@@ -134,15 +134,19 @@ private slots:
         QTest::addColumn<float>("thc");
         QTest::addColumn<QString>("mean");
         QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("finding"); // the workplace's, in the protocol
         QTest::addRow("24,8") << 24.8f << "24,8"
-                              << "В пределах допустимых величин";
+                              << "В пределах допустимых величин"
+                              << "ТНС-индекс: 24,8 °С, в пределах допустимых";
         QTest::addRow("32,2") << 32.2f << "32,2"
-                              << "Выше допустимых величин на 5,8 °С";
+                              << "Выше допустимых величин на 5,8 °С"
+                              << "ТНС-индекс: 32,2 °С, выше допустимых на 5,8 °С";
     }
     void steadyMeterAndReport() {
         QFETCH(float, thc);
         QFETCH(QString, mean);
         QFETCH(QString, verdict);
+        QFETCH(QString, finding);
         MeasurementRun run;
         appendSteady(run.live(), thc, 30);
         TFAssess f(&run);
@@ -169,8 +173,7 @@ private slots:
                  "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)");
         const QString page = PdfText(path, PdfOrder::Layout).simplified();
         for (const QString& expected :
-             {"Оценка рабочего места: " + verdict,
-              QStringLiteral(" %1 %1 %1 ").arg(mean) /* min, mean, max */,
+             {finding, QStringLiteral(" %1 %1 %1 ").arg(mean) /* min, mean, max */,
               QStringLiteral("ЛРГ/24, конфигурация 1"), QStringLiteral("14.03.2026 09:26"),
               QStringLiteral("Iа (до 139 Вт)"), QStringLiteral("22,2–26,4 °С"),
               QStringLiteral("СанПиН 2.2.4.3359-16"), QStringLiteral("верхняя граница 26,4")})
@@ -188,19 +191,22 @@ private slots:
     }
     void reportRunsOverPages() {
         QFETCH(int, count);
-        ThcReport r;
-        r.made = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
-        r.number = QStringLiteral("2026-101");
-        r.identity.organisation = QStringLiteral("ООО «Цех»");
-        std::vector<ThcSample> samples;
+        MeasurementRun run;
+        SessionFacts facts;
+        facts.organisation = QStringLiteral("ООО «Цех»");
+        run.SetFacts(facts);
         for (int point = 0; point < count; ++point) {
-            r.points.setCurrent(
-                {QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
-            for (int k = 0; k < 3; ++k)
-                samples.push_back({Moment::FromCivil(2026, 12, 13, 8, point, 3 * k), 24.0f, 0, true,
-                                   r.points.current(), 20, 40});
+            run.SetPoint({QString::number(point + 1), QStringLiteral("место"), QStringLiteral("1,5 м")});
+            for (int k = 0; k < 3; ++k) {
+                Reading r;
+                r.at = Moment::FromCivil(2026, 12, 13, 8, point, 3 * k);
+                r.held[Reading::THC] = 24.0f, r.held[Reading::Tv] = 20, r.held[Reading::RH] = 40;
+                r.held[Reading::Tsh] = 21;
+                run.AddReading(r);
+            }
         }
-        r.figures = JudgeThc(samples, r.norm(), {}, true);
+        ThcReport r = ReportOf(run, LoadNorms(QString()), QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+        r.number = QStringLiteral("2026-101");
         const QString path = dir.filePath(QStringLiteral("points-%1.pdf").arg(count));
         QString reason;
         QVERIFY2(WriteThcReport(r, path, &reason), qPrintable(reason));
@@ -282,10 +288,12 @@ private slots:
         QCOMPARE(text(f, "LabelExcluded"),
                  QStringLiteral("Исключено 2 значения: 14.03.2026 10:00, 15.03.2026 10:00"));
         QCOMPARE(text(f, "LabelSpan"), QStringLiteral("с 14.03.2026 10:01 по 15.03.2026 10:49"));
-        QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Ниже допустимых величин на 2,2 °С"));
+        QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("Микроклимат не нагревающий: ТНС-индекс не применяется"));
         QCOMPARE(text(f, "LabelBelow"), QStringLiteral("Ниже допустимых: 100 %"));
         QVERIFY(text(f, "LabelWWarning").contains(QStringLiteral("не применим")));
-        f.findChild<QComboBox*>("ComboBoxCategory")->setCurrentIndex(4);
+        SessionFacts heavy = run.facts();
+        heavy.category = 4; // corrected: the session's category
+        QVERIFY(run.CorrectFacts(heavy, {Moment(), QStringLiteral("тест")}));
         QCOMPARE(text(f, "LabelRange"), QStringLiteral("Допустимые величины: 18–21,8 °С"));
         QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
         f.findChild<QRadioButton*>("RadioButtonLive")->click();
@@ -351,11 +359,14 @@ private slots:
         QFETCH(QList<float>, climate);
         QFETCH(QStringList, verdicts);
         MeasurementRun run;
-        MeasurementIdentity identity;
-        identity.period = period;
+        SessionFacts identity;
+        identity.period = *PeriodOf(period);
+        identity.organisation = QStringLiteral("ООО «Литейщик»");
         identity.workplace = QStringLiteral("Цех 3");
         identity.serialNumber = QStringLiteral("0417");
-        run.SetIdentity(identity);
+        identity.category = std::size_t(category);
+        run.SetFacts(identity);
+        run.SetPoint({QStringLiteral("1"), {}, QStringLiteral("1,5 м")});
         appendClimate(run.live(), climate[0], climate[1], climate[2], 20);
         RecordingNumbers numbers;
         ProtocolBook book;
@@ -367,7 +378,6 @@ private slots:
         TFAssess f(&run);
         f.SetProtocolBook(&book);
         f.SetNormsPath(dir.filePath(QStringLiteral("no-norms-here.txt")));
-        f.findChild<QComboBox*>("ComboBoxCategory")->setCurrentIndex(category);
         readyToReport(f, QStringLiteral("point-%1").arg(QTest::currentDataTag()),
                       QDateTime(QDate(2026, 7, 14), QTime(10, 0)));
         const auto* tree = f.findChild<QTreeWidget*>("TreePoints");
@@ -375,10 +385,11 @@ private slots:
         QStringList shown;
         for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
             shown << tree->topLevelItem(0)->child(i)->text(0);
-        QCOMPARE(shown.mid(1), (QStringList{QStringLiteral("Температура воздуха ") + verdicts[0],
-                                            QStringLiteral("Влажность ") + verdicts[1],
+        QCOMPARE(shown.mid(1), (QStringList{QStringLiteral("Температура воздуха: ") + verdicts[0],
+                                            QStringLiteral("Относительная влажность: ") + verdicts[1],
                                             QStringLiteral("Класс условий труда: ") + verdicts[2],
                                             QStringLiteral("Время пребывания: ") + verdicts[3]}));
+        QVERIFY(shown[0].startsWith(QStringLiteral("ТНС-индекс: ")));
         QVERIFY2(text(f, "LabelWorkplaceClass").contains(verdicts[2]),
                  qPrintable(text(f, "LabelWorkplaceClass")));
 
@@ -398,7 +409,7 @@ private slots:
                                  "Аттестат аккредитации: № RA.RU.21ТЛ01 от 01.03.2021",
                                  "Период года: " + period};
         const QStringList judged{verdicts[0], verdicts[1],
-                                 "Класс условий труда рабочего места по ТНС-индексу: " + verdicts[2],
+                                 "Класс условий труда рабочего места по микроклимату: " + verdicts[2],
                                  "Допустимое время пребывания на рабочем месте за смену: " + verdicts[3]};
         for (const QString& expected : header + judged) {
             QVERIFY2((header.contains(expected) ? rows : cells).contains(expected),

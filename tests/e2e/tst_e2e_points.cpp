@@ -100,8 +100,15 @@ private slots:
         QVERIFY(program.press(QStringLiteral("Открыть"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")));
+        // Neither the customer nor the workplace was given: asked first, and said in the protocol.
+        QVERIFY(desk.waitFor(*program.app, QStringLiteral("Не указаны заказчик и рабочее место (окно «Сведения о "
+                                                          "замере»).\nВыпустить протокол?"),
+                             {}, 10000));
+        QVERIFY(program.answer(QStringLiteral("Да"), 5000));
         const QDir folder(home.filePath(QStringLiteral("Documents/Протоколы")));
         const QString first = NextReport(folder, 1);
+        QVERIFY2(first.contains(QStringLiteral("Протокол выпущен без указания: заказчик и рабочее место.")),
+                 qPrintable(first));
         QVERIFY2(first.contains(QStringLiteral("Точка 1 (у печи), 0,1 м")), qPrintable(first));
         QVERIFY2(first.contains(QStringLiteral("Точка 2 (у пульта), 0,1 м")), qPrintable(first));
         QVERIFY2(!first.contains(QStringLiteral("Точка 2 (у печи)")), qPrintable(first));
@@ -123,6 +130,7 @@ private slots:
                  QStringLiteral("20"));
         QVERIFY(program.press(QStringLiteral("Дата логгер"), QStringLiteral("radio button")));
         QVERIFY(program.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")));
+        QVERIFY(program.answer(QStringLiteral("Да"), 10000));
         const QString second = NextReport(folder, 2);
         QVERIFY2(second.contains(QStringLiteral("Точка 3 (у окна)")), qPrintable(second));
         QVERIFY2(!second.contains(QStringLiteral("Точка не указана")), qPrintable(second));

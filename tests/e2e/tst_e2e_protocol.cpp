@@ -41,11 +41,23 @@ private slots:
         Program program(desk, meter.path(), home, {{QStringLiteral("HOME"), home.path()}});
         QVERIFY(program.app);
         QVERIFY(program.statusSays(QStringLiteral("Для начала работы нажмите старт"), 20000));
+        // The session's facts: the customer, the workplace, the point; an outside temperature of 20 °С
+        // proposes the warm period; category Iа is the first start's.
+        QVERIFY(program.press(QStringLiteral("Сведения"), QStringLiteral("menu item")));
+        for (const auto& [field, typed] : {std::pair{"Организация", "АО «Завод»"},
+                                           {"Рабочее место", "Цех 3"},
+                                           {"Температура наружного воздуха, °С", "20"},
+                                           {"Точка измерения, номер", "1"}}) {
+            const auto edit = desk.waitFor(*program.app, QString::fromUtf8(field), QStringLiteral("text"));
+            QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
+        }
+        QVERIFY(program.press(QStringLiteral("Применить точку"), QStringLiteral("push button")));
+        QVERIFY(program.press(QStringLiteral("Сведения"), QStringLiteral("menu item"))); // closed
         QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));
         QVERIFY(program.statusSays(QStringLiteral("Чтение данных ..."), 20000));
         QTest::qWait(7000); // a few readings
 
-        // Category Iа and the warm period are the first start's; the laboratory is typed in.
+        // The laboratory is typed in.
         QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item")));
         QVERIFY(program.press(QStringLiteral("Протокол..."), QStringLiteral("push button")));
         for (const auto& [field, typed] : {std::pair{"Наименование", "ИЛ ООО «Термолаб»"},
@@ -78,7 +90,7 @@ private slots:
                                    QStringLiteral("договор № 15"),
                                    QStringLiteral("29 °С, выше допустимых на 1 °С"),
                                    QStringLiteral("50 %, оптимальные"),
-                                   QStringLiteral("по ТНС-индексу: 3.2"),
+                                   QStringLiteral("по микроклимату: 3.2 (по ТНС-индексу)"),
                                    QStringLiteral("за смену: не более 6 ч"),
                                    QStringLiteral("Выше допустимых величин на 0,9 °С")};
         for (const QString& text : expected) {
@@ -107,7 +119,8 @@ private slots:
         QVERIFY2(
             laboratory.contains(QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)").arg(normsPath)),
             qPrintable(laboratory));
-        QVERIFY(laboratory.contains(QStringLiteral("Оценка рабочего места: В пределах допустимых величин")));
+        QVERIFY2(laboratory.contains(QStringLiteral("ТНС-индекс: 27,3 °С, в пределах допустимых")),
+                 qPrintable(laboratory));
 
         // A broken copy is refused with its line: the window says so, in a box and in the window.
         const qsizetype at = own.indexOf("IIа          25,1");

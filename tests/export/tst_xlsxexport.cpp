@@ -4,7 +4,6 @@
 #include "session/measurementrun.h"
 #include "export/exportprogress.h"
 #include "export/uxls.h"
-#include "documents/xlsxfile.h"
 #include "faketimesource.h"
 #include "filesizelimit.h"
 #include "readings.h"
@@ -198,47 +197,80 @@ private slots:
         QCOMPARE(book.lastRow(), 5);
     }
 
-    // The second sheet says who measured where: the identity as typed (a serial number keeps its zero), and
-    // each data row of the first sheet with its row there, its time, its point and height.
-    void detailsSheetNamesWhoMeasuredWhere() {
+    // The second sheet says who measured where: the facts as given (a serial number keeps its zero), and
+    // each data row of the first sheet with its row there, its date and time, its point and height; of a
+    // record also its globe temperature as measured (the first sheet, as the logger table, shows tш below
+    // tв as tв) and whether it holds a measurement at all (one that does not has no values there).
+    void detailsSheetNamesWhoMeasuredWhereAndWhen_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("readings") << 0;
+        QTest::newRow("records") << 1;
+    }
+    void detailsSheetNamesWhoMeasuredWhereAndWhen() {
+        QFETCH(int, page);
         MeasurementRun run;
-        MeasurementIdentity identity;
-        identity.organisation = QStringLiteral("ООО «Литейщик»");
-        identity.workplaceNumber = QStringLiteral("12");
-        identity.serialNumber = QStringLiteral("0417");
-        identity.verifiedTo = QDate(2027, 3, 1);
-        run.AddReading(reading(9 * 3600, {235, 219, 451, 250, 262, 171, 110, 280, 1700})); // no point yet
-        for (const char* point : {"1", "2"}) {
-            identity.pointNumber = QString::fromLatin1(point);
-            identity.pointDescription = QStringLiteral("у печи");
-            identity.height = QStringLiteral("1,5 м");
-            run.SetIdentity(identity);
-            run.AddReading(reading(9 * 3600 + 3, {235, 219, 451, 250, 262, 171, 110, 280, 1700}));
+        SessionFacts facts;
+        facts.organisation = QStringLiteral("ООО «Литейщик»");
+        facts.workplaceNumber = QStringLiteral("12");
+        facts.serialNumber = QStringLiteral("0417");
+        facts.verifiedTo = QDate(2027, 3, 1);
+        run.SetFacts(facts);
+        const std::array<std::int32_t, Reading::Count> values{235, 219, 451, 250, 262, 171, 110, 280, 1700};
+        const QStringList points{"1", "2"};
+        if (page == 0) {
+            run.AddReading(reading(9 * 3600, values)); // no point yet
+            for (const QString& point : points) {
+                run.SetPoint({point, QStringLiteral("у печи"), QStringLiteral("1,5 м")});
+                run.AddReading(reading(9 * 3600 + 3, values));
+            }
+        } else {
+            run.BeginDownload();
+            std::array<std::int32_t, Reading::Count> globeBelow = values;
+            globeBelow[Reading::Tsh] = 240; // below tв 25
+            std::array<std::int32_t, Reading::Count> none{};  // RH and tв 0: no measurement
+            for (const auto& [minute, v] : {std::pair{0, values}, {1, globeBelow}, {2, none}})
+                run.AddRecord(loggerEntryOfTenths(10 * (minute + 1), {9, minute, 13, 12, 26}, v));
+            run.Assign({PointAssignment::Rows::Records, Moment::FromCivil(2026, 12, 13, 9, 1),
+                        Moment::FromCivil(2026, 12, 13, 9, 2),
+                        run.PointIndex({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")}),
+                        Moment(), {}});
         }
         const QString path = XlsExport(
                                  folder, [](const QString&) { return true; }, &clock, &progress)
-                                 .Run(0, run);
+                                 .Run(page, run);
         const XlsxReadBack details(path, 2);
         QVERIFY2(details.error.isEmpty(), qPrintable(details.error));
         QCOMPARE(details.sheetName, QStringLiteral("Сведения"));
         QMap<QString, XlsxCell> caption;
-        for (int r = 2; r <= 14; ++r)
-            caption.insert(details.cells.value(ref(1, r)).value, details.cells.value(ref(2, r)));
+        int header = 2;
+        for (; details.cells.value(ref(1, header)).value != QStringLiteral("№") && header < 40; ++header)
+            caption.insert(details.cells.value(ref(1, header)).value, details.cells.value(ref(2, header)));
         QCOMPARE(caption.value("Заказчик").value, QStringLiteral("ООО «Литейщик»"));
         QCOMPARE(caption.value("Заводской номер").value, QStringLiteral("0417"));
         QVERIFY(isText(caption.value("Заводской номер")) && isText(caption.value("Номер рабочего места")));
         QCOMPARE(caption.value("Поверка действительна до").value, QStringLiteral("01.03.2027"));
-        const QStringList rows[] = {
-            {"№", "Строка листа «Лист1»", "Время", "Точка", "Описание точки", "Высота"},
-            {"1", "3", "09:00:00", "не указана", "", ""},
-            {"2", "4", "09:00:03", "1", "у печи", "1,5 м"},
-            {"3", "5", "09:00:03", "2", "у печи", "1,5 м"}};
-        for (int r = 0; r < 4; ++r)
-            for (int c = 1; c <= 6; ++c)
-                QCOMPARE(details.cells.value(ref(c, 16 + r)).value, rows[r][c - 1]);
-        QCOMPARE(details.lastRow(), 19);
-        QCOMPARE(readBack(path).cells.value("A5").value,
-                 QStringLiteral("09:00:03")); // the first sheet as before
+        QCOMPARE(caption.value("Категория работ").value, CategoryNames()[0]);
+        const QList<QStringList> rows =
+            page == 0 ? QList<QStringList>{{"№", "Строка листа «Лист1»", "Дата", "Время", "Точка", "Описание точки",
+                                            "Высота"},
+                                           {"1", "3", "13.12.2026", "09:00:00", "не указана", "", ""},
+                                           {"2", "4", "13.12.2026", "09:00:03", "1", "у печи", "1,5 м"},
+                                           {"3", "5", "13.12.2026", "09:00:03", "2", "у печи", "1,5 м"}}
+                      : QList<QStringList>{{"№", "Строка листа «Лист1»", "Дата", "Время", "Точка", "Описание точки",
+                                            "Высота", "tш по прибору, °С", "Измерение"},
+                                           {"1", "3", "13.12.2026", "09:00", "не указана", "", "", "26.2", "есть"},
+                                           {"2", "4", "13.12.2026", "09:01", "2", "у печи", "1,5 м", "24", "есть"},
+                                           {"3", "5", "13.12.2026", "09:02", "2", "у печи", "1,5 м", "0",
+                                            "нет измерения"}};
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c)
+                QCOMPARE(details.cells.value(ref(int(c) + 1, header + int(r))).value, rows[r][c]);
+        QCOMPARE(details.lastRow(), header + 3);
+        const XlsxReadBack first = readBack(path);
+        if (page == 1) {
+            QCOMPARE(first.cells.value("F4").value.toDouble(), 25.0); // tш below tв shown as tв
+            QCOMPARE(first.cells.value("B5").value, NoNumberText);     // no measurement: no values
+        }
     }
 
     // The frame and the print area end at the last data row: row n + 2 for n readings on the live page or
@@ -354,41 +386,28 @@ private slots:
         QVERIFY(isText(book.cells.value("A3")));
     }
 
-    // A text becomes a number only where the locale reads the whole of it as a finite number.
-    void textsEnteredAsTheLocaleReadsThem_data() {
+    // A value goes in as the number it is, whatever the computer's locale; what has no number ("--", an
+    // infinite value) and the time stay texts, as the table shows them.
+    void valuesAreNumbersWhateverTheLocale_data() {
         QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("kind"); // 0 empty, 1 number, 2 text
-        QTest::addColumn<double>("value");
-        const QLocale ru(QLocale::Russian, QLocale::Russia);
-        const QLocale en(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("ru comma") << ru << "23,5" << 1 << 23.5;
-        QTest::newRow("ru negative") << ru << "-0,1" << 1 << -0.1;
-        QTest::newRow("ru whole") << ru << "1700" << 1 << 1700.0;
-        QTest::newRow("ru exponent") << ru << "1e+20" << 1 << 1e20;
-        QTest::newRow("ru point is no separator") << ru << "23.5" << 2 << 0.0;
-        QTest::newRow("ru time") << ru << "14:05:37" << 2 << 0.0;
-        QTest::newRow("ru logger stamp") << ru << "14:5 17.4.7" << 2 << 0.0;
-        QTest::newRow("ru no value") << ru << "--" << 2 << 0.0;
-        QTest::newRow("ru word nan") << ru << "nan" << 2 << 0.0;
-        QTest::newRow("ru word inf") << ru << "inf" << 2 << 0.0;
-        QTest::newRow("ru infinity sign") << ru << "∞" << 2 << 0.0;
-        QTest::newRow("en point") << en << "23.5" << 1 << 23.5;
-        QTest::newRow("en comma is no separator") << en << "23,5" << 2 << 0.0;
-        QTest::newRow("en time") << en << "09:00:03" << 2 << 0.0;
-        QTest::newRow("empty") << ru << "" << 0 << 0.0;
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
     }
-    void textsEnteredAsTheLocaleReadsThem() {
+    void valuesAreNumbersWhateverTheLocale() {
         QFETCH(QLocale, locale);
-        QFETCH(QString, text);
-        QFETCH(int, kind);
-        QFETCH(double, value);
-        const CellValue entered = EnteredValue(text, locale);
-        QCOMPARE(int(entered.index()), kind);
-        if (kind == 1)
-            QCOMPARE(std::get<double>(entered), value);
-        if (kind == 2)
-            QCOMPARE(std::get<QString>(entered), text);
+        QLocale::setDefault(locale);
+        ReadingStore live;
+        Reading r = reading(3600, {235, -1, 12345, 0, 1, 2, NoTenths, 4, 5});
+        r.held[Reading::W] = std::numeric_limits<float>::infinity();
+        live.append(r);
+        const XlsxReadBack book = readBack(exportOnce(0, live));
+        QVERIFY(isText(book.cells.value("A3")));
+        QCOMPARE(book.cells.value("A3").value, QStringLiteral("01:00:00"));
+        for (const auto& [at, value] : {std::pair{"B3", 23.5}, {"C3", -0.1}, {"D3", 1234.5}, {"E3", 0.0}})
+            QVERIFY2(isNumber(book.cells.value(at)) && book.cells.value(at).value.toDouble() == value, at);
+        QCOMPARE(book.cells.value("H3").value, NoNumberText);
+        QCOMPARE(book.cells.value("J3").value, QStringLiteral("∞"));
     }
 
     void twoExportsLeaveTwoFiles() {

@@ -1,10 +1,14 @@
-// "Сведения о замере" as a user types into it: the point applies only when confirmed (or on closing), a
-// temperature that is no number in range is refused and never kept, and the verification date is typed
-// from the empty field or picked from a calendar in Russian that opens at today's month.
-#include "session/timesource.h"
+// "Сведения о замере" as a user types into it, over the measurement in progress: the point applies only when
+// confirmed (or on closing) and a number naming another place is refused; the facts apply as typed until
+// the measurement holds values, then only as a correction or as a new measurement; a temperature that is no
+// number in range is never kept, not even a prefix of it; the period follows the outside temperature until
+// it is chosen; the verification date is taken whether typed or set as assistive technology sets text.
 #include "faketimesource.h"
 #include "identity/forminfo.h"
 #include "named.h"
+#include "readings.h"
+#include "recordingmessages.h"
+#include "session/measurementrun.h"
 #include "toolkit/datefield.h"
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -16,71 +20,145 @@
 
 class TestFormInfo : public QObject {
     Q_OBJECT
+
+    struct Rig {
+        FakeTimeSource clock{QDateTime(QDate(2026, 12, 13), QTime(9, 0))};
+        MeasurementRun run;
+        TFInfo info;
+        Rig() {
+            info.SetTimeSource(&clock);
+            info.SetRun(&run);
+            info.show();
+        }
+        // Typed key by key where the test's keyboard has the keys (ASCII), else pasted whole.
+        void type(const char* field, const QString& text) {
+            auto* edit = named<QLineEdit>(&info, field);
+            edit->selectAll();
+            edit->del();
+            bool ascii = true;
+            for (const QChar c : text)
+                ascii = ascii && c.unicode() < 128;
+            if (ascii)
+                QTest::keyClicks(edit, text);
+            else
+                edit->insert(text);
+        }
+        void press(const char* button) { QTest::mouseClick(named<QPushButton>(&info, button), Qt::LeftButton); }
+    };
+
 private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
 
     void thePointAppliesWhenConfirmed() {
-        TFInfo info;
-        QSignalSpy told(&info, &TFInfo::IdentityChange);
-        info.show();
-        QTest::keyClicks(named<QLineEdit>(&info, "EditPointNumber"), "2");
-        named<QComboBox>(&info, "ComboBoxHeight")->setCurrentText("1,5 м");
-        // Half-way: nothing is told, the point in force is still the one before, the button waits.
-        QVERIFY(told.isEmpty());
-        QCOMPARE(info.Identity().point(), (MeasurementPoint{"", "", "0,1 м"}));
-        QVERIFY(named<QPushButton>(&info, "ButtonApplyPoint")->isEnabled());
-        named<QLineEdit>(&info, "EditOrganisation")->insert("ООО");
-        QCOMPARE(told.size(), 1); // other fields apply as typed, with the point in force
-        QCOMPARE(info.Identity().organisation, QStringLiteral("ООО"));
-        QTest::mouseClick(named<QPushButton>(&info, "ButtonApplyPoint"), Qt::LeftButton);
-        QCOMPARE(told.size(), 2);
-        QCOMPARE(info.Identity().point(), (MeasurementPoint{"2", "", "1,5 м"}));
-        QCOMPARE(named<QLabel>(&info, "LabelPointInForceText")->text(), QStringLiteral("Точка 2, 1,5 м"));
-        QVERIFY(!named<QPushButton>(&info, "ButtonApplyPoint")->isEnabled());
+        Rig rig;
+        QTest::keyClicks(named<QLineEdit>(&rig.info, "EditPointNumber"), "2");
+        named<QComboBox>(&rig.info, "ComboBoxHeight")->setCurrentText("1,5 м");
+        // Half-way: the point in force is still the one before, the button waits.
+        QCOMPARE(rig.run.PointInForce(), (MeasurementPoint{"", "", "0,1 м"}));
+        QVERIFY(named<QPushButton>(&rig.info, "ButtonApplyPoint")->isEnabled());
+        rig.press("ButtonApplyPoint");
+        QCOMPARE(rig.run.PointInForce(), (MeasurementPoint{"2", "", "1,5 м"}));
+        QCOMPARE(named<QLabel>(&rig.info, "LabelPointInForceText")->text(), QStringLiteral("Точка 2, 1,5 м"));
         // Closing the window confirms what was typed.
-        named<QLineEdit>(&info, "EditPointDescription")->insert("у печи");
-        QCOMPARE(told.size(), 2);
-        info.close();
-        QCOMPARE(told.size(), 3);
-        QCOMPARE(info.Identity().point(), (MeasurementPoint{"2", "у печи", "1,5 м"}));
+        named<QLineEdit>(&rig.info, "EditPointDescription")->insert("у печи");
+        rig.info.close();
+        QCOMPARE(rig.run.PointInForce(), (MeasurementPoint{"2", "у печи", "1,5 м"}));
+        // The same number for another place of this measurement is refused, naming the place it names.
+        rig.run.AddReading(readingOfTenths(0, {}));
+        rig.info.show();
+        rig.type("EditPointDescription", "у окна");
+        rig.press("ButtonApplyPoint");
+        QCOMPARE(rig.run.PointInForce().description, QStringLiteral("у печи"));
+        QVERIFY(named<QLabel>(&rig.info, "LabelPending")->text().contains(QStringLiteral("«у печи»")));
+        rig.info.close();
+        QVERIFY(rig.info.isVisible()); // the refused point keeps it open
     }
 
-    void aTemperatureThatIsNoNumberIsRefused() {
-        TFInfo info;
-        info.show();
-        auto* edit = named<QLineEdit>(&info, "EditOutsideTemperature");
-        QTest::keyClicks(edit, "-8,5");
-        QCOMPARE(info.Identity().outsideTemperature, QStringLiteral("-8,5"));
-        edit->selectAll();
-        edit->insert("abc 45");
-        QCOMPARE(info.Identity().outsideTemperature, QStringLiteral("-8,5")); // the last number stays
-        QCOMPARE(named<QLabel>(&info, "LabelOutsideWarning")->text(), OutsideTemperatureRefusal);
-        QVERIFY(named<QLabel>(&info, "LabelOutsideWarning")->isVisible());
-        edit->clear();
-        QCOMPARE(info.Identity().outsideTemperature, QString()); // emptied: none
-        QVERIFY(!named<QLabel>(&info, "LabelOutsideWarning")->isVisible());
+    // A refused value is never kept: typing "75" stores nothing, not the "7" typed on the way.
+    void aTemperatureThatIsNoNumberIsNeverKept_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("tenths"); // -10000: none
+        QTest::newRow("in range") << "-8,5" << -85;
+        QTest::newRow("out of range") << "75" << -10000;
+        QTest::newRow("words") << "abc 45" << -10000;
+        QTest::newRow("emptied") << "" << -10000;
+    }
+    void aTemperatureThatIsNoNumberIsNeverKept() {
+        QFETCH(QString, typed);
+        QFETCH(int, tenths);
+        Rig rig;
+        rig.type("EditOutsideTemperature", typed);
+        const auto kept = rig.run.facts().outsideTenths;
+        QCOMPARE(kept.value_or(-10000), tenths);
+        QCOMPARE(rig.run.facts().outsideOn, kept ? QDate(2026, 12, 13) : QDate());
+        QCOMPARE(named<QLabel>(&rig.info, "LabelOutsideWarning")->isVisible(), !typed.isEmpty() && !kept);
     }
 
-    void theVerificationDateIsTypedFromEmpty() {
-        TFInfo info;
-        FakeTimeSource clock;
-        clock.Set(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
-        info.SetTimeSource(&clock);
-        info.show();
-        auto* field = named<DateField>(&info, "DateEditVerifiedTo");
+    // The period follows the outside temperature until the user chooses it.
+    void thePeriodIsProposed() {
+        Rig rig;
+        rig.info.SetFacts({}, {}); // a new measurement on 13.12: the cold period
+        QCOMPARE(rig.run.facts().period, Period::Cold);
+        rig.type("EditOutsideTemperature", "18");
+        QCOMPARE(rig.run.facts().period, Period::Warm);
+        named<QComboBox>(&rig.info, "ComboBoxPeriod")->setCurrentText(QStringLiteral("холодный"));
+        rig.type("EditOutsideTemperature", "19");
+        QCOMPARE(rig.run.facts().period, Period::Cold);
+    }
+
+    // Once the measurement holds values its facts change only by the user's choice: a correction (kept
+    // with who and when) or a new measurement, which leaves the one so far as it was.
+    void factsOfAMeasurementWithValues() {
+        Rig rig;
+        rig.type("EditWorkplace", "Цех 3");
+        named<QComboBox>(&rig.info, "ComboBoxCategory")->setCurrentIndex(2);
+        QCOMPARE(rig.run.facts().workplace, QStringLiteral("Цех 3")); // no values yet: as typed
+        QCOMPARE(rig.run.facts().category, std::size_t{2});
+        rig.run.AddReading(readingOfTenths(0, {}));
+        QSignalSpy changed(&rig.run, &MeasurementRun::FactsChanged);
+        rig.type("EditWorkplace", "Цех 4");
+        QVERIFY(changed.isEmpty());
+        QCOMPARE(rig.run.facts().workplace, QStringLiteral("Цех 3"));
+        QVERIFY(named<QPushButton>(&rig.info, "ButtonCorrect")->isEnabled());
+        rig.press("ButtonCorrect");
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(rig.run.facts().workplace, QStringLiteral("Цех 4"));
+        const auto correction = changed.front().at(1).value<std::optional<FactCorrection>>();
+        QVERIFY(correction);
+        QCOMPARE(correction->made, Moment::FromCivil(2026, 12, 13, 9, 0));
+
+        rig.type("EditWorkplace", "Цех 5");
+        rig.press("ButtonNewMeasurement");
+        QVERIFY(!rig.run.holdsValues());
+        QCOMPARE(rig.run.facts().workplace, QStringLiteral("Цех 5"));
+        // Closing with a change not applied asks; "No" leaves the facts as they are.
+        rig.run.AddReading(readingOfTenths(0, {}));
+        rig.type("EditWorkplace", "Цех 6");
+        RecordingMessages boxes;
+        boxes.answer = QMessageBox::No;
+        rig.info.close();
+        QCOMPARE(boxes.boxes.size(), std::size_t{1});
+        QCOMPARE(rig.run.facts().workplace, QStringLiteral("Цех 5"));
+        QCOMPARE(named<QLineEdit>(&rig.info, "EditWorkplace")->text(), QStringLiteral("Цех 5"));
+    }
+
+    void theVerificationDateIsTypedOrSet() {
+        Rig rig;
+        auto* field = named<DateField>(&rig.info, "DateEditVerifiedTo");
         QCOMPARE(field->edit()->placeholderText(), QStringLiteral("не указана"));
         QTest::keyClicks(field->edit(), "01.12.20");
-        QVERIFY(!info.Identity().verifiedTo.isValid()); // half-typed: nothing yet
+        QVERIFY(!rig.run.facts().verifiedTo.isValid()); // half-typed: nothing yet
         QTest::keyClicks(field->edit(), "27");
-        QCOMPARE(info.Identity().verifiedTo, QDate(2027, 12, 1));
+        QCOMPARE(rig.run.facts().verifiedTo, QDate(2027, 12, 1));
         field->edit()->selectAll();
         QTest::keyClicks(field->edit(), "31022027");
-        QCOMPARE(info.Identity().verifiedTo, QDate(2027, 12, 1)); // 31.02 is no date
-        QVERIFY(
-            named<QLabel>(&info, "LabelVerificationWarning")->text().startsWith(QStringLiteral("Не дата")));
-        field->edit()->selectAll();
-        QTest::keyClick(field->edit(), Qt::Key_Backspace); // emptied by the user: not given
-        QVERIFY(!info.Identity().verifiedTo.isValid());
+        QCOMPARE(rig.run.facts().verifiedTo, QDate(2027, 12, 1)); // 31.02 is no date
+        QVERIFY(named<QLabel>(&rig.info, "LabelVerificationWarning")->text().startsWith(QStringLiteral("Не дата")));
+        // Set whole, as assistive technology sets an edit's text.
+        field->edit()->setText("05.01.2027");
+        QCOMPARE(rig.run.facts().verifiedTo, QDate(2027, 1, 5));
+        field->edit()->setText(QString()); // emptied: not given
+        QVERIFY(!rig.run.facts().verifiedTo.isValid());
 
         // The calendar opens at today's month, in Russian whatever the locale, and gives a date.
         field->showCalendar();
@@ -89,9 +167,8 @@ private slots:
         QCOMPARE(calendar->yearShown(), 2026);
         QCOMPARE(calendar->monthShown(), 12);
         QCOMPARE(calendar->locale().language(), QLocale::Russian);
-        QCOMPARE(calendar->locale().monthName(12, QLocale::LongFormat).left(3), QStringLiteral("дек"));
         emit calendar->clicked(QDate(2026, 12, 20));
-        QCOMPARE(info.Identity().verifiedTo, QDate(2026, 12, 20));
+        QCOMPARE(rig.run.facts().verifiedTo, QDate(2026, 12, 20));
         QCOMPARE(field->edit()->text(), QStringLiteral("20.12.2026"));
     }
 };

@@ -5,6 +5,7 @@
 // same.
 #include "app/journalwiring.h"
 #include "assess/formassess.h"
+#include "identity/forminfo.h"
 #include "export/protocolexport.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
@@ -49,6 +50,11 @@ void AddSession(const QString& path, int count) {
         row.reset();
     }
     db.exec("COMMIT");
+}
+
+// The window over the journal at path, which current records.
+JournalAccess Access(const QString& path, Journal& current, MeasurementRun* run = nullptr) {
+    return {[path] { return std::make_unique<JournalReader>(path); }, &current, run};
 }
 
 LoggerEntry Record(int address) {
@@ -111,7 +117,7 @@ private slots:
         QVERIFY(other.WaitWritten(10000));
         QCoreApplication::processEvents();
         Recorder exporter;
-        TFJournal window(&current, &exporter);
+        TFJournal window(Access(path, current), &exporter);
         window.show();
         QCOMPARE(window.Sessions().size(), std::size_t{4});
         const auto cell = [&](int row, int column) {
@@ -167,6 +173,54 @@ private slots:
         QVERIFY(other.Finish(Started.addDays(3)));
     }
 
+    // The session this run records is the run itself, as the main window has it: a span credited from the
+    // journal's window is in force in the main window's assessment at once, and the journal keeps it; its
+    // facts corrected there are the run's. A new measurement leaves it to be read back as an earlier one.
+    void thisRunsSessionIsTheRunItself() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        MeasurementRun run;
+        Journal journal(path, Started);
+        journal.Follow(run);
+        QVERIFY(journal.WaitWritten(10000));
+        QCoreApplication::processEvents();
+        TFAssess main(&run);
+        for (int i = 0; i < 6; ++i) { // a hot minute and a cold one
+            Reading r;
+            r.at = Moment::FromDateTime(Started.addSecs(10 * i));
+            r.held.fill(20.0f);
+            r.held[Reading::THC] = i < 3 ? 28.0f : 20.0f;
+            run.AddReading(r);
+        }
+        TFJournal window(Access(path, journal, &run));
+        window.show();
+        QVERIFY(window.SelectSession(1));
+        window.ButtonOpenClick();
+        QCOMPARE(&window.SessionRun(), &run);
+        main.AssessRefresh();
+        QCOMPARE(main.Points().size(), std::size_t{1});
+        const MeasurementPoint hot{QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
+        QVERIFY(window.SessionRun().Assign({PointAssignment::Rows::Readings, Moment::FromDateTime(Started),
+                                            Moment::FromDateTime(Started.addSecs(20)), run.PointIndex(hot),
+                                            Moment::FromDateTime(Started), QStringLiteral("Петрова")}));
+        main.AssessRefresh();
+        QCOMPARE(main.Points().size(), std::size_t{2});
+        QCOMPARE(main.Shown().workplace.workClass, WorkClass::C33);
+        SessionFacts corrected = run.facts();
+        corrected.category = 2;
+        window.SessionInfo().SetRun(&window.SessionRun(), TFInfo::Of::EarlierSession);
+        QVERIFY(window.SessionRun().CorrectFacts(corrected, {Moment::FromDateTime(Started), "Петрова"}));
+        QCOMPARE(main.Shown().terms.category, std::size_t{2});
+        QVERIFY(journal.WaitWritten(10000));
+        MeasurementRun kept;
+        QVERIFY(JournalReader(path).Load(1, kept).ok());
+        QCOMPARE(kept.points().at(kept.live().at(0).point), hot);
+        QCOMPARE(kept.facts().category, std::size_t{2});
+        run.BeginNew(run.facts());
+        QVERIFY(!window.OpenedSession());
+        QVERIFY(journal.WaitWritten(10000));
+    }
+
     // A deleted session's pages go back to the file system, off the window's thread: step by step in a
     // journal made to, after a rewrite once in one made before.
     void deletingGivesTheSpaceBack_data() {
@@ -190,7 +244,7 @@ private slots:
         QCoreApplication::processEvents();
         const qint64 before = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
         QVERIFY2(before > 2'000'000, qPrintable(QString::number(before)));
-        TFJournal window(&current);
+        TFJournal window(Access(path, current));
         window.show();
         QVERIFY(window.SelectSession(2));
         RecordingMessages confirmed;
@@ -228,7 +282,7 @@ private slots:
         Journal current(path, Started.addDays(2));
         QSignalSpy held(&current, &Journal::Held);
         QTRY_COMPARE(held.size(), 1);
-        TFJournal window(&current);
+        TFJournal window(Access(path, current));
         window.show();
         QCOMPARE(window.Sessions().size(), std::size_t{2});
         const auto end = [&](int row, int role) {

@@ -124,9 +124,9 @@ private slots:
         LoggerEntry e;
         e.address = 30000;
         e.download = 1;
-        e.SetStamp(5, 9, 17, 4, 7);
         for (std::size_t i = 0; i < e.raw.size(); ++i)
             e.raw[i] = static_cast<std::uint8_t>(0xF0 + i);
+        e.SetStamp(5, 9, 17, 4, 7); // the stamp is the record's bytes 9 to 13
         e.held.fill(held);
         {
             Journal j(path, Started);
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(records.step().code, SQLITE_ROW);
         QCOMPARE(records.text(0) + ' ' + records.text(1) + ' ' + records.text(2) + ' ' + records.text(3),
                  QStringLiteral("1 2 30000 2017-04-07T09:05"));
-        QCOMPARE(records.text(4), QStringLiteral("F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF"));
+        QCOMPARE(records.text(4), QStringLiteral("F0F1F2F3F4F5F6F7F8050911040 7FEFF").remove(' '));
         for (int c = 0; c < 9; ++c) {
             QCOMPARE(readings.isNull(1 + c), std::isnan(held));
             QCOMPARE(records.isNull(5 + c), std::isnan(held));
@@ -175,9 +175,9 @@ private slots:
         }
     }
 
-    // The measurement's identity is kept with its session and every value with its point and height, in
-    // the views and back; a file of the first version takes them on, its values without a point.
-    void identityAndPointsGoWithTheSession() {
+    // The session's facts are kept with it and every value with its point and height, in the views and
+    // back; a file of the first version takes them on, its values without a point.
+    void factsAndPointsGoWithTheSession() {
         {
             Sql::Connection old; // a journal of the first version, with one reading
             QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
@@ -186,24 +186,24 @@ private slots:
                              "INSERT INTO reading (session, n, t, rh) VALUES (1, 0, 30, 452)")
                         .ok());
         }
-        MeasurementIdentity identity;
+        SessionFacts identity;
         identity.organisation = QStringLiteral("ООО «Литейщик»");
         identity.workplace = QStringLiteral("Цех 3");
         identity.workplaceNumber = QStringLiteral("12");
         identity.verifiedTo = QDate(2027, 3, 1);
+        identity.category = 2;
+        identity.period = Period::Cold;
+        identity.outsideTenths = -125;
+        identity.outsideOn = QDate(2026, 12, 13);
+        identity.data = DataKind::Logger;
+        identity.range = TimeOfDayRange{8 * 3600, 17 * 3600 + 59};
         const MeasurementPoint a{QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
         const MeasurementPoint b{QStringLiteral("2"), QString(), QStringLiteral("1,0 м")};
-        // The identity in force names the point of every value taken from then on; the session keeps
-        // the identity without the point, which each value keeps.
-        const auto at = [&identity](MeasurementRun& run, const MeasurementPoint& p) {
-            MeasurementIdentity i = identity;
-            i.pointNumber = p.number;
-            i.pointDescription = p.description;
-            i.height = p.height;
-            run.SetIdentity(i);
-        };
+        // The point in force names the point of every value taken from then on.
+        const auto at = [](MeasurementRun& run, const MeasurementPoint& p) { run.SetPoint(p); };
         {
             MeasurementRun run;
+            run.SetFacts(identity);
             Journal j(path, Started);
             j.Follow(run);
             Reading r;
@@ -245,13 +245,23 @@ private slots:
                       " FROM corrections"),
                  QStringLiteral("records 2026-12-13T09:00:00 2026-12-13T09:01:00 2 Петрова"));
         QCOMPARE(Cell(path,
-                      "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method"
-                      " FROM sessions WHERE id = 2"),
-                 QStringLiteral("Цех 3, 12, 2027-03-01, МУК 4.3.2756-10"));
+                      "SELECT workplace || ', ' || workplace_number || ', ' || verified_to || ', ' || method ||"
+                      " ', ' || category || ', ' || period || ', ' || outside_air || ', ' || data || ', ' ||"
+                      " time_from || '-' || time_to FROM sessions WHERE id = 2"),
+                 QStringLiteral("Цех 3, 12, 2027-03-01, МУК 4.3.2756-10, IIа, холодный, -12.5, records, "
+                                "08:00-17:00"));
         JournalReader reader(path);
         QCOMPARE(reader.Sessions().front().workplace, QStringLiteral("Цех 3, РМ 12"));
-        QCOMPARE(reader.Identity(2), identity);
-        QCOMPARE(reader.Identity(1), MeasurementIdentity()); // kept none
+        QCOMPARE(reader.Facts(2), identity);
+        QCOMPARE(reader.Facts(1), SessionFacts()); // kept none
+        // An explicit correction of its facts is kept with each fact's value before, who and when.
+        SessionFacts corrected = identity;
+        corrected.category = 3;
+        QVERIFY(reader.CorrectFacts(2, identity, corrected, {Moment::FromDateTime(Started), "Иванов"}).ok());
+        QCOMPARE(Cell(path, "SELECT fact || ' ' || before || ' > ' || after || ' ' || made_by FROM fact_corrections"),
+                 QStringLiteral("category IIа (175-232 Вт) > IIб (233-290 Вт) Иванов"));
+        QCOMPARE(reader.Facts(2), corrected);
+        QVERIFY(reader.CorrectFacts(2, corrected, identity, {Moment::FromDateTime(Started), "Иванов"}).ok());
 
         // The second reading (point 2) was taken at point 1: moved later, the original is kept.
         const Moment second = Moment::FromDateTime(Started).plusSeconds(1);
@@ -278,7 +288,8 @@ private slots:
         QCOMPARE(run.points().at(run.logger().at(2).point), c);
         QCOMPARE(run.Assignments().size(), std::size_t(3));
         QCOMPARE(run.Assignments().front().by, QStringLiteral("Петрова"));
-        QCOMPARE(run.identity(), identity);
+        QCOMPARE(run.facts(), identity);
+        QCOMPARE(run.sessionId(), std::optional<std::int64_t>(2));
         QCOMPARE(run.meter(), MeterIdentity());
         // Deleting the session takes its changes and corrections with it.
         QVERIFY(reader.Delete(2).ok());
@@ -300,26 +311,52 @@ private slots:
         QCOMPARE(numbers.LastSequence(2026, nullptr), std::optional<int>(0));
         const QDateTime at(QDate(2026, 12, 13), QTime(9, 14, 5));
         QString why;
+        const auto issue = [](const QString& number, const QDateTime& when, const QString& workplace = {},
+                                const QString& file = {}) {
+            ProtocolIssue p;
+            p.number = number;
+            p.issued = when;
+            p.workplace = workplace;
+            p.file = file;
+            return p;
+        };
         for (const char* number : {"2026-014", "2026-9", "2025-120", "ЛР-7/М"})
-            QCOMPARE(
-                numbers.Record({QString::fromUtf8(number), at, QStringLiteral("Цех 3, РМ 12"), {}}, &why),
-                ProtocolNumbers::Claim::Recorded);
-        QCOMPARE(other.Record({QStringLiteral("2026-014"), at.addDays(1), {}, {}}, &why),
+            QCOMPARE(numbers.Record(issue(QString::fromUtf8(number), at, QStringLiteral("Цех 3, РМ 12")), &why),
+                     ProtocolNumbers::Claim::Recorded);
+        QCOMPARE(other.Record(issue(QStringLiteral("2026-014"), at.addDays(1)), &why),
                  ProtocolNumbers::Claim::GivenBefore);
         QCOMPARE(why, QStringLiteral("Протокол № 2026-014 уже выдан 13.12.2026 в 09:14 (Цех 3, РМ 12)"));
         QCOMPARE(other.LastSequence(2026, nullptr), std::optional<int>(14));
         QCOMPARE(other.LastSequence(2024, nullptr), std::optional<int>(0));
         numbers.Release(QStringLiteral("2026-014"));
         QCOMPARE(other.LastSequence(2026, nullptr), std::optional<int>(9));
-        QCOMPARE(other.Record({QStringLiteral("2026-014"), at, {}, QStringLiteral("Оценка ТНС.pdf")}, &why),
-                 ProtocolNumbers::Claim::Recorded);
+        // A protocol keeps what it was issued from and, once written, its document, to be produced again.
+        ProtocolIssue full = issue(QStringLiteral("2026-014"), at, {}, QStringLiteral("Оценка ТНС.pdf"));
+        full.session = 1;
+        full.replaces = QStringLiteral("2026-9");
+        full.data = DataKind::Logger;
+        full.facts = R"({"workplace":"Цех 3"})";
+        full.norms = "название = нормы";
+        QCOMPARE(other.Record(full, &why), ProtocolNumbers::Claim::Recorded);
+        QVERIFY(other.Complete(full.number, full.file, QByteArray("документ\0с нулём", 22), &why));
+        const auto found = numbers.Find(full.number, &why);
+        QVERIFY(found);
+        QCOMPARE(found->document, QByteArray("документ\0с нулём", 22));
+        QCOMPARE(found->session, std::optional<std::int64_t>(1));
+        QCOMPARE(found->replaces, full.replaces);
+        QCOMPARE(found->data, DataKind::Logger);
+        QCOMPARE(found->facts, full.facts);
+        QCOMPARE(found->norms, full.norms);
+        QCOMPARE(numbers.Issued(&why)->size(), std::size_t{4});
+        QVERIFY(!numbers.Find(QStringLiteral("2030-001"), &why));
+        QCOMPARE(why, QStringLiteral("протокола № 2030-001 в журнале нет"));
         QCOMPARE(Cell(path, "SELECT group_concat(number || ' ' || issued_at, '; ') FROM protocols"),
                  QStringLiteral("2025-120 2026-12-13T09:14:05; 2026-014 2026-12-13T09:14:05; "
                                 "2026-9 2026-12-13T09:14:05; ЛР-7/М 2026-12-13T09:14:05"));
 
         JournalProtocolNumbers none(dir->filePath("none.sqlite")); // no journal: nothing recorded, and why
         QCOMPARE(none.LastSequence(2026, &why), std::nullopt);
-        QCOMPARE(none.Record({QStringLiteral("2026-001"), at, {}, {}}, &why),
+        QCOMPARE(none.Record(issue(QStringLiteral("2026-001"), at), &why),
                  ProtocolNumbers::Claim::NotRecorded);
         QVERIFY2(why.contains(QStringLiteral("не сверен")), qPrintable(why));
         QVERIFY(!QFile::exists(dir->filePath("none.sqlite")));
@@ -565,8 +602,8 @@ private slots:
             QCOMPARE(sessions.size(), std::size_t{2});
             QVERIFY(sessions[1].live && !sessions[1].clean.has_value());
             QVERIFY(sessions[0].live); // this program's own
-            const Sql::Result refused = reader.Delete(1);
-            QCOMPARE(refused.fault(), Sql::Fault::Busy);
+            const StoreResult refused = reader.Delete(1);
+            QCOMPARE(refused.kind, StoreResult::Kind::Busy);
             QCOMPARE(reader.Sessions()[1].readings, 5);
             QVERIFY(second.Finish(Started.addSecs(20)));
         }

@@ -233,7 +233,7 @@ private slots:
         const ThcFigures f = JudgeThc(Samples(store), category(0));
         const QLocale russian(QLocale::Russian, QLocale::Russia);
         QCOMPARE(VerdictText(f, russian), QStringLiteral("Ниже допустимых величин на 3,2 °С"));
-        QCOMPARE(ExcludedText(f, ThcData::Live), excluded);
+        QCOMPARE(ExcludedText(f, DataKind::Live), excluded);
         QCOMPARE(f.counted() + f.excluded, store.size());
     }
 
@@ -336,10 +336,8 @@ private slots:
     void recordsAreGroupedByThePointsTheirSpansAreGiven() {
         QFETCH(QList<int>, spans);
         QFETCH(QString, groups);
-        MeasurementIdentity identity; // the point in force while downloading does not count for records
-        identity.pointNumber = QStringLiteral("7");
-        MeasurementRun run;
-        run.SetIdentity(identity);
+        MeasurementRun run; // the point in force while downloading does not count for records
+        run.SetPoint({QStringLiteral("7"), {}, {}});
         run.BeginDownload();
         for (int minute = 0; minute < 6; ++minute)
             run.AddRecord(loggerEntryOfTenths(10 * (minute + 1), {9, minute, 13, 12, 26},
@@ -411,8 +409,8 @@ private slots:
             store.append(r);
         }
         const ThcFigures f = JudgeThc(Samples(store), category(0), {}, true);
-        QCOMPARE(SampleTimeText(ThcData::Live, f.first), QStringLiteral("23:59:58"));
-        QCOMPARE(SampleTimeText(ThcData::Live, f.last), QStringLiteral("00:00:01"));
+        QCOMPARE(SampleTimeText(DataKind::Live, f.first), QStringLiteral("23:59:58"));
+        QCOMPARE(SampleTimeText(DataKind::Live, f.last), QStringLiteral("00:00:01"));
         QCOMPARE(f.series.size(), std::size_t(4));
         QVERIFY(f.series.front().at < f.series.back().at);
     }
@@ -442,8 +440,8 @@ private slots:
         QCOMPARE(f.counted(), std::size_t(3));
         QCOMPARE(f.excluded, std::size_t(1));
         QCOMPARE(TenthsText(f.meanTenths), QStringLiteral("25,3"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.first, true), QStringLiteral("13.03.2026 23:50"));
-        QCOMPARE(SampleTimeText(ThcData::Logger, f.last, true), QStringLiteral("14.03.2026 10:05"));
+        QCOMPARE(SampleTimeText(DataKind::Logger, f.first, true), QStringLiteral("13.03.2026 23:50"));
+        QCOMPARE(SampleTimeText(DataKind::Logger, f.last, true), QStringLiteral("14.03.2026 10:05"));
         QCOMPARE(f.series[0].tenths, 260);
         QCOMPARE(f.series[1].tenths, 200);
         QCOMPARE(f.series[2].tenths, 300);
@@ -477,27 +475,28 @@ private slots:
     }
 
     // The report's texts follow Russian usage whatever the locale: a decimal comma, two-digit hours,
-    // dates 14.03.2026; they name the identity, the point and the verification.
+    // dates 14.03.2026; they name the facts, the point and the verification on the days measured.
     void reportTexts() {
         QLocale::setDefault(QLocale::c());
-        ThcReport r;
-        r.made = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
-        r.terms.category = 1;
-        r.timeRangeText = QStringLiteral("все значения");
-        r.meterModel = QStringLiteral("ЛРГ/24");
-        r.meterConfig = QStringLiteral("гол.1");
-        r.identity.organisation = QStringLiteral("ООО «Литейщик»");
-        r.identity.address = QStringLiteral("г. Тверь");
-        r.identity.serialNumber = QStringLiteral("1234");
-        r.identity.verifiedTo = QDate(2026, 3, 1);
-        r.identity.position = QStringLiteral("инженер");
-        r.identity.measuredBy = QStringLiteral("Иванов И. И.");
-        r.points.setCurrent({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")});
-        std::vector<ThcSample> samples;
-        for (int i = 0; i < 2; ++i)
-            samples.push_back({Moment::FromCivil(2026, 3, 14, 9, 5, 37 + 3 * i), heldTenths(270 - 10 * i), 0,
-                               true, 1, 20, 45});
-        r.figures = JudgeThc(samples, r.norm(), {}, true);
+        MeasurementRun run;
+        SessionFacts f;
+        f.category = 1;
+        f.organisation = QStringLiteral("ООО «Литейщик»");
+        f.address = QStringLiteral("г. Тверь");
+        f.serialNumber = QStringLiteral("1234");
+        f.verifiedTo = QDate(2026, 3, 1);
+        f.position = QStringLiteral("инженер");
+        f.measuredBy = QStringLiteral("Иванов И. И.");
+        run.SetFacts(f);
+        run.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("гол.1"), {}});
+        run.SetPoint({QStringLiteral("2"), QStringLiteral("у печи"), QStringLiteral("1,5 м")});
+        for (int i = 0; i < 2; ++i) {
+            Reading r = readingOfTenths(0, {270 - 10 * i, 0, 450, 200, 0, 0, 0, 0, 0});
+            r.at = Moment::FromCivil(2026, 3, 14, 9, 5, 37 + 3 * i);
+            run.AddReading(r);
+        }
+        // Made two weeks later than measured: the verification is judged on the day measured.
+        const ThcReport r = ReportOf(run, LoadNorms(QString()), QDateTime(QDate(2026, 3, 28), QTime(9, 26, 53)));
         QMap<QString, QString> header;
         for (const auto& [caption, value] : ThcReportHeader(r))
             header[caption] = value;
@@ -505,20 +504,20 @@ private slots:
         QCOMPARE(header["Средство измерений"], QStringLiteral("ЛРГ/24, конфигурация гол.1"));
         QCOMPARE(header["Заводской номер"], QStringLiteral("1234"));
         QCOMPARE(header["Поверка"], QStringLiteral("свидетельство о поверке № не указано, действительно до "
-                                                   "01.03.2026 (Срок поверки истёк)"));
+                                                   "01.03.2026 (срок поверки истёк 01.03.2026, до измерений)"));
         QCOMPARE(header["Методика измерений"], QStringLiteral("МУК 4.3.2756-10"));
         QCOMPARE(header["Дата измерений"], QStringLiteral("14.03.2026"));
         QCOMPARE(header["Категория работ"],
-                 QStringLiteral("Iб (140-174 Вт); допустимые величины: 21,5–25,8 °С"));
-        const QStringList row = ThcPointRow(r, r.figures.points.at(0));
+                 QStringLiteral("Iб (140-174 Вт); допустимые величины ТНС-индекса: 21,5–25,8 °С"));
+        const QStringList row = ThcPointRow(r, r.figures().points.at(0));
         QCOMPARE(row.size(), ThcPointColumns().size());
         QCOMPARE(row[0], QStringLiteral("Точка 2 (у печи), 1,5 м"));
         QCOMPARE(row[2], QStringLiteral("09:05:37–09:05:40"));
         QCOMPARE(row[4], QStringLiteral("26,5"));
         QCOMPARE(row[9], QStringLiteral("Выше допустимых величин на 0,7 °С"));
-        QCOMPARE(ThcWorkplaceText(r),
-                 QStringLiteral("Оценка рабочего места: Выше допустимых величин на 0,7 °С"));
-        QCOMPARE(ThcSignatureText(r.identity),
+        QCOMPARE(ThcWorkplaceClassText(r),
+                 QStringLiteral("Класс условий труда рабочего места по микроклимату: 3.2 (по ТНС-индексу)"));
+        QCOMPARE(ThcSignatureText(r.facts),
                  QStringLiteral("Измерения провёл: инженер Иванов И. И. ________________________ (подпись)"));
         QLocale::setDefault(QLocale(QLocale::Russian));
     }

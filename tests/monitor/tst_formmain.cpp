@@ -89,10 +89,7 @@ private slots:
         TFMain& w = *rig.window;
         // The caption, then the point and height the readings are credited to, as it changes.
         QCOMPARE(w.windowTitle().toUtf8(), QByteArray("ЗЕЛТ ТНС Zevadav в. 2.0.7 — Точка не указана"));
-        MeasurementIdentity identity;
-        identity.pointNumber = QStringLiteral("2");
-        identity.height = QStringLiteral("1,5 м");
-        rig.run.SetIdentity(identity);
+        rig.run.SetPoint({QStringLiteral("2"), {}, QStringLiteral("1,5 м")});
         QCOMPARE(w.windowTitle(), QStringLiteral("ЗЕЛТ ТНС Zevadav в. 2.0.7 — Точка 2, 1,5 м"));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));

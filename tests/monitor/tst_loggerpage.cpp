@@ -114,17 +114,19 @@ private slots:
         QCOMPARE(rig.cell(1, 2), QString("15.9"));
         QCOMPARE(rig.cell(3, 3), QString("6533.6"));
         QCOMPARE(rig.cell(4, 3), QString("-20"));
-        // Chart points: X the address, one per record in the chosen series (a series is fed when chosen).
-        QCOMPARE(rig.series(1)->count(), 4);
+        // Chart points: X the address, one per record that holds a measurement in the chosen series (a
+        // series is fed when chosen); RH and tв zero, or RH past 100 %, is no measurement: no point.
+        QCOMPARE(rig.series(1)->count(), 2);
         auto* box = rig.find<QComboBox>("ComboBoxZ");
         box->setCurrentIndex(3);
         QVERIFY(rig.series(4)->isVisible() && !rig.series(1)->isVisible());
-        QCOMPARE(rig.series(4)->count(), 4);
+        QCOMPARE(rig.series(4)->count(), 2);
         QCOMPARE(rig.series(4)->at(0).x(), 10.0);
-        QCOMPARE(rig.series(4)->at(2).y(), 25.0); // the clamped tш
+        QCOMPARE(rig.series(4)->at(1).x(), 30.0);
+        QCOMPARE(rig.series(4)->at(1).y(), 25.0); // the clamped tш
         box->setCurrentIndex(1);
         QVERIFY(rig.series(2)->isVisible() && !rig.series(4)->isVisible());
-        QCOMPARE(rig.series(2)->at(3).y(), 6533.6);
+        QCOMPARE(rig.series(2)->at(1).y(), 50.0);
         rig.window->Logger().ComboBoxZChange(-1); // nothing selected: nothing changes
         QVERIFY(rig.series(2)->isVisible());
         QCOMPARE(rig.panel(), QString("Загружено: 4, новых: 4; других записей нет"));

@@ -1,6 +1,8 @@
-// The measurement's identity without its window: the verification warning, the report's file name, and
-// the fields kept between runs.
-#include "session/measurementidentity.h"
+// A session's facts without a window: the verification warning, the report's file name, the period
+// proposed, the facts kept between runs and as a protocol's register keeps them, and what a correction
+// names.
+#include "session/sessionfacts.h"
+#include "session/valuetext.h"
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +49,7 @@ private slots:
         QFETCH(QString, workplace);
         QFETCH(QString, number);
         QFETCH(QString, name);
-        MeasurementIdentity identity;
+        SessionFacts identity;
         identity.workplace = workplace;
         identity.workplaceNumber = number;
         QCOMPARE(ReportFileName(identity, QDate(2026, 12, 13)), name);
@@ -82,28 +84,74 @@ private slots:
             QCOMPARE(*read, value);
     }
 
-    void keptBetweenRuns() {
+    void proposedPeriod_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("outside"); // empty: not given
+        QTest::addColumn<QString>("period");
+        QTest::newRow("December") << QDate(2026, 12, 14) << "" << "холодный";
+        QTest::newRow("April") << QDate(2026, 4, 30) << "" << "холодный";
+        QTest::newRow("May") << QDate(2026, 5, 1) << "" << "тёплый";
+        QTest::newRow("September") << QDate(2026, 9, 30) << "" << "тёплый";
+        QTest::newRow("October") << QDate(2026, 10, 1) << "" << "холодный";
+        QTest::newRow("warm day in October") << QDate(2026, 10, 1) << "10,1" << "тёплый";
+        QTest::newRow("+10 is cold") << QDate(2026, 7, 1) << "10" << "холодный";
+    }
+    void proposedPeriod() {
+        QFETCH(QDate, day);
+        QFETCH(QString, outside);
+        QFETCH(QString, period);
+        const auto v = OutsideTemperature(outside);
+        QCOMPARE(PeriodName(ProposedPeriod(day, v ? std::optional(Tenths(*v)) : std::nullopt)), period);
+    }
+
+    // The facts come back as they were: from the settings (what the next measurement starts from) and from
+    // a protocol's register; an earlier version's kept texts are taken only when whole.
+    void keptBetweenRunsAndInTheRegister() {
         QTemporaryDir dir;
         const QString file = dir.filePath("zevadav.conf");
-        MeasurementIdentity first;
+        SessionFacts first;
         {
             QSettings settings(file, QSettings::IniFormat);
-            QCOMPARE(MeasurementIdentity::restore(settings), first); // nothing kept: the defaults
+            QCOMPARE(SessionFacts::restore(settings), first); // nothing kept: the defaults
             QCOMPARE(first.method, QStringLiteral("МУК 4.3.2756-10"));
             first.organisation = "ООО «Литейщик», г. Тверь";
-            first.height = "1,7 м";
-            first.period = "холодный";
-            first.outsideTemperature = "-12,5";
+            first.category = 2;
+            first.period = Period::Cold;
+            first.outsideTenths = -125;
+            first.outsideOn = QDate(2026, 12, 12);
             first.verifiedTo = QDate(2027, 3, 1);
+            first.data = DataKind::Logger;
+            first.range = TimeOfDayRange{8 * 3600, 17 * 3600 + 59};
             first.save(settings);
         }
         QSettings again(file, QSettings::IniFormat);
-        QCOMPARE(MeasurementIdentity::restore(again), first);
-        QCOMPARE(*OutsideTemperature(first.outsideTemperature), -12.5);
-        // A temperature an earlier version kept as typed comes back as none, never half-read.
+        QCOMPARE(SessionFacts::restore(again), first);
+        QCOMPARE(SessionFacts::fromJson(first.toJson()), first);
+        QCOMPARE(first.outsideText(QDate(2026, 12, 14), QDate(2026, 12, 14)), QStringLiteral("-12,5 °С (12.12.2026)"));
+        QCOMPARE(first.outsideText(QDate(2026, 12, 11), QDate(2026, 12, 12)), QStringLiteral("-12,5 °С"));
+        // What an earlier version kept: a temperature as typed (taken only when whole), the category by its
+        // name in the assessment's group.
         QSettings old(file, QSettings::IniFormat);
         old.setValue("identity/outsideTemperature", "abc 45");
-        QCOMPARE(MeasurementIdentity::restore(old).outsideTemperature, QString());
+        old.remove("identity/category");
+        old.setValue("Assessment/Category", CategoryNames()[3]);
+        const SessionFacts read = SessionFacts::restore(old);
+        QVERIFY(!read.outsideTenths);
+        QCOMPARE(read.category, std::size_t{3});
+    }
+
+    // A correction names each fact it changed, with its value before and after.
+    void differences() {
+        SessionFacts before, after;
+        after.workplace = "Цех 4";
+        after.period = Period::Cold;
+        const auto changes = SessionFacts::Differences(before, after);
+        QCOMPARE(changes.size(), std::size_t{2});
+        QCOMPARE(changes[0].key, QStringLiteral("workplace"));
+        QCOMPARE(changes[0].after, QStringLiteral("Цех 4"));
+        QCOMPARE(changes[1].before, QStringLiteral("тёплый"));
+        QCOMPARE(changes[1].after, QStringLiteral("холодный"));
+        QVERIFY(SessionFacts::Differences(after, after).empty());
     }
 };
 

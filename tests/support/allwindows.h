@@ -43,7 +43,7 @@ struct AllWindows {
     TFLogo logo;
     TFHelp help;
     TFAssess assess{&run};
-    TFJournal journal{nullptr};
+    TFJournal journal{JournalAccess{}};
     TFInfo info;
     TFProtocol protocol{book};
     TFMain main{{owner, search, run, options, &stat, &logo, &help, &assess, nullptr, &journal, &info}};

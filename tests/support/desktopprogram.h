@@ -44,6 +44,12 @@ struct Program {
                 : std::nullopt;
         return ok && desk.press(*ok);
     }
+    // Answers a question that comes within timeoutMs with the button of that name ("Да", "Нет"); false when
+    // none came.
+    bool answer(const QString& button, int timeoutMs) {
+        const auto found = app ? desk.waitFor(*app, button, QStringLiteral("push button"), timeoutMs) : std::nullopt;
+        return found && desk.press(*found);
+    }
     // "Выход", and the program has ended.
     bool quit() {
         return press(QStringLiteral("Выход"), QStringLiteral("menu item")) && process.waitForFinished(15000);

@@ -42,7 +42,6 @@ inline LoggerEntry loggerEntryOfTenths(int address, std::array<int, 5> stamp,
     LoggerEntry e;
     e.address = address;
     e.SetStamp(stamp[1], stamp[0], stamp[4], stamp[3], stamp[2]);
-    e.raw[9] = e.minute, e.raw[10] = e.hour, e.raw[11] = e.year, e.raw[12] = e.month, e.raw[13] = e.day;
     for (std::size_t c = 0; c < tenths.size(); ++c)
         e.held[c] = heldTenths(tenths[c]);
     return e;

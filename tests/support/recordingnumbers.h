@@ -7,6 +7,7 @@
 class RecordingNumbers final : public ProtocolNumbers {
 public:
     QStringList given;
+    std::vector<ProtocolIssue> issued; // with their documents once complete
     bool broken = false;
 
     std::optional<int> LastSequence(int year, QString* why) override {
@@ -33,7 +34,32 @@ public:
             return Claim::GivenBefore;
         }
         given << issue.number;
+        issued.push_back(issue);
         return Claim::Recorded;
     }
-    void Release(const QString& number) override { given.removeAll(number); }
+    bool Complete(const QString& number, const QString& file, const QByteArray& document, QString*) override {
+        for (ProtocolIssue& p : issued)
+            if (p.number == number) {
+                p.file = file;
+                p.document = document;
+            }
+        return !broken;
+    }
+    void Release(const QString& number) override {
+        given.removeAll(number);
+        std::erase_if(issued, [&](const ProtocolIssue& p) { return p.number == number; });
+    }
+    std::optional<std::vector<ProtocolIssue>> Issued(QString*) override {
+        if (broken)
+            return std::nullopt;
+        return issued;
+    }
+    std::optional<ProtocolIssue> Find(const QString& number, QString* why) override {
+        for (const ProtocolIssue& p : issued)
+            if (p.number == number)
+                return p;
+        if (why)
+            *why = QStringLiteral("нет такого протокола");
+        return std::nullopt;
+    }
 };

@@ -7,6 +7,7 @@
 #include "assess/formassess.h"
 #include "documents/reportwriter.h"
 #include "documents/thcreport.h"
+#include "journal/journalreader.h"
 #include "session/measurementrun.h"
 #include "session/quantities.h"
 #include "session/readingstore.h"
@@ -62,13 +63,44 @@ bool save(QWidget& window, const QString& path) {
 // A report of a morning at two points of one workplace, with a pause between them, for a look at its
 // pages (pdftoppm turns them into pictures).
 bool writeSampleReport(const QString& path) {
-    ThcReport r;
-    r.made = QDateTime(QDate(2026, 12, 13), QTime(12, 40, 0));
-    r.meterModel = QStringLiteral("ЛРГ/24");
-    r.data = ThcData::Live;
-    r.timeRangeText = QStringLiteral("все значения");
-    r.terms.category = 1;
-    r.terms.period = Period::Cold;
+    MeasurementRun run;
+    SessionFacts f;
+    f.organisation = QStringLiteral("АО «Тверской литейный завод»");
+    f.address = QStringLiteral("170000, г. Тверь, ул. Заводская, д. 1");
+    f.workplace = QStringLiteral("Цех 3");
+    f.workplaceNumber = QStringLiteral("12");
+    f.profession = QStringLiteral("заливщик металла");
+    f.category = 1;
+    f.period = Period::Cold;
+    f.outsideTenths = -85;
+    f.outsideOn = QDate(2026, 12, 13);
+    f.position = QStringLiteral("инженер по охране труда");
+    f.measuredBy = QStringLiteral("Петрова А. С.");
+    f.serialNumber = QStringLiteral("0417");
+    f.certificate = QStringLiteral("С-ВЯ/05-09-2026/123456789");
+    f.verifiedTo = QDate(2027, 1, 5);
+    run.SetFacts(f);
+    run.SetMeter({QStringLiteral("ЛРГ/24"), {}, {}});
+    const std::pair<MeasurementPoint, int> points[] = {
+        {{QStringLiteral("1"), QStringLiteral("у разливочного ковша"), QStringLiteral("1,5 м")}, 9 * 3600},
+        {{QStringLiteral("2"), QStringLiteral("пульт управления"), QStringLiteral("1,0 м")},
+         10 * 3600 + 20 * 60}};
+    for (const auto& [point, start] : points) {
+        run.SetPoint(point);
+        const bool hot = point.number == QStringLiteral("1");
+        for (int k = 0; k < 240; ++k) {
+            Reading r;
+            r.at = Moment::FromCivil(2026, 12, 13, 0, 0, start + 15 * k);
+            r.held.fill(HeldRow::NoValue);
+            r.held[HeldRow::THC] = float((hot ? 262 : 238) + (k * 7 % 23) - 11) / 10.0f;
+            r.held[HeldRow::W] = 35.0f + 0.1f * float(k);
+            r.held[HeldRow::Tv] = (hot ? 27.0f : 22.0f) + float(k % 5) * 0.1f;
+            r.held[HeldRow::RH] = (hot ? 38.0f : 62.0f) + float(k % 7);
+            r.held[HeldRow::Tsh] = r.held[HeldRow::Tv] + 3;
+            run.AddReading(r);
+        }
+    }
+    ThcReport r = ReportOf(run, LoadNorms(QString()), QDateTime(QDate(2026, 12, 13), QTime(12, 40, 0)));
     r.number = QStringLiteral("2026-014");
     r.protocol.laboratory = {QStringLiteral("Испытательная лаборатория ООО «Пример»"),
                              QStringLiteral("170001, г. Тверь, ул. Лабораторная, д. 2"),
@@ -79,35 +111,6 @@ bool writeSampleReport(const QString& path) {
     r.instrument.channels = {{{QStringLiteral("пример: 10–98 %"), QStringLiteral("пример: ±3 %")},
                               {QStringLiteral("пример: 10–50 °С"), QStringLiteral("пример: ±0,2 °С")},
                               {QStringLiteral("пример: 10–60 °С"), QStringLiteral("пример: ±0,5 °С")}}};
-    MeasurementIdentity& i = r.identity;
-    i.organisation = QStringLiteral("АО «Тверской литейный завод»");
-    i.address = QStringLiteral("170000, г. Тверь, ул. Заводская, д. 1");
-    i.workplace = QStringLiteral("Цех 3");
-    i.workplaceNumber = QStringLiteral("12");
-    i.profession = QStringLiteral("заливщик металла");
-    i.period = QStringLiteral("холодный");
-    i.outsideTemperature = QStringLiteral("-8,5");
-    i.position = QStringLiteral("инженер по охране труда");
-    i.measuredBy = QStringLiteral("Петрова А. С.");
-    i.serialNumber = QStringLiteral("0417");
-    i.certificate = QStringLiteral("С-ВЯ/05-09-2026/123456789");
-    i.verifiedTo = QDate(2027, 1, 5);
-    std::vector<ThcSample> samples;
-    const std::pair<MeasurementPoint, int> points[] = {
-        {{QStringLiteral("1"), QStringLiteral("у разливочного ковша"), QStringLiteral("1,5 м")}, 9 * 3600},
-        {{QStringLiteral("2"), QStringLiteral("пульт управления"), QStringLiteral("1,0 м")},
-         10 * 3600 + 20 * 60}};
-    for (const auto& [point, start] : points) {
-        r.points.setCurrent(point);
-        for (int k = 0; k < 240; ++k) {
-            const float thc = (point.number == QStringLiteral("1") ? 262 : 238) + (k * 7 % 23) - 11;
-            const bool hot = point.number == QStringLiteral("1");
-            samples.push_back({Moment::FromCivil(2026, 12, 13, 0, 0, start + 15 * k), thc / 10.0f, 350.0f + k,
-                               true, r.points.current(), (hot ? 27.0f : 22.0f) + (k % 5) * 0.1f,
-                               (hot ? 38.0f : 62.0f) + (k % 7)});
-        }
-    }
-    r.figures = JudgeThc(samples, r.norm(), {}, true);
     QString reason;
     const bool ok = WriteThcReport(r, path, &reason);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << ' ' << reason << '\n';
@@ -204,12 +207,12 @@ int main(int argc, char** argv) {
     help.hide();
     TFInfo info;
     info.SetTimeSource(&clock);
-    MeasurementIdentity identity;
+    SessionFacts identity;
     identity.organisation = QStringLiteral("АО «Тверской литейный завод»");
     identity.workplace = QStringLiteral("Цех 3");
     identity.workplaceNumber = QStringLiteral("12");
     identity.verifiedTo = QDate(2026, 4, 1); // runs out within 30 days of the pictures' clock
-    info.SetIdentity(identity);
+    info.SetFacts(identity, {});
     ok = save(info, out.filePath(QStringLiteral("forminfo.png"))) && ok;
     info.hide();
 
@@ -248,7 +251,7 @@ int main(int argc, char** argv) {
     Journal current(journalPath, clock.Now());
     current.WaitWritten(10000);
     QApplication::processEvents(); // the run's session, once the file is open
-    TFJournal journal(&current);
+    TFJournal journal({[journalPath] { return std::make_unique<JournalReader>(journalPath); }, &current, nullptr});
     journal.show();
     journal.SelectSession(2);
     journal.ButtonOpenClick();

@@ -406,7 +406,7 @@ QByteArray ToOdt(const ReportModel& model) {
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
-            b.image.save(&buffer, "PNG");
+            ChartPicture(model.chart).save(&buffer, "PNG");
             zip.add(QStringLiteral("Pictures/") + b.name, png);
             pictures << b.name;
         }

@@ -43,20 +43,27 @@ QString ProtocolBook::NextNumber(const QDate& day) {
     return SequenceNumber(day.year(), last + 1);
 }
 
-bool ProtocolBook::Take(const ProtocolIssue& issue, QString* refusal, QString* warning) {
+bool ProtocolBook::Take(ProtocolIssue& issue, QString* refusal, QString* warning) {
+    const bool typed = !details_.number.trimmed().isEmpty() && details_.number.trimmed() == issue.number;
     if (numbers_) {
-        QString why;
-        switch (numbers_->Record(issue, &why)) {
-        case ProtocolNumbers::Claim::Recorded:
-            break;
-        case ProtocolNumbers::Claim::GivenBefore:
-            if (refusal)
-                *refusal = why;
-            return false;
-        case ProtocolNumbers::Claim::NotRecorded:
-            if (warning)
-                *warning = why;
-            break;
+        // A proposed number that another program gave meanwhile: the next one, a few times at most.
+        for (int tries = 0;; ++tries) {
+            QString why;
+            const ProtocolNumbers::Claim claim = numbers_->Record(issue, &why);
+            if (claim == ProtocolNumbers::Claim::Recorded)
+                break;
+            if (claim == ProtocolNumbers::Claim::NotRecorded) {
+                if (warning)
+                    *warning = why;
+                break;
+            }
+            const auto ys = YearAndSequence(issue.number);
+            if (typed || !ys || tries >= 100) {
+                if (refusal)
+                    *refusal = why;
+                return false;
+            }
+            issue.number = SequenceNumber(ys->first, ys->second + 1);
         }
     } else if (issue.number == lastGiven_) {
         if (refusal)
@@ -69,6 +76,12 @@ bool ProtocolBook::Take(const ProtocolIssue& issue, QString* refusal, QString* w
         details_.number.clear(); // the next protocol gets the next number
     emit Changed();
     return true;
+}
+
+void ProtocolBook::Complete(const ProtocolIssue& issue, QString* warning) {
+    QString why;
+    if (numbers_ && !numbers_->Complete(issue.number, issue.file, issue.document, &why) && warning)
+        *warning = why;
 }
 
 void ProtocolBook::GiveBack(const QString& number) {

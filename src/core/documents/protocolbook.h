@@ -27,9 +27,15 @@ public:
     // The number a protocol written on that day gets: the one typed, else the next of the year's sequence
     // after the last one given (by the journal, or by this book when the journal cannot tell).
     QString NextNumber(const QDate& day);
-    // Takes a number for a protocol about to be written. False with the reason when it was given before;
-    // a number that cannot be recorded is taken, with a warning for the user.
-    bool Take(const ProtocolIssue& issue, QString* refusal, QString* warning);
+    // Takes a number for a protocol about to be written, recording it with what the protocol is issued
+    // from. A number the book proposed that another program gave meanwhile gives way to the next one, so
+    // that two programs on one journal never give the same; a typed one that was given before is refused
+    // (false, with the reason). A number that cannot be recorded is taken, with a warning for the user.
+    bool Take(ProtocolIssue& issue, QString* refusal, QString* warning);
+    // The protocol of a taken number was written: its file and document go into the register.
+    void Complete(const ProtocolIssue& issue, QString* warning);
+    // The register of protocols (none: this book keeps no register).
+    ProtocolNumbers* Register() const { return numbers_; }
     // The protocol of a taken number was not written: the number is free again.
     void GiveBack(const QString& number);
 

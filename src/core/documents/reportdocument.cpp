@@ -99,7 +99,6 @@ std::unique_ptr<QTextDocument> ToTextDocument(const ReportModel& model) {
             c.insertText(b.text, CharsOf(style));
             continue;
         }
-        doc->addResource(QTextDocument::ImageResource, QUrl(b.name), b.image);
         QTextImageFormat picture;
         picture.setName(b.name);
         picture.setWidth(b.millimetres.width() * ReportUnits::PerMillimetre);

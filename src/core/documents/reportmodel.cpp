@@ -2,7 +2,11 @@
 #include "documents/thcchart.h"
 #include "documents/thcreport.h"
 #include "norms/verdicttext.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <algorithm>
 
 StyleLook LookOf(ReportBlock::Style style) {
     switch (style) {
@@ -34,7 +38,7 @@ QSize ChartDots() {
     return {qRound(ReportPage::BodyWidth / 25.4 * 300), 1000};
 }
 
-QImage ChartPicture(const ThcReport& r) {
+QImage ChartPicture(const ThcChartData& chart) {
     QImage picture(ChartDots(), QImage::Format_RGB32);
     picture.setDotsPerMeterX(11811); // 300 an inch
     picture.setDotsPerMeterY(11811);
@@ -44,7 +48,7 @@ QImage ChartPicture(const ThcReport& r) {
     QFont font(ReportFace);
     font.setPixelSize(30);
     p.setFont(font);
-    DrawThcChart(p, picture.rect(), r.figures, r.norm(), &r.points);
+    DrawThcChart(p, picture.rect(), chart);
     return picture;
 }
 
@@ -70,11 +74,10 @@ public:
         b.header = header;
         model.blocks.push_back(b);
     }
-    void picture(const QString& name, const QImage& image, QSizeF millimetres) {
+    void picture(const QString& name, QSizeF millimetres) {
         ReportBlock b;
         b.kind = ReportBlock::Picture;
         b.name = name;
-        b.image = image;
         b.millimetres = millimetres;
         model.blocks.push_back(b);
     }
@@ -93,6 +96,8 @@ ReportModel ComposeReport(const ThcReport& r) {
                                      ? QStringLiteral("Испытательная лаборатория")
                                      : r.protocol.laboratory.name.trimmed());
     out.paragraph(B::Title, QStringLiteral("Протокол № ") + number);
+    if (!r.replaces.trimmed().isEmpty())
+        out.paragraph(B::Subtitle, QStringLiteral("взамен протокола № ") + r.replaces.trimmed());
     out.paragraph(B::Subtitle, QStringLiteral("измерений и оценки параметров микроклимата"));
     out.paragraph(B::Made,
                   QStringLiteral("Отчёт составлен ") + r.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
@@ -123,18 +128,17 @@ ReportModel ComposeReport(const ThcReport& r) {
     out.paragraph(B::Small, ThcNotMeasuredText());
 
     // The THC index point by point, then every parameter's verdict, the class and the time of stay.
+    const ThcFigures& f = r.figures();
     out.paragraph(B::Heading, QStringLiteral("Результаты по точкам измерения"));
     std::vector<QStringList> points{ThcPointColumns()};
-    for (const ThcPointFigures& p : r.figures.points)
+    for (const ThcPointFigures& p : f.points)
         points.push_back(ThcPointRow(r, p));
-    if (r.figures.points.empty())
+    if (f.points.empty())
         out.paragraph(B::Body, QStringLiteral("Нет значений для оценки."));
     else
         out.table(points, {16, 10, 12, 7, 7, 7, 7, 7, 12, 15}, true, true, B::Small);
-    out.paragraph(B::Verdict, ThcWorkplaceText(r));
-    const ThcFigures& f = r.figures;
     out.paragraph(B::Small, TimeWeightedNote());
-    out.paragraph(B::Small, ExcludedText(f, r.data) + QLatin1Char('.'));
+    out.paragraph(B::Small, ExcludedText(f, r.data()) + QLatin1Char('.'));
     out.paragraph(B::Small, QStringLiteral("Наибольшая W: ") +
                                 (f.maxWTenths ? TenthsText(*f.maxWTenths, RussianUsage()) : NoNumberText) +
                                 QStringLiteral(" Вт/м²."));
@@ -143,23 +147,97 @@ ReportModel ComposeReport(const ThcReport& r) {
 
     out.paragraph(B::Heading, QStringLiteral("Оценка параметров микроклимата"));
     std::vector<QStringList> verdicts{ThcAssessmentColumns()};
-    for (const ThcPointFigures& p : r.figures.points)
+    for (const PointAssessment& p : r.assessment.points)
         verdicts.push_back(ThcAssessmentRow(r, p));
-    if (!r.figures.points.empty())
+    if (!r.assessment.points.empty())
         out.table(verdicts, {24, 23, 23, 12, 18}, true, true, B::Small);
     out.paragraph(B::Verdict, ThcWorkplaceClassText(r));
+    for (const QString& line : ThcWorkplaceFindings(r))
+        out.paragraph(B::Body, line);
     out.paragraph(B::Small, QStringLiteral("Классы условий труда: ") +
-                                SourceText(r.terms.norms.sources[NormTables::Classes]) + QLatin1Char('.'));
+                                SourceText(r.assessment.terms.norms.sources[NormTables::Classes]) + QLatin1Char('.'));
     out.paragraph(B::Verdict, ThcWorkplaceStayText(r));
+    if (!r.remarks.isEmpty()) {
+        out.paragraph(B::Heading, QStringLiteral("Замечания"));
+        for (const QString& remark : r.remarks)
+            out.paragraph(B::Body, remark);
+    }
 
     out.paragraph(B::Heading, QStringLiteral("ТНС-индекс во времени"));
     const QSize dots = ChartDots();
-    out.picture(ChartName, ChartPicture(r),
-                {ReportPage::BodyWidth, ReportPage::BodyWidth * dots.height() / dots.width()});
+    out.model.chart = ThcChartData::Of(f, r.norm(), r.points);
+    out.picture(ChartName, {ReportPage::BodyWidth, ReportPage::BodyWidth * dots.height() / dots.width()});
 
     // Signatures with lines long enough to sign on, and the date.
     for (const QString& line : ThcSignatureLines(r))
         out.paragraph(B::Signature, line);
     out.paragraph(B::Body, QStringLiteral("Дата: ") + r.made.toString(QStringLiteral("dd.MM.yyyy")));
     return out.model;
+}
+
+namespace {
+constexpr int ModelVersion = 1;
+}
+
+QByteArray ReportModel::toBytes() const {
+    QJsonObject json{{QStringLiteral("version"), ModelVersion},
+                     {QStringLiteral("title"), title},
+                     {QStringLiteral("running"), running},
+                     {QStringLiteral("footLeft"), footLeft},
+                     {QStringLiteral("chart"), QString::fromLatin1(chart.toBytes().toBase64())}};
+    QJsonArray blocksJson;
+    for (const ReportBlock& b : blocks) {
+        QJsonObject block{{QStringLiteral("kind"), int(b.kind)}, {QStringLiteral("style"), int(b.style)},
+                          {QStringLiteral("text"), b.text},      {QStringLiteral("framed"), b.framed},
+                          {QStringLiteral("header"), b.header},  {QStringLiteral("name"), b.name},
+                          {QStringLiteral("width"), b.millimetres.width()},
+                          {QStringLiteral("height"), b.millimetres.height()}};
+        QJsonArray rows, widths;
+        for (const QStringList& row : b.rows)
+            rows.append(QJsonArray::fromStringList(row));
+        for (const double w : b.widths)
+            widths.append(w);
+        block.insert(QStringLiteral("rows"), rows);
+        block.insert(QStringLiteral("widths"), widths);
+        blocksJson.append(block);
+    }
+    json.insert(QStringLiteral("blocks"), blocksJson);
+    return qCompress(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+std::optional<ReportModel> ReportModel::FromBytes(const QByteArray& bytes) {
+    const QJsonDocument doc = QJsonDocument::fromJson(qUncompress(bytes));
+    const QJsonObject json = doc.object();
+    if (json.value(QStringLiteral("version")).toInt() != ModelVersion)
+        return std::nullopt;
+    ReportModel model;
+    model.title = json.value(QStringLiteral("title")).toString();
+    model.running = json.value(QStringLiteral("running")).toString();
+    model.footLeft = json.value(QStringLiteral("footLeft")).toString();
+    const auto chart =
+        ThcChartData::FromBytes(QByteArray::fromBase64(json.value(QStringLiteral("chart")).toString().toLatin1()));
+    if (!chart)
+        return std::nullopt;
+    model.chart = *chart;
+    for (const QJsonValue& value : json.value(QStringLiteral("blocks")).toArray()) {
+        const QJsonObject o = value.toObject();
+        ReportBlock b;
+        b.kind = ReportBlock::Kind(std::clamp(o.value(QStringLiteral("kind")).toInt(), 0, int(ReportBlock::Picture)));
+        b.style = ReportBlock::Style(std::clamp(o.value(QStringLiteral("style")).toInt(), 0, int(ReportBlock::Signature)));
+        b.text = o.value(QStringLiteral("text")).toString();
+        b.framed = o.value(QStringLiteral("framed")).toBool();
+        b.header = o.value(QStringLiteral("header")).toBool();
+        b.name = o.value(QStringLiteral("name")).toString();
+        b.millimetres = {o.value(QStringLiteral("width")).toDouble(), o.value(QStringLiteral("height")).toDouble()};
+        for (const QJsonValue& row : o.value(QStringLiteral("rows")).toArray()) {
+            QStringList cells;
+            for (const QJsonValue& cell : row.toArray())
+                cells << cell.toString();
+            b.rows.push_back(cells);
+        }
+        for (const QJsonValue& w : o.value(QStringLiteral("widths")).toArray())
+            b.widths.push_back(w.toDouble());
+        model.blocks.push_back(b);
+    }
+    return model;
 }

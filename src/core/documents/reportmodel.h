@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/thcchart.h"
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -22,9 +23,8 @@ struct ReportBlock {
     std::vector<double> widths;
     bool framed = false;
     bool header = false;
-    // A picture's name and content, and its size on the page.
+    // A picture's name and its size on the page: the model's chart, drawn when the document is written.
     QString name;
-    QImage image;
     QSizeF millimetres;
 };
 
@@ -44,6 +44,12 @@ struct ReportModel {
     QString running;  // the line that heads every page after the first
     QString footLeft; // the foot's left part ("Протокол № 2026-014"); the page number goes right
     std::vector<ReportBlock> blocks;
+    ThcChartData chart;
+
+    // A protocol as its register keeps it, to be written again word for word; back from that (nothing when
+    // the bytes are no such model).
+    QByteArray toBytes() const;
+    static std::optional<ReportModel> FromBytes(const QByteArray& bytes);
 };
 
 // The page every form of the report is laid out for: A4 less its margins, in millimetres.
@@ -61,4 +67,4 @@ ReportModel ComposeReport(const ThcReport& report);
 // The chart as the report shows it: drawn into this many dots of 300 an inch, the picture's size on the
 // page. The editable copy carries the picture; the PDF draws the chart anew as lines.
 QSize ChartDots();
-QImage ChartPicture(const ThcReport& report);
+QImage ChartPicture(const ThcChartData& chart);

@@ -31,7 +31,7 @@ class ChartObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
-    explicit ChartObject(const ThcReport& report) : report_(report) {}
+    explicit ChartObject(const ThcChartData& chart) : chart_(chart) {}
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
         const QTextImageFormat image = format.toImageFormat();
         return {image.width(), image.height()};
@@ -44,12 +44,12 @@ public:
         QFont font(ReportFace);
         font.setPixelSize(30);
         p->setFont(font);
-        DrawThcChart(*p, dots.toRect(), report_.figures, report_.norm(), &report_.points);
+        DrawThcChart(*p, dots.toRect(), chart_);
         p->restore();
     }
 
 private:
-    const ThcReport& report_;
+    const ThcChartData& chart_;
 };
 
 int PageOf(double y, double pageHeight) {
@@ -87,7 +87,7 @@ QFont MarginFont() {
 }
 } // namespace
 
-bool WriteReportPdf(const ReportModel& model, const ThcReport& r, const QString& path, QString* error) {
+bool WriteReportPdf(const ReportModel& model, const QString& path, QString* error) {
     // Written beside the target and renamed at the end: a failure half way leaves no file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -110,7 +110,7 @@ bool WriteReportPdf(const ReportModel& model, const ThcReport& r, const QString&
         units.setDotsPerMeterY(3780);
         doc->documentLayout()->setPaintDevice(&units);
         doc->setPageSize(ReportUnits::Body());
-        ChartObject chart(r);
+        ChartObject chart(model.chart);
         doc->documentLayout()->registerHandler(QTextFormat::ImageObject, &chart);
         KeepHeadingsWithNext(*doc);
         const int pages = doc->pageCount();
@@ -190,7 +190,7 @@ QString EditableCopyPath(const QString& pdfPath) {
 }
 
 QString NewReportPath(const QString& folder, const ThcReport& report) {
-    QString stem = ReportFileName(report.identity, report.made.date());
+    QString stem = ReportFileName(report.facts, report.made.date());
     stem.chop(4); // ".pdf"
     // The name is free when neither the PDF nor its editable copy is there.
     for (int n = 1;; ++n) {
@@ -201,15 +201,18 @@ QString NewReportPath(const QString& folder, const ThcReport& report) {
     }
 }
 
-bool WriteThcReport(const ThcReport& r, const QString& path, QString* error) {
-    const ReportModel model = ComposeReport(r);
-    if (!WriteReportPdf(model, r, path, error))
+bool WriteReport(const ReportModel& model, const QString& path, QString* error) {
+    if (!WriteReportPdf(model, path, error))
         return false;
     if (!WriteReportOdt(model, EditableCopyPath(path), error)) {
         QFile::remove(path); // both or neither
         return false;
     }
     return true;
+}
+
+bool WriteThcReport(const ThcReport& report, const QString& path, QString* error) {
+    return WriteReport(ComposeReport(report), path, error);
 }
 
 #include "reportwriter.moc"

@@ -9,8 +9,7 @@ struct ThcReport;
 // after the first headed by the protocol's number, the organisation, the workplace and the date, a heading
 // never left at a page's foot without what it heads, and the chart drawn as lines rather than a picture.
 // The face is embedded. On failure returns false with the reason and leaves no file.
-bool WriteReportPdf(const ReportModel& model, const ThcReport& report, const QString& path,
-                    QString* error = nullptr);
+bool WriteReportPdf(const ReportModel& model, const QString& path, QString* error = nullptr);
 // The same report as OpenDocument text (.odt), which word processors open for editing (odtwriter.h).
 bool WriteReportOdt(const ReportModel& model, const QString& path, QString* error = nullptr);
 
@@ -23,4 +22,5 @@ QString EditableCopyPath(const QString& pdfPath);
 // Writes the report as a PDF of A4 pages (numbered "Стр. N из M", headed from the second page on) and its
 // editable copy beside it as OpenDocument text, from one document. On failure returns false with the reason
 // and leaves neither file.
+bool WriteReport(const ReportModel& model, const QString& path, QString* error = nullptr);
 bool WriteThcReport(const ThcReport& report, const QString& path, QString* error = nullptr);

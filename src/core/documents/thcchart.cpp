@@ -1,6 +1,8 @@
 #include "documents/thcchart.h"
 #include "judgement/timeweights.h"
 #include "session/points.h"
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -88,33 +90,97 @@ std::vector<Moment> TimeTicks(Moment from, Moment to, std::int64_t step) {
 }
 
 QString TimeTickText(Moment tick, std::int64_t step, bool days) {
-    QString label = SampleTimeText(step < 60 ? ThcData::Live : ThcData::Logger, tick);
+    QString label = SampleTimeText(step < 60 ? DataKind::Live : DataKind::Logger, tick);
     if (days)
         label = tick.dateText().left(5) + QLatin1Char(' ') + label;
     return label;
 }
 
-void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm,
-                  const PointList* points) {
+ThcChartData ThcChartData::Of(const ThcFigures& f, const ThcNorm& norm, const PointList& points) {
+    ThcChartData chart;
+    chart.low = norm.lowTenths;
+    chart.high = norm.highTenths;
+    // The points in the order they were first met, each a line of its own.
+    std::vector<std::uint16_t> order;
+    for (const ThcPointFigures& point : f.points) {
+        order.push_back(point.point);
+        chart.names.push_back(points.at(point.point).text());
+    }
+    chart.series.reserve(f.series.size());
+    for (const ThcFigures::SeriesValue& v : f.series) {
+        const auto line = std::find(order.begin(), order.end(), v.point) - order.begin();
+        chart.series.push_back({v.at, v.tenths, static_cast<std::uint16_t>(line)});
+    }
+    return chart;
+}
+
+namespace {
+constexpr quint32 ChartMagic = 0x5A434831; // "ZCH1"
+}
+
+QByteArray ThcChartData::toBytes() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << ChartMagic << qint32(low) << qint32(high) << quint32(names.size());
+    for (const QString& name : names)
+        out << name;
+    out << quint64(series.size());
+    for (const Value& v : series)
+        out << qint64(v.at.seconds) << qint32(v.tenths) << quint16(v.line);
+    return qCompress(bytes);
+}
+
+std::optional<ThcChartData> ThcChartData::FromBytes(const QByteArray& compressed) {
+    const QByteArray bytes = qUncompress(compressed);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, count = 0;
+    qint32 low = 0, high = 0;
+    in >> magic >> low >> high >> count;
+    if (magic != ChartMagic || in.status() != QDataStream::Ok || count > 0xFFFF)
+        return std::nullopt;
+    ThcChartData chart;
+    chart.low = low;
+    chart.high = high;
+    for (quint32 i = 0; i < count; ++i) {
+        QString name;
+        in >> name;
+        chart.names.push_back(name);
+    }
+    quint64 values = 0;
+    in >> values;
+    if (in.status() != QDataStream::Ok || values > quint64(bytes.size()))
+        return std::nullopt;
+    chart.series.reserve(values);
+    for (quint64 i = 0; i < values; ++i) {
+        qint64 at = 0;
+        qint32 tenths = 0;
+        quint16 line = 0;
+        in >> at >> tenths >> line;
+        chart.series.push_back({Moment(at), tenths, line});
+    }
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return chart;
+}
+
+void DrawThcChart(QPainter& p, const QRect& area, const ThcChartData& chart) {
     const QLocale& locale = RussianUsage(); // a decimal comma whatever the locale
     const int text = p.fontMetrics().height();
     p.save();
     p.drawText(QRect(area.left(), area.top(), area.width(), text), Qt::AlignLeft,
                QStringLiteral("ТНС-индекс, °С"));
-    // The points in the order they were first met, each with its line's place in the legend.
-    std::vector<std::uint16_t> order;
-    std::vector<QString> names;
-    for (const ThcPointFigures& point : f.points) {
-        order.push_back(point.point);
-        names.push_back(points ? points->at(point.point).text()
-                               : QStringLiteral("Точка %1").arg(point.point));
-    }
+    const std::vector<QString>& names = chart.names;
     const int legend = Legend(p, area, names, false);
     const QRect plot = area.adjusted(p.fontMetrics().horizontalAdvance(QStringLiteral("-00,0")) + 20,
                                      text + 20, -10, -(text + 20 + (legend ? legend + 30 : 0)));
 
-    std::int32_t low = std::min(norm.lowTenths, f.counted() ? f.minTenths : norm.lowTenths);
-    std::int32_t high = std::max(norm.highTenths, f.counted() ? f.maxTenths : norm.highTenths);
+    std::int32_t low = chart.low, high = chart.high;
+    for (const ThcChartData::Value& v : chart.series) {
+        low = std::min(low, v.tenths);
+        high = std::max(high, v.tenths);
+    }
     // Half a step of room beyond the lowest and the highest line, for the bounds' captions.
     const std::int32_t step = ScaleStep(std::max(1, high - low));
     low = FloorTo(low - step / 2, step);
@@ -136,21 +202,21 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
 
     // The time axis: seconds from 2000-01-01 00:00, so that ticks of whole days fall on the days they always
     // fell on.
-    const std::size_t n = f.series.size();
-    const std::int64_t t0 = n ? f.series.front().at.seconds - Origin : 0;
-    const std::int64_t t1 = n ? f.series.back().at.seconds - Origin : 0;
+    const std::size_t n = chart.series.size();
+    const std::int64_t t0 = n ? chart.series.front().at.seconds - Origin : 0;
+    const std::int64_t t1 = n ? chart.series.back().at.seconds - Origin : 0;
     const double span = std::max<double>(1.0, double(t1 - t0));
     const auto xOf = [&](std::int64_t t) {
         return n < 2 || t1 == t0 ? plot.center().x() : plot.left() + double(t - t0) * plot.width() / span;
     };
     p.setClipRect(plot);
-    for (std::size_t line = 0; line < order.size(); ++line) {
+    for (std::size_t line = 0; line < names.size(); ++line) {
         // This point's values; a pause longer than three of its intervals breaks its line, as it breaks the
         // measurement there.
         std::vector<std::pair<std::int64_t, std::int32_t>> series;
         std::vector<std::int64_t> times;
-        for (const ThcFigures::SeriesValue& v : f.series)
-            if (v.point == order[line]) {
+        for (const ThcChartData::Value& v : chart.series)
+            if (v.line == line) {
                 series.emplace_back(v.at.seconds - Origin, v.tenths);
                 times.push_back(v.at.seconds);
             }
@@ -191,7 +257,7 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::red, 4, Qt::DashLine));
-    for (const std::int32_t bound : {norm.lowTenths, norm.highTenths})
+    for (const std::int32_t bound : {chart.low, chart.high})
         p.drawLine(QPointF(plot.left(), yOf(bound)), QPointF(plot.right(), yOf(bound)));
     p.setClipping(false);
     // Each bound's caption on white at the right end, above the upper line and below the lower one.
@@ -203,8 +269,8 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const Thc
         p.drawText(box, Qt::AlignCenter, words);
     };
     p.setPen(Qt::red);
-    caption(norm.highTenths, yOf(norm.highTenths) - text - 4, QStringLiteral("верхняя граница"));
-    caption(norm.lowTenths, yOf(norm.lowTenths) + 4, QStringLiteral("нижняя граница"));
+    caption(chart.high, yOf(chart.high) - text - 4, QStringLiteral("верхняя граница"));
+    caption(chart.low, yOf(chart.low) + 4, QStringLiteral("нижняя граница"));
 
     p.setPen(Qt::black);
     if (n == 0) {

@@ -1,19 +1,41 @@
 #pragma once
 #include "judgement/thcjudgement.h"
+#include <QByteArray>
 #include <QRect>
+#include <optional>
 #include <vector>
 
 class QPainter;
 class PointList;
 
+// What the chart of the THC index shows, kept with an issued protocol so that it is drawn again the same:
+// the category's two bounds, each line's name (a point and height), and the counted values in time order,
+// each with its line.
+struct ThcChartData {
+    std::int32_t low = 0, high = 0;
+    std::vector<QString> names;
+    struct Value {
+        Moment at;
+        std::int32_t tenths = 0;
+        std::uint16_t line = 0;
+        bool operator==(const Value&) const = default;
+    };
+    std::vector<Value> series;
+    bool operator==(const ThcChartData&) const = default;
+
+    // The chart's data of figures that kept their series; the points named from the list.
+    static ThcChartData Of(const ThcFigures& f, const ThcNorm& norm, const PointList& points);
+    // A compact form to keep it in, and back (nothing when the bytes are no chart).
+    QByteArray toBytes() const;
+    static std::optional<ThcChartData> FromBytes(const QByteArray& bytes);
+};
+
 // Draws the counted THC values over time on a real time axis, each point and height a line of its own
 // (its colour and dashes named in the legend below the axis; a pause in the measurement, a gap longer than
 // three intervals, stays a gap), the category's two bounds as dashed red lines, the temperature scale on
 // the left and ticks at round minutes or hours below. With more values than dots across, each column of
-// dots shows the lowest and highest value of the point that fall in it. The points are named from the
-// list (none: by their numbers).
-void DrawThcChart(QPainter& p, const QRect& area, const ThcFigures& f, const ThcNorm& norm,
-                  const PointList* points = nullptr);
+// dots shows the lowest and highest value of the point that fall in it.
+void DrawThcChart(QPainter& p, const QRect& area, const ThcChartData& chart);
 
 // The spacing of the time ticks, in seconds, for a span: a round one (5 s ... 1 day) giving at most
 // eight ticks.

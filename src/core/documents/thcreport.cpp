@@ -1,6 +1,5 @@
 #include "documents/thcreport.h"
 #include "norms/verdicttext.h"
-#include <memory>
 
 namespace {
 QString Or(const QString& text, const QString& missing = QStringLiteral("не указано")) {
@@ -25,7 +24,7 @@ QString DatesText(const ThcFigures& f) {
     return first == last ? first : first + QStringLiteral(" – ") + last;
 }
 
-QString WorkplaceText(const MeasurementIdentity& i) {
+QString WorkplaceText(const SessionFacts& i) {
     QString workplace = Or(i.workplace);
     if (!i.workplaceNumber.trimmed().isEmpty())
         workplace += QStringLiteral(", рабочее место № ") + i.workplaceNumber.trimmed();
@@ -35,28 +34,56 @@ QString WorkplaceText(const MeasurementIdentity& i) {
 QString PointName(const ThcReport& r, std::uint16_t point) {
     return r.points.at(point).text();
 }
+
+QString DateText(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 } // namespace
 
+ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTime& made) {
+    ThcReport report;
+    report.made = made;
+    report.session = run.sessionId();
+    report.meterModel = run.meter().model;
+    report.meterConfig = run.meter().config;
+    report.facts = run.facts();
+    report.points = run.points();
+    report.assessment = Assess(run, norms.tables, true);
+    report.normsOrigin = NormsOriginText(norms);
+    return report;
+}
+
+QString VerificationOnDaysText(const SessionFacts& facts, const ThcFigures& f) {
+    if (!facts.verifiedTo.isValid() || f.counted() == 0)
+        return {};
+    if (facts.verifiedTo < f.first.date())
+        return QStringLiteral("срок поверки истёк %1, до измерений").arg(DateText(facts.verifiedTo));
+    if (facts.verifiedTo < f.last.date())
+        return QStringLiteral("срок поверки истёк %1, во время измерений").arg(DateText(facts.verifiedTo));
+    return {};
+}
+
 QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
-    const MeasurementIdentity& i = r.identity;
+    const SessionFacts& i = r.facts;
     const Laboratory& lab = r.protocol.laboratory;
-    QString period = i.period;
-    if (const auto outside = OutsideTemperature(i.outsideTemperature))
-        period += QStringLiteral(", температура наружного воздуха ") + ValueText(*outside, RussianUsage()) +
-                  QStringLiteral(" °С");
+    const ThcFigures& f = r.figures();
+    QString period = PeriodName(i.period);
+    if (const QString outside = i.outsideText(f.counted() ? f.first.date() : QDate(),
+                                              f.counted() ? f.last.date() : QDate());
+        !outside.isEmpty())
+        period += QStringLiteral(", температура наружного воздуха ") + outside;
     QString verification = QStringLiteral("свидетельство о поверке № %1").arg(Or(i.certificate));
-    verification += i.verifiedTo.isValid() ? QStringLiteral(", действительно до ") +
-                                                 i.verifiedTo.toString(QStringLiteral("dd.MM.yyyy"))
+    verification += i.verifiedTo.isValid() ? QStringLiteral(", действительно до ") + DateText(i.verifiedTo)
                                            : QStringLiteral(", срок действия не указан");
-    if (const QString warning = VerificationWarning(i.verifiedTo, r.made.date()); !warning.isEmpty())
-        verification += QStringLiteral(" (") + warning + QLatin1Char(')');
+    if (const QString expired = VerificationOnDaysText(i, f); !expired.isEmpty())
+        verification += QStringLiteral(" (") + expired + QLatin1Char(')');
     QString accreditation = QStringLiteral("№ ") + Or(lab.accreditation);
     if (lab.accreditedOn.isValid())
-        accreditation += QStringLiteral(" от ") + lab.accreditedOn.toString(QStringLiteral("dd.MM.yyyy"));
+        accreditation += QStringLiteral(" от ") + DateText(lab.accreditedOn);
     const auto joined = [](const QString& a, const QString& b) {
         return Or(a) + (b.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + b.trimmed());
     };
-    return {
+    QList<std::pair<QString, QString>> rows{
         {QStringLiteral("Лаборатория"), joined(lab.name, lab.address)},
         {QStringLiteral("Аттестат аккредитации"), accreditation},
         {QStringLiteral("Основание измерений"), Or(r.protocol.purpose)},
@@ -64,24 +91,27 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
         {QStringLiteral("Рабочее место"), WorkplaceText(i)},
         {QStringLiteral("Профессия"), Or(i.profession)},
         {QStringLiteral("Период года"), period},
-        {QStringLiteral("Дата измерений"), DatesText(r.figures)},
+        {QStringLiteral("Дата измерений"), DatesText(f)},
         {QStringLiteral("Средство измерений"), MeterText(r)},
         {QStringLiteral("Заводской номер"), Or(i.serialNumber)},
         {QStringLiteral("Поверка"), verification},
         {QStringLiteral("Методика измерений"), Or(i.method)},
         {QStringLiteral("Категория работ"),
-         r.norm().category + QStringLiteral("; допустимые величины: ") +
+         CategoryNames()[r.assessment.terms.category] + QStringLiteral("; допустимые величины ТНС-индекса: ") +
              NormRangeText(r.norm(), RussianUsage()).section(QStringLiteral(": "), 1)},
-        {QStringLiteral("Данные"), (r.data == ThcData::Live ? QStringLiteral("текущие показания, ")
-                                                            : QStringLiteral("записи логгера, ")) +
-                                       r.timeRangeText},
+        {QStringLiteral("Данные"), (r.data() == DataKind::Live ? QStringLiteral("текущие показания, ")
+                                                               : QStringLiteral("записи логгера, ")) +
+                                       (r.assessment.range ? r.assessment.range->text() : QStringLiteral("все значения"))},
     };
+    if (r.session)
+        rows.append({QStringLiteral("Сеанс журнала"), QStringLiteral("№ %1").arg(*r.session)});
+    return rows;
 }
 
 QStringList ThcNormLines(const ThcReport& r) {
-    const NormTables& n = r.terms.norms;
-    const Period p = r.terms.period;
-    const std::size_t c = r.terms.category;
+    const NormTables& n = r.assessment.terms.norms;
+    const Period p = r.assessment.terms.period;
+    const std::size_t c = r.assessment.terms.category;
     const std::size_t pi = p == Period::Warm ? 0 : 1;
     QStringList caps;
     for (const auto& [air, rh] : n.humidityCaps)
@@ -126,61 +156,94 @@ QStringList ThcPointRow(const ThcReport& r, const ThcPointFigures& p) {
     const auto optional = [&](const std::optional<std::int32_t>& t) {
         return t ? TenthsText(*t, ru) : NoNumberText;
     };
+    // Below its permissible values the index gives no verdict: the microclimate is no heating one.
+    const QString verdict = p.verdict == ThcVerdict::Below
+                                ? QStringLiteral("Не применяется: микроклимат не нагревающий")
+                                : VerdictText(p, ru);
     return {
         PointName(r, p.point),
         QString::number(p.count),
-        QStringLiteral("%1–%2").arg(SampleTimeText(r.data, p.first, dated),
-                                    SampleTimeText(r.data, p.last, dated)),
+        QStringLiteral("%1–%2").arg(SampleTimeText(r.data(), p.first, dated),
+                                    SampleTimeText(r.data(), p.last, dated)),
         TenthsText(p.minTenths, ru),
         TenthsText(p.meanTenths, ru),
         TenthsText(p.maxTenths, ru),
         optional(p.meanTvTenths),
         optional(p.meanRhTenths),
         QStringLiteral("%1–%2").arg(TenthsText(r.norm().lowTenths, ru), TenthsText(r.norm().highTenths, ru)),
-        VerdictText(p, ru)};
+        verdict};
 }
 
 QStringList ThcAssessmentColumns() {
-    return {QStringLiteral("Точка, высота"), QStringLiteral("Температура воздуха"),
-            QStringLiteral("Относительная влажность"), QStringLiteral("Класс условий труда"),
-            QStringLiteral("Время пребывания за смену")};
+    QStringList columns{QStringLiteral("Точка, высота")};
+    for (const JudgedParameter& j : JudgedParameters())
+        if (j.parameter != Parameter::Thc) // the index has its own table above
+            columns << j.name;
+    return columns << QStringLiteral("Класс условий труда") << QStringLiteral("Время пребывания за смену");
 }
 
-QStringList ThcAssessmentRow(const ThcReport& r, const ThcPointFigures& p) {
-    const PointAssessment a = AssessPoint(r.terms, p);
-    return {PointName(r, p.point), AirAssessmentText(a), HumidityAssessmentText(a),
-            WorkClassText(a.workClass), StayAssessmentText(a)};
+QStringList ThcAssessmentRow(const ThcReport& r, const PointAssessment& a) {
+    QStringList row{PointName(r, a.point)};
+    for (const JudgedParameter& j : JudgedParameters())
+        if (j.parameter != Parameter::Thc)
+            row << VerdictTextOf(a, j.parameter, r.assessment.terms);
+    return row << WorkClassText(a.workClass) << StayAssessmentText(a);
 }
 
-QString ThcWorkplaceText(const ThcReport& r) {
-    const ThcFigures& f = r.figures;
-    if (f.workplaceVerdict == ThcVerdict::None)
-        return QStringLiteral("Оценка рабочего места не выносится: нет достоверных значений");
-    QString text = QStringLiteral("Оценка рабочего места: ") +
-                   VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths, RussianUsage());
-    if (f.points.size() > 1 && f.workplaceVerdict != ThcVerdict::Within)
-        text += QStringLiteral(" (по худшей точке: %1)").arg(PointName(r, f.worstPoint));
-    return text;
+namespace {
+// "по ТНС-индексу" of the parameter that decides a class.
+QString ByParameter(Parameter p) {
+    switch (p) {
+    case Parameter::Thc:
+        return QStringLiteral("по ТНС-индексу");
+    case Parameter::Air:
+        return QStringLiteral("по температуре воздуха");
+    case Parameter::Humidity:
+        break;
+    }
+    return QStringLiteral("по относительной влажности");
 }
+} // namespace
 
 QString ThcWorkplaceClassText(const ThcReport& r) {
-    const WorkplaceAssessment w = AssessWorkplace(AssessPoints(r.terms, r.figures));
-    QString text =
-        QStringLiteral("Класс условий труда рабочего места по ТНС-индексу: ") + WorkClassText(w.workClass);
-    if (w.workClass == WorkClass::None && r.figures.counted() > 0)
-        text += QStringLiteral(" (ТНС-индекс ниже допустимых величин: микроклимат не нагревающий)");
-    else if (r.figures.points.size() > 1 && w.workClass != WorkClass::None)
-        text += QStringLiteral(" (по худшей точке: %1)").arg(PointName(r, w.classPoint));
+    const WorkplaceAssessment& w = r.assessment.workplace;
+    QString text = QStringLiteral("Класс условий труда рабочего места по микроклимату: ") +
+                   WorkClassText(w.workClass);
+    if (w.workClass != WorkClass::None) {
+        text += QStringLiteral(" (") + ByParameter(w.classBy);
+        if (r.figures().points.size() > 1)
+            text += QStringLiteral("; ") + PointName(r, w.classPoint);
+        text += QLatin1Char(')');
+    } else if (r.figures().counted() > 0) {
+        text += QStringLiteral(" (микроклимат не нагревающий: класс по ТНС-индексу не определяется)");
+    }
     return text;
+}
+
+QStringList ThcWorkplaceFindings(const ThcReport& r) {
+    QStringList lines;
+    const bool several = r.figures().points.size() > 1;
+    for (const WorkplaceAssessment::Worst& worst : r.assessment.workplace.worst) {
+        QString line = ParameterOf(worst.verdict.parameter).name + QStringLiteral(": ") +
+                       ParameterOf(worst.verdict.parameter).text(worst.verdict, r.assessment.terms);
+        if (several)
+            line += QStringLiteral(" (%1 %2)")
+                        .arg(worst.verdict.judged.band == NormBand::Above || worst.verdict.judged.band == NormBand::Below
+                                 ? QStringLiteral("худшая точка:")
+                                 : QStringLiteral("по точке"),
+                             PointName(r, worst.point));
+        lines << line;
+    }
+    return lines;
 }
 
 QString ThcWorkplaceStayText(const ThcReport& r) {
-    const WorkplaceAssessment w = AssessWorkplace(AssessPoints(r.terms, r.figures));
+    const WorkplaceAssessment& w = r.assessment.workplace;
     QString text = QStringLiteral("Допустимое время пребывания на рабочем месте за смену: ");
     if (!w.stay)
         return text + QStringLiteral("не оценивается: нет значений температуры воздуха");
     text += StayText(*w.stay);
-    if (r.figures.points.size() > 1 && w.stay->kind != StayTime::Unlimited)
+    if (r.figures().points.size() > 1 && w.stay->kind != StayTime::Unlimited)
         text += QStringLiteral(" (по точке: %1)").arg(PointName(r, w.stayPoint));
     return text;
 }
@@ -200,24 +263,20 @@ QString SignatureLine(const QString& caption, const QString& position, const QSt
 }
 } // namespace
 
-QString ThcSignatureText(const MeasurementIdentity& i) {
+QString ThcSignatureText(const SessionFacts& i) {
     return SignatureLine(QStringLiteral("Измерения провёл"), i.position, i.measuredBy);
 }
 
 QStringList ThcSignatureLines(const ThcReport& r) {
     const ProtocolDetails& d = r.protocol;
-    return {ThcSignatureText(r.identity), SignatureLine(Or(d.checkTitle, ProtocolDetails::DefaultCheckTitle),
-                                                        d.checkPosition, d.checkName)};
+    return {ThcSignatureText(r.facts), SignatureLine(Or(d.checkTitle, ProtocolDetails::DefaultCheckTitle),
+                                                     d.checkPosition, d.checkName)};
 }
 
 QString ThcRunningHeader(const ThcReport& r) {
-    const MeasurementIdentity& i = r.identity;
-    QString workplace = i.workplace.trimmed();
-    if (!i.workplaceNumber.trimmed().isEmpty())
-        workplace += (workplace.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("РМ ") +
-                     i.workplaceNumber.trimmed();
+    const SessionFacts& i = r.facts;
     QStringList parts{QStringLiteral("Протокол № ") + Or(r.number, QStringLiteral("б/н"))};
-    for (const QString& part : {i.organisation.trimmed(), workplace, DatesText(r.figures)})
+    for (const QString& part : {i.organisation.trimmed(), i.workplaceText(), DatesText(r.figures())})
         if (!part.isEmpty())
             parts << part;
     return parts.join(QStringLiteral(" · "));

@@ -1,36 +1,42 @@
 #pragma once
-#include "judgement/pointassessment.h"
-#include "judgement/thcjudgement.h"
-#include "session/measurementidentity.h"
-#include "session/points.h"
-#include "norms/norms.h"
 #include "documents/protocoldetails.h"
+#include "judgement/assessment.h"
+#include "norms/norms.h"
+#include "session/measurementrun.h"
+#include "session/points.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
-// What the protocol of an assessment holds: its number and the laboratory, the measurement's identity, the
-// meter and its ranges, the data, the norms in force with the period and category, and the figures, which
-// must have kept their series (the chart).
+// What the protocol of an assessment holds: its number (and the protocol it replaces) and the laboratory,
+// the session's facts, the meter and its ranges, the norms in force and what the judgement says, whose
+// figures must have kept their series (the chart), and what the checks before it was issued found.
 struct ThcReport {
     QDateTime made;
-    QString number; // "2026-014"
+    QString number;   // "2026-014"
+    QString replaces; // the number of the protocol this one replaces; empty: none
+    std::optional<std::int64_t> session;
     ProtocolDetails protocol;
     InstrumentSpec instrument;
     QString meterModel; // empty: the meter was not identified
     QString meterConfig;
-    ThcData data = ThcData::Live;
-    QString timeRangeText; // the part of the day chosen, or that all of it was taken
-    AssessmentTerms terms{ShippedNorms()};
-    QString normsOrigin = ShippedNorms().title; // whose tables they are (NormsOriginText)
-    ThcFigures figures;
-    MeasurementIdentity identity;
+    SessionFacts facts;
     PointList points; // names the points of the figures
+    Assessment assessment;
+    QString normsOrigin = ShippedNorms().title; // whose tables they are (NormsOriginText)
+    QStringList remarks;                        // what the checks found, said in the protocol
 
-    ThcNorm norm() const { return ThcNormOf(terms.norms, terms.category); }
+    const ThcFigures& figures() const { return assessment.figures; }
+    DataKind data() const { return assessment.data; }
+    ThcNorm norm() const { return assessment.norm(); }
 };
+
+// The report of a run as it stands: its facts, points and meter, judged by the norms given (keeping the
+// series for the chart); the number, the laboratory and the remarks are the caller's.
+ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTime& made);
 
 // The report's header as (caption, value) rows, in the order it prints them.
 QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& report);
@@ -41,19 +47,24 @@ QStringList ThcPointColumns();
 QStringList ThcPointRow(const ThcReport& report, const ThcPointFigures& point);
 // The table of every parameter's verdict, the class and the time of stay, likewise.
 QStringList ThcAssessmentColumns();
-QStringList ThcAssessmentRow(const ThcReport& report, const ThcPointFigures& point);
-// "Оценка рабочего места: Выше допустимых величин на 3,6 °С (по худшей точке: Точка 2, 1,5 м)".
-QString ThcWorkplaceText(const ThcReport& report);
-// "Класс условий труда рабочего места по ТНС-индексу: 3.2 (по худшей точке: Точка 2, 1,5 м)".
+QStringList ThcAssessmentRow(const ThcReport& report, const PointAssessment& point);
+// "Класс условий труда рабочего места: 3.2 (по ТНС-индексу; Точка 2, 1,5 м)"; the microclimate's class by
+// the parameter and the point that decide it.
 QString ThcWorkplaceClassText(const ThcReport& report);
+// Each judged parameter at its worst point: "Температура воздуха: 29,4 °С, выше допустимых на 1,4 °С
+// (Точка 2, 1,5 м)".
+QStringList ThcWorkplaceFindings(const ThcReport& report);
 // "Допустимое время пребывания на рабочем месте за смену: не более 4 ч (по точке: ...)".
 QString ThcWorkplaceStayText(const ThcReport& report);
 // What the meter does not measure, said once.
 QString ThcNotMeasuredText();
 // "Измерения провёл: инженер Иванов И. И. ________________________ (подпись)", and the second
 // signature's line likewise ("Протокол проверил: ...").
-QString ThcSignatureText(const MeasurementIdentity& identity);
+QString ThcSignatureText(const SessionFacts& facts);
 QStringList ThcSignatureLines(const ThcReport& report);
 // The line every page after the first is headed by: "Протокол № 2026-014 · АО «Завод» · Цех 3, РМ 12 ·
 // 13.12.2026".
 QString ThcRunningHeader(const ThcReport& report);
+// What the protocol says of the instrument's verification on the days of measurement: "(срок поверки
+// истёк 10.12.2026, до измерений)"; empty when it was valid on every day measured.
+QString VerificationOnDaysText(const SessionFacts& facts, const ThcFigures& figures);

@@ -28,17 +28,6 @@ QString Reason(QString reason, int systemError, const QString& path) {
 }
 } // namespace
 
-CellValue EnteredValue(const QString& text, const QLocale& locale) {
-    if (text.isEmpty())
-        return std::monostate{};
-    bool number = false;
-    const double v = locale.toDouble(text, &number);
-    // The locale reader also takes "inf" and "nan", which no spreadsheet reads as numbers.
-    if (number && std::isfinite(v))
-        return v;
-    return text;
-}
-
 XlsxFile::XlsxFile(const QString& path, const QString& sheetName) : path_(path) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -91,18 +80,9 @@ void XlsxFile::enterText(lxw_row_t row, lxw_col_t column, const QString& text, l
     check(worksheet_write_string(sheet_, row, column, utf8_.constData(), format));
 }
 
-void XlsxFile::enter(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format) {
-    if (!ok())
-        return;
-    const CellValue value = EnteredValue(text, locale_);
-    if (const auto* number = std::get_if<double>(&value)) {
-        check(worksheet_write_number(sheet_, row, column, *number, format));
-    } else if (const auto* string = std::get_if<QString>(&value)) {
-        utf8_ = string->toUtf8();
-        check(worksheet_write_string(sheet_, row, column, utf8_.constData(), format));
-    } else if (format) {
-        check(worksheet_write_blank(sheet_, row, column, format));
-    }
+void XlsxFile::number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format) {
+    if (ok())
+        check(worksheet_write_number(sheet_, row, column, value, format));
 }
 
 bool XlsxFile::close(QString* reason) {

@@ -2,14 +2,7 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
-#include <variant>
 #include <xlsxwriter.h>
-
-// What a text becomes in a cell when it is entered the way a spreadsheet takes typed input: what the locale
-// reads as a finite number becomes that number; anything else (times, "--") stays text, and an empty text
-// leaves the cell empty.
-using CellValue = std::variant<std::monostate, double, QString>;
-CellValue EnteredValue(const QString& text, const QLocale& locale);
 
 // A workbook written to an .xlsx file with libxlsxwriter, in constant memory: each worksheet's rows go out
 // in order, and only the row being written is held. Cells go into the sheet added last. The first failure of
@@ -31,9 +24,8 @@ public:
     // A further worksheet, written into from now on.
     void addSheet(const QString& name);
 
-    // The text entered into the cell (from 0) as typed input in the default locale; an empty text leaves
-    // the cell empty, carrying the format when there is one.
-    void enter(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format);
+    // A number, shown in the cell's general format (the reader's decimal separator).
+    void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format);
     // The text as a text, whatever it looks like ("0417" keeps its zero).
     void enterText(lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format);
 
@@ -45,6 +37,5 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_error error_ = LXW_NO_ERROR;
-    const QLocale locale_;
     QByteArray utf8_;
 };

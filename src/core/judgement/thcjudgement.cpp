@@ -37,15 +37,9 @@ std::vector<ThcSample> Samples(const RowStore& store) {
     return samples;
 }
 
-QString SampleTimeText(ThcData data, Moment at, bool withDate) {
-    const QString time = data == ThcData::Live ? at.timeText() : at.minuteText();
+QString SampleTimeText(DataKind data, Moment at, bool withDate) {
+    const QString time = data == DataKind::Live ? at.timeText() : at.minuteText();
     return withDate ? at.dateText() + QLatin1Char(' ') + time : time;
-}
-
-bool TimeOfDayRange::contains(std::int32_t secondOfDay) const {
-    if (from <= to)
-        return from <= secondOfDay && secondOfDay <= to;
-    return secondOfDay >= from || secondOfDay <= to;
 }
 
 ThcTally::ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range, bool keepSeries)
@@ -213,7 +207,7 @@ QString VerdictText(ThcVerdict verdict, std::int32_t distanceTenths, const QLoca
     return {};
 }
 
-QString ExcludedText(const ThcFigures& f, ThcData data) {
+QString ExcludedText(const ThcFigures& f, DataKind data) {
     const std::size_t n = f.excluded;
     const std::size_t ones = n % 10, tens = n % 100;
     const char* noun = ones == 1 && tens != 11                              ? "значение"
@@ -226,7 +220,7 @@ QString ExcludedText(const ThcFigures& f, ThcData data) {
                           std::max_element(f.excludedTimes.begin(), f.excludedTimes.end())->date();
     QStringList times;
     for (std::size_t i = 0; i < std::min(Named, f.excludedTimes.size()); ++i)
-        times << SampleTimeText(data, f.excludedTimes[i], days || data == ThcData::Logger);
+        times << SampleTimeText(data, f.excludedTimes[i], days || data == DataKind::Logger);
     if (!times.isEmpty())
         text += QStringLiteral(": ") + times.join(QStringLiteral(", "));
     if (n > Named)

@@ -1,6 +1,7 @@
 #pragma once
 #include "judgement/thcnorms.h"
 #include "session/moment.h"
+#include "session/sessionfacts.h"
 #include "session/valuetext.h"
 #include <QLocale>
 #include <QString>
@@ -12,9 +13,6 @@
 
 class RowStore;
 struct HeldRow;
-
-// Which store the values come from.
-enum class ThcData { Live, Logger };
 
 // One value to judge: the THC index and the radiant heat flux W as held, the air temperature and the
 // humidity beside them, where and when it was taken.
@@ -37,16 +35,7 @@ ThcSample SampleOf(const HeldRow& row);
 std::vector<ThcSample> Samples(const RowStore& store);
 // A time as our texts write it: "09:05:37" (live) or "09:05" (logger records, stamped to the minute), after
 // the date "13.12.2026 " when withDate.
-QString SampleTimeText(ThcData data, Moment at, bool withDate = false);
-
-// A part of the day, both ends included, in seconds from midnight. A start after the end wraps midnight
-// (a night shift: from 22:00 to 06:00).
-struct TimeOfDayRange {
-    std::int32_t from = 0;
-    std::int32_t to = 86399;
-    bool contains(std::int32_t secondOfDay) const;
-    bool operator==(const TimeOfDayRange&) const = default;
-};
+QString SampleTimeText(DataKind data, Moment at, bool withDate = false);
 
 // A value whose channels cannot be a measurement of the meter (RH 200 %, the meter's "no measurement"),
 // or whose THC index is no number or lies outside these bounds, is not judged: one such value would move
@@ -135,7 +124,7 @@ inline QString VerdictText(const ThcPointFigures& f, const QLocale& locale = QLo
 }
 // "Исключено 3 значения: 09:14:05, 09:14:08, 09:14:11" (the first ten named, then how many more);
 // "Исключено 0 значений" when none was.
-QString ExcludedText(const ThcFigures& f, ThcData data);
+QString ExcludedText(const ThcFigures& f, DataKind data);
 // A part of a whole in percent, to tenths: "12,5 %"; "0 %" of nothing.
 QString ShareText(std::size_t part, std::size_t whole, const QLocale& locale = QLocale());
 // How the mean is taken, as the window and the report say it.

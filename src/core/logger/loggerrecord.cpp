@@ -33,6 +33,7 @@ LoggerEntry LoggerRecord::Entry() const {
     e.raw = bytes;
     e.SetStamp(minute, hour, year, month, day);
     e.held = HeldValues(ComputeLogger({RH(), tv(), tsh()}));
+    e.held[HeldRow::Tsh] = tsh(); // as measured: the clamp that the radiant quantities took is only shown
     return e;
 }
 

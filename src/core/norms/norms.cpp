@@ -37,7 +37,7 @@ const NormTables& ShippedNorms() {
 }
 
 Norms LoadNorms(const QString& path) {
-    Norms norms{ShippedNorms(), {}, {}};
+    Norms norms{ShippedNorms(), {}, {}, ShippedNormsText()};
     QFile file(path);
     if (!QFileInfo::exists(path))
         return norms;
@@ -46,9 +46,11 @@ Norms LoadNorms(const QString& path) {
         return norms;
     }
     QString error;
-    if (const std::optional<NormTables> read = ReadNorms(file.readAll(), &error)) {
+    const QByteArray text = file.readAll();
+    if (const std::optional<NormTables> read = ReadNorms(text, &error)) {
         norms.tables = *read;
         norms.file = path;
+        norms.text = text;
     } else {
         norms.refused = error;
     }

@@ -8,6 +8,7 @@ struct Norms {
     NormTables tables;
     QString file;    // the laboratory's file whose tables apply; empty when the shipped tables apply
     QString refused; // why the laboratory's file there was not taken, with its line; empty otherwise
+    QByteArray text; // the text of the file whose tables apply (the shipped one's when they apply)
 };
 
 // The shipped norms file's name, and where a laboratory's copy of it goes: the program's settings folder

@@ -1,32 +1,6 @@
 #include "norms/normtables.h"
 #include <algorithm>
 
-QString PeriodName(Period period) {
-    return period == Period::Warm ? QStringLiteral("тёплый") : QStringLiteral("холодный");
-}
-
-std::optional<Period> PeriodOf(const QString& name) {
-    for (const Period p : {Period::Warm, Period::Cold})
-        if (name == PeriodName(p))
-            return p;
-    return std::nullopt;
-}
-
-const std::array<QString, CategoryCount>& CategoryKeys() {
-    static const std::array<QString, CategoryCount> keys = {QStringLiteral("Iа"), QStringLiteral("Iб"),
-                                                            QStringLiteral("IIа"), QStringLiteral("IIб"),
-                                                            QStringLiteral("III")};
-    return keys;
-}
-
-const std::array<QString, CategoryCount>& CategoryNames() {
-    static const std::array<QString, CategoryCount> names = {
-        QStringLiteral("Iа (до 139 Вт)"), QStringLiteral("Iб (140-174 Вт)"),
-        QStringLiteral("IIа (175-232 Вт)"), QStringLiteral("IIб (233-290 Вт)"),
-        QStringLiteral("III (более 290 Вт)")};
-    return names;
-}
-
 std::size_t StayColumnOf(std::size_t category) {
     return category < 2 ? 0 : category < 4 ? 1 : 2;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "session/sessionfacts.h"
 #include <QDate>
 #include <QString>
 #include <array>
@@ -10,18 +11,6 @@
 // (normsfile.h): every value in tenths (°С, % or hours), every table with the document it comes from.
 // Nothing here knows where the tables came from or how they are shown.
 
-// The period of the year, as the measurement's identity names it ("тёплый", "холодный").
-enum class Period { Warm, Cold };
-inline constexpr std::size_t PeriodCount = 2;
-// "тёплый" or "холодный"; the period of such a text, none for another.
-QString PeriodName(Period period);
-std::optional<Period> PeriodOf(const QString& name);
-
-// The categories of work by energy expenditure, from the lightest (Iа) to the heaviest (III). Their keys
-// are written with a Latin I and a Cyrillic а or б, as the norms print them.
-inline constexpr std::size_t CategoryCount = 5;
-const std::array<QString, CategoryCount>& CategoryKeys(); // "Iа", "Iб", "IIа", "IIб", "III"
-const std::array<QString, CategoryCount>& CategoryNames(); // "Iа (до 139 Вт)", ..., "III (более 290 Вт)"
 // The column of the time-of-stay table a category falls in: Iа–Iб, IIа–IIб or III.
 inline constexpr std::size_t StayColumns = 3;
 std::size_t StayColumnOf(std::size_t category);

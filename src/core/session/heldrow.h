@@ -40,8 +40,9 @@ struct HeldRow {
 HeldRow::Values HeldValues(const LiveQuantities& q);
 
 // The rows of one kind a run keeps, in the order they came, as every table, chart and reader of them sees
-// them. A row is never removed, and its moment and values never change; only the point it is credited to
-// can be corrected (by the run, which keeps who did it and when).
+// them. A row is never removed but with all the others when a new measurement begins, and its moment and
+// values never change; only the point it is credited to can be corrected (by the run, which keeps who did
+// it and when).
 class RowStore : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,8 @@ public:
     virtual const HeldRow& row(std::size_t i) const = 0;
     // The time as the row's table shows it: "09:05:37" for a reading, the stamp "9:5 7.4.17" for a record.
     virtual QString timeText(std::size_t i) const = 0;
+    // A quantity of row i as its table and chart show it (the logger's clamp of tш).
+    virtual float shown(std::size_t i, HeldRow::Column c) const { return row(i).held[c]; }
     // Credits row i to another point.
     virtual void credit(std::size_t i, std::uint16_t point) = 0;
 
@@ -59,4 +62,7 @@ signals:
     // Before a row goes in at index (a table model opens its row here) and after it went in.
     void AboutToAppend(std::size_t index);
     void Appended(std::size_t index);
+    // Before every row goes (a new measurement begins) and after.
+    void AboutToClear();
+    void Cleared();
 };

@@ -1,22 +1,42 @@
 #include "session/loggerstore.h"
 #include <algorithm>
 #include <cmath>
+#include "session/quantities.h"
 
 QString StampText(int hour, int minute, int day, int month, int year) {
     return QStringLiteral("%1:%2 %3.%4.%5").arg(hour).arg(minute).arg(day).arg(month).arg(year);
 }
 
 QString LoggerEntry::timeText() const {
-    return StampText(hour, minute, day, month, year);
+    return StampText(hour(), minute(), day(), month(), year());
 }
 
 void LoggerEntry::SetStamp(int minute_, int hour_, int year_, int month_, int day_) {
-    minute = static_cast<std::uint8_t>(minute_);
-    hour = static_cast<std::uint8_t>(hour_);
-    year = static_cast<std::uint8_t>(year_);
-    month = static_cast<std::uint8_t>(month_);
-    day = static_cast<std::uint8_t>(day_);
-    at = Moment::FromCivil(2000 + year, month, day, hour, minute);
+    raw[9] = static_cast<std::uint8_t>(minute_);
+    raw[10] = static_cast<std::uint8_t>(hour_);
+    raw[11] = static_cast<std::uint8_t>(year_);
+    raw[12] = static_cast<std::uint8_t>(month_);
+    raw[13] = static_cast<std::uint8_t>(day_);
+    at = Moment::FromCivil(2000 + year(), month(), day(), hour(), minute());
+}
+
+bool LoggerEntry::measured() const {
+    return IsMeasurement(held[RH], held[Tv], held[Tsh]);
+}
+
+float LoggerEntry::shown(Column c) const {
+    if (c == Tsh && held[Tsh] < held[Tv])
+        return held[Tv];
+    return held[c];
+}
+
+void LoggerStore::clear() {
+    emit AboutToClear();
+    std::deque<LoggerEntry>().swap(rows_);
+    std::vector<std::uint32_t>().swap(order_);
+    held_.clear();
+    downloads_ = 0;
+    emit Cleared();
 }
 
 void LoggerStore::BeginDownload() {
@@ -53,7 +73,7 @@ void LoggerStore::feed(HeldRow::Column column, double from, double to, QList<QPo
         const LoggerEntry& e = rows_[order_[i]];
         if (e.address > to)
             break;
-        if (const double y = e.value(column); std::isfinite(y))
+        if (const double y = RoundTenth(e.shown(column)); e.measured() && std::isfinite(y))
             out.append(QPointF(e.address, y));
     }
 }

@@ -8,13 +8,62 @@ std::uint16_t MeasurementRun::PointIndex(const MeasurementPoint& point) {
     return index;
 }
 
-void MeasurementRun::SetIdentity(const MeasurementIdentity& identity) {
-    identity_ = identity;
+void MeasurementRun::SetFacts(const SessionFacts& facts) {
+    if (facts == facts_)
+        return;
+    facts_ = facts;
+    emit FactsChanged(facts_, std::nullopt);
+}
+
+bool MeasurementRun::CorrectFacts(const SessionFacts& facts, const FactCorrection& made, QString* why) {
+    if (facts == facts_)
+        return true;
+    if (keeper_ && !keeper_->KeepFacts(facts_, facts, made, why))
+        return false;
+    facts_ = facts;
+    emit FactsChanged(facts_, made);
+    return true;
+}
+
+void MeasurementRun::BeginNew(const SessionFacts& facts) {
+    const MeasurementPoint inForce = PointInForce();
+    live_.clear();
+    logger_.clear();
+    points_ = PointList();
+    assignments_.clear();
+    sessionId_.reset();
+    ++pointsRevision_;
+    facts_ = facts;
+    emit Restarted(facts_);
+    // The point in force goes on into the new measurement under the new numbering.
+    const std::uint16_t index = PointIndex(inForce);
+    points_.setCurrent(points_.at(index));
+    emit CurrentPointChanged(points_.current());
+}
+
+void MeasurementRun::SetPoint(const MeasurementPoint& point) {
     const std::uint16_t before = points_.current();
-    points_.setCurrent(points_.at(PointIndex(identity.point())));
-    emit IdentityChanged(identity_);
+    points_.setCurrent(points_.at(PointIndex(point)));
     if (points_.current() != before)
         emit CurrentPointChanged(points_.current());
+}
+
+std::optional<MeasurementPoint> MeasurementRun::PointInConflict(const MeasurementPoint& point) const {
+    if (point.number.trimmed().isEmpty())
+        return std::nullopt;
+    // Only a point that values were credited to names a place; one named and left unused can be named anew.
+    std::vector<bool> used(points_.size());
+    for (const RowStore* store : {static_cast<const RowStore*>(&live_), static_cast<const RowStore*>(&logger_)})
+        for (std::size_t i = 0; i < store->size(); ++i)
+            if (const std::uint16_t p = store->row(i).point; p < used.size())
+                used[p] = true;
+    for (std::size_t i = 1; i < points_.size(); ++i) {
+        const MeasurementPoint& p = points_.at(static_cast<std::uint16_t>(i));
+        if (used[i] && p.number.trimmed() == point.number.trimmed() &&
+            p.description.trimmed() != point.description.trimmed())
+            return p;
+    }
+    return std::nullopt;
 }
 
 void MeasurementRun::SetMeter(const MeterIdentity& meter) {
@@ -32,15 +81,15 @@ bool MeasurementRun::AddRecord(LoggerEntry record) {
     return logger_.append(record);
 }
 
-std::size_t MeasurementRun::Assign(const PointAssignment& assignment) {
+bool MeasurementRun::Assign(const PointAssignment& assignment, QString* why) {
+    if (keeper_ && !keeper_->KeepAssignment(assignment, points_.at(assignment.point), why))
+        return false;
     RowStore& store = rows(assignment.rows);
-    std::size_t credited = 0;
     for (std::size_t i = 0; i < store.size(); ++i)
-        if (const Moment at = store.row(i).at; assignment.from <= at && at <= assignment.to) {
+        if (const Moment at = store.row(i).at; assignment.from <= at && at <= assignment.to)
             store.credit(i, assignment.point);
-            ++credited;
-        }
     assignments_.push_back(assignment);
+    ++pointsRevision_;
     emit PointAssigned(assignment);
-    return credited;
+    return true;
 }

@@ -21,3 +21,9 @@ std::uint16_t PointList::intern(const MeasurementPoint& point) {
     points_.push_back(point);
     return static_cast<std::uint16_t>(points_.size() - 1);
 }
+
+QString PointConflictText(const MeasurementPoint& other) {
+    return QStringLiteral("Точка %1 уже обозначает другое место в этом замере: «%2». Дайте этому месту другой "
+                          "номер.")
+        .arg(other.number, other.description.isEmpty() ? QStringLiteral("без описания") : other.description);
+}

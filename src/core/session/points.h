@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -7,6 +8,8 @@
 // the floor ("0,1 м", "1,0 м", "1,5 м", "1,7 м"). One session can hold several points and heights of one
 // workplace.
 struct MeasurementPoint {
+    inline static const QStringList Heights{QStringLiteral("0,1 м"), QStringLiteral("1,0 м"),
+                                            QStringLiteral("1,5 м"), QStringLiteral("1,7 м")};
     QString number;
     QString description;
     QString height;
@@ -14,6 +17,9 @@ struct MeasurementPoint {
     // "Точка 2 (у печи), 1,5 м"; "Точка не указана" when nothing is known of it.
     QString text() const;
 };
+
+// "Точка 2 уже обозначает другое место в этом замере: «у печи». Дайте этому месту другой номер."
+QString PointConflictText(const MeasurementPoint& other);
 
 // The points a run's values were taken at, each once, and the one in force now: a reading or record keeps
 // the index of its point (two bytes instead of three texts). One numbering for the readings and the records.

@@ -12,6 +12,9 @@ QuantityTableModel::QuantityTableModel(const RowStore& store, QObject* parent)
     connect(&store, &RowStore::AboutToAppend, this,
             [this](std::size_t row) { beginInsertRows({}, static_cast<int>(row), static_cast<int>(row)); });
     connect(&store, &RowStore::Appended, this, [this] { endInsertRows(); });
+    // A new measurement empties the store.
+    connect(&store, &RowStore::AboutToClear, this, [this] { beginResetModel(); });
+    connect(&store, &RowStore::Cleared, this, [this] { endResetModel(); });
 }
 
 int QuantityTableModel::rowCount(const QModelIndex& parent) const {
@@ -45,7 +48,7 @@ QString QuantityTableModel::cell(int column, int row) const {
         return store_.timeText(index);
     if (column == Columns)
         return points_->at(store_.row(index).point).text();
-    return store_.row(index).text(static_cast<HeldRow::Column>(column - 1), locale_.value_or(QLocale()));
+    return ValueText(store_.shown(index, static_cast<HeldRow::Column>(column - 1)), locale_.value_or(QLocale()));
 }
 
 QVariant QuantityTableModel::data(const QModelIndex& index, int role) const {

@@ -19,6 +19,11 @@ public:
         readings_.push_back(r);
         emit Appended(readings_.size() - 1);
     }
+    void clear() {
+        emit AboutToClear();
+        std::deque<Reading>().swap(readings_);
+        emit Cleared();
+    }
     std::size_t size() const override { return readings_.size(); }
     const Reading& at(std::size_t i) const { return readings_[i]; }
     const Reading& back() const { return readings_.back(); }

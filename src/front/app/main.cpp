@@ -7,6 +7,7 @@
 #include "export/uxls.h"
 #include "identity/forminfo.h"
 #include "journal/journal.h"
+#include "journal/journalreader.h"
 #include "journal/protocolregister.h"
 #include "journalview/formjournal.h"
 #include "app/journalwiring.h"
@@ -76,19 +77,20 @@ int main(int argc, char** argv) {
         TFLogo FLogo;
         TFHelp FHelp;
         TFAssess FAssess(&run);
-        TFJournal FJournal(&journal, &exporter);
+        const QString journalPath = journal.Path();
+        TFJournal FJournal({[journalPath] { return std::make_unique<JournalReader>(journalPath); }, &journal, &run},
+                           &exporter);
         TFInfo FInfo;
         TFMain FMain(
             {owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal, &FInfo});
         OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo});
-        journal.Follow(run);
-        const JournalWiring journalWiring(journal, FMain);
-        // Who measured what and where: the point and height go with every value taken from now on, the
-        // identity to the report and to the session in the journal.
-        QObject::connect(&FInfo, &TFInfo::IdentityChange, &run, &MeasurementRun::SetIdentity);
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
+        // The facts typed for the next measurement become the run's, with the point its values are credited
+        // to, before the journal records them.
         const RememberedSettings remembered(settings, FOptions, FAssess, FInfo);
-        run.SetIdentity(FInfo.Identity());
+        journal.Follow(run);
+        FInfo.SetRun(&run);
+        const JournalWiring journalWiring(journal, FMain);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();

@@ -10,7 +10,7 @@ RememberedSettings::RememberedSettings(QSettings& settings, TFOptions& options, 
     options.RestoreSettings(settings);
     assess.RestoreSettings(settings);
     info.RestoreSettings(settings);
-    connect(&info, &TFInfo::IdentityChange, this, [&settings, &info] { info.SaveSettings(settings); });
+    connect(&info, &TFInfo::FactsTyped, this, [&settings, &info] { info.SaveSettings(settings); });
     // QSettings writes its file from the event loop shortly after a change, and when it goes.
     connect(&options, &TFOptions::SettingsChanged, this,
             [&settings, &options] { options.SaveSettings(settings); });

@@ -1,10 +1,9 @@
-#include "assess/formassess.h"
-#include "documents/thcreport.h"
-#include "session/measurementrun.h"
-#include "session/timesource.h"
+#include "formassess.h"
 #include "delivery/messages.h"
 #include "norms/verdicttext.h"
 #include "protocol/formprotocol.h"
+#include "session/measurementrun.h"
+#include "session/timesource.h"
 #include "toolkit/windowlook.h"
 #include <QFileInfo>
 #include <QSettings>
@@ -13,6 +12,8 @@
 namespace {
 // Gathers the records of a download that come meanwhile into one update; short enough to seem at once.
 constexpr int RefreshDelayMs = 150;
+// A time set step by step becomes the session's once it rests this long.
+constexpr int RangeRestMs = 400;
 
 void SetFontSize(QWidget* w, int pixels, bool bold) {
     QFont font = w->font();
@@ -22,18 +23,15 @@ void SetFontSize(QWidget* w, int pixels, bool bold) {
 }
 } // namespace
 
-TFAssess::TFAssess(const MeasurementRun* run, QWidget* parent)
+TFAssess::TFAssess(MeasurementRun* run, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      run_(run), normsPath_(LaboratoryNormsPath()), norms_{ShippedNorms(), {}, {}} {
+      run_(nullptr), normsPath_(LaboratoryNormsPath()), norms_{ShippedNorms(), {}, {}, ShippedNormsText()} {
     setObjectName(QStringLiteral("FAssess"));
     ui.setupUi(this);
     setFont(WindowFont());
     FixAndCentre(this);
 
-    for (const QString& category : CategoryNames())
-        ui.ComboBoxCategory->addItem(category);
-    ui.ComboBoxCategory->setCurrentIndex(0);
     ui.TimeEditFrom->setTime(QTime(8, 0));
     ui.TimeEditTo->setTime(QTime(17, 0));
     ui.TimeEditFrom->setEnabled(false);
@@ -57,86 +55,69 @@ TFAssess::TFAssess(const MeasurementRun* run, QWidget* parent)
 
     refresh_.setSingleShot(true);
     refresh_.setInterval(RefreshDelayMs);
-    ChainFocus({ui.ComboBoxCategory, ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime,
-                ui.TimeEditFrom, ui.TimeEditTo, ui.TreePoints, ui.ButtonProtocol, ui.ButtonReport,
-                ui.ButtonClose});
+    rangeChosen_.setSingleShot(true);
+    rangeChosen_.setInterval(RangeRestMs);
+    ChainFocus({ui.RadioButtonLive, ui.RadioButtonLogger, ui.CheckBoxTime, ui.TimeEditFrom, ui.TimeEditTo,
+                ui.TreePoints, ui.ButtonProtocol, ui.ButtonReport, ui.ButtonClose});
     connect(&refresh_, &QTimer::timeout, this, &TFAssess::AssessRefresh);
-    SetRun(run_);
+    connect(&rangeChosen_, &QTimer::timeout, this, &TFAssess::choiceChanged);
 
-    connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::AssessRefresh);
-    connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::AssessRefresh);
+    connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::choiceChanged);
     connect(ui.CheckBoxTime, &QCheckBox::toggled, this, [this](bool on) {
         ui.TimeEditFrom->setEnabled(on);
         ui.TimeEditTo->setEnabled(on);
-        AssessRefresh();
+        choiceChanged();
     });
-    connect(ui.TimeEditFrom, &QTimeEdit::timeChanged, this, &TFAssess::AssessRefresh);
-    connect(ui.TimeEditTo, &QTimeEdit::timeChanged, this, &TFAssess::AssessRefresh);
-    connect(ui.ComboBoxCategory, &QComboBox::currentIndexChanged, this, &TFAssess::SettingsChanged);
-    connect(ui.RadioButtonLive, &QRadioButton::toggled, this, &TFAssess::SettingsChanged);
+    for (QTimeEdit* edit : {ui.TimeEditFrom, ui.TimeEditTo})
+        connect(edit, &QTimeEdit::timeChanged, this, [this] {
+            if (!showingFacts_)
+                rangeChosen_.start();
+        });
     connect(ui.ButtonReport, &QPushButton::clicked, this, &TFAssess::ButtonReportClick);
     connect(ui.ButtonProtocol, &QPushButton::clicked, this, &TFAssess::ButtonProtocolClick);
     connect(&Book(), &ProtocolBook::Changed, this, &TFAssess::SettingsChanged);
     readNorms();
     connect(ui.ButtonClose, &QPushButton::clicked, this, &TFAssess::ButtonCloseClick);
-    AssessRefresh();
+    SetRun(run);
 }
 
 TFAssess::~TFAssess() = default;
 
-void TFAssess::SetRun(const MeasurementRun* run) {
-    disconnect(liveAppended_);
-    disconnect(loggerAppended_);
-    disconnect(assigned_);
-    disconnect(identityChanged_);
+void TFAssess::SetRun(MeasurementRun* run) {
+    for (const auto& c : {liveAppended_, loggerAppended_, assigned_, factsChanged_, restarted_})
+        disconnect(c);
     run_ = run;
     if (run_) {
         // A span credited to another point is judged again, point by point.
         assigned_ = connect(run_, &MeasurementRun::PointAssigned, this, [this] {
-            tallied_.reset();
             if (isVisible())
                 AssessRefresh();
         });
-        // The period of the year and the instrument come with the identity.
-        identityChanged_ = connect(run_, &MeasurementRun::IdentityChanged, this, [this] {
+        // The facts (the category, the period, the data, the part of the day, the instrument) judge anew.
+        factsChanged_ = connect(run_, &MeasurementRun::FactsChanged, this, [this] {
             if (protocol_)
-                protocol_->SetSerialNumber(run_->identity().serialNumber);
+                protocol_->SetSerialNumber(run_->facts().serialNumber);
+            showFacts();
+            AssessRefresh();
+        });
+        restarted_ = connect(run_, &MeasurementRun::Restarted, this, [this] {
+            showFacts();
             AssessRefresh();
         });
         liveAppended_ =
-            connect(&run_->live(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Live); });
+            connect(&run_->live(), &RowStore::Appended, this, [this] { dataAppended(DataKind::Live); });
         loggerAppended_ =
-            connect(&run_->logger(), &RowStore::Appended, this, [this] { dataAppended(ThcData::Logger); });
+            connect(&run_->logger(), &RowStore::Appended, this, [this] { dataAppended(DataKind::Logger); });
     }
-    tallied_.reset(); // the tally was of another run
+    showFacts();
     AssessRefresh();
 }
 
-namespace {
-const QString Group = QStringLiteral("Assessment");
-}
-
 void TFAssess::SaveSettings(QSettings& settings) const {
-    settings.beginGroup(Group);
-    settings.setValue(QStringLiteral("Category"), ui.ComboBoxCategory->currentText());
-    settings.setValue(QStringLiteral("Data"),
-                      data() == ThcData::Logger ? QStringLiteral("logger") : QStringLiteral("live"));
-    settings.endGroup();
     Book().save(settings);
 }
 
 void TFAssess::RestoreSettings(QSettings& settings) {
-    settings.beginGroup(Group);
-    // A category the norm table no longer has leaves the choice as it is.
-    if (const int i = ui.ComboBoxCategory->findText(settings.value(QStringLiteral("Category")).toString());
-        i >= 0)
-        ui.ComboBoxCategory->setCurrentIndex(i);
-    const QString data = settings.value(QStringLiteral("Data")).toString();
-    if (data == QLatin1String("logger"))
-        ui.RadioButtonLogger->setChecked(true);
-    else if (data == QLatin1String("live"))
-        ui.RadioButtonLive->setChecked(true);
-    settings.endGroup();
     Book().restore(settings);
 }
 
@@ -187,10 +168,47 @@ void TFAssess::readNorms() {
         });
 }
 
-AssessmentTerms TFAssess::terms() const {
-    const QString period = run_ ? run_->identity().period : QString();
-    return {norms_.tables, PeriodOf(period).value_or(Period::Warm),
-            static_cast<std::size_t>(std::max(0, ui.ComboBoxCategory->currentIndex()))};
+void TFAssess::showFacts() {
+    const SessionFacts facts = run_ ? run_->facts() : SessionFacts{};
+    showingFacts_ = true;
+    ui.LabelCategoryValue->setText(CategoryNames()[std::min(facts.category, CategoryCount - 1)]);
+    (facts.data == DataKind::Logger ? ui.RadioButtonLogger : ui.RadioButtonLive)->setChecked(true);
+    ui.CheckBoxTime->setChecked(facts.range.has_value());
+    ui.TimeEditFrom->setEnabled(facts.range.has_value());
+    ui.TimeEditTo->setEnabled(facts.range.has_value());
+    if (facts.range) {
+        ui.TimeEditFrom->setTime(QTime(0, 0).addSecs(facts.range->from));
+        ui.TimeEditTo->setTime(QTime(0, 0).addSecs(facts.range->to / 60 * 60));
+    }
+    showingFacts_ = false;
+}
+
+void TFAssess::choiceChanged() {
+    if (showingFacts_ || !run_)
+        return;
+    rangeChosen_.stop();
+    SessionFacts facts = run_->facts();
+    facts.data = ui.RadioButtonLogger->isChecked() ? DataKind::Logger : DataKind::Live;
+    // Whole minutes: "по 17:00" takes the readings of the minute 17:00 too.
+    facts.range = ui.CheckBoxTime->isChecked()
+                      ? std::optional(TimeOfDayRange{ui.TimeEditFrom->time().msecsSinceStartOfDay() / 1000 / 60 * 60,
+                                                     ui.TimeEditTo->time().msecsSinceStartOfDay() / 1000 / 60 * 60 + 59})
+                      : std::nullopt;
+    if (facts == run_->facts())
+        return;
+    // What the assessment of a session that holds values takes is a fact of it: changed, it is kept as a
+    // correction (who and when).
+    if (!run_->holdsValues()) {
+        run_->SetFacts(facts);
+        return;
+    }
+    const QDateTime now = clock_ ? clock_->Now() : QDateTime::currentDateTime();
+    QString why;
+    if (!run_->CorrectFacts(facts, {Moment::FromDateTime(now), UserName()}, &why)) {
+        Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                       QStringLiteral("Выбор не записан в журнал: %1").arg(why));
+        showFacts();
+    }
 }
 
 void TFAssess::showEvent(QShowEvent* event) {
@@ -201,6 +219,8 @@ void TFAssess::showEvent(QShowEvent* event) {
 
 void TFAssess::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (rangeChosen_.isActive())
+        choiceChanged();
     if (protocol_) // the protocol's window belongs to the assessment: it leaves no window behind
         protocol_->hide();
 }
@@ -213,75 +233,36 @@ void TFAssess::ButtonCloseClick() {
     close();
 }
 
-void TFAssess::dataAppended(ThcData from) {
+void TFAssess::dataAppended(DataKind from) {
     // A hidden window is brought up to date when it is shown. The timer is not restarted by every row, so
     // that a long download shows its records as they come, a few times a second.
-    if (from == data() && isVisible() && !refresh_.isActive())
+    if (run_ && from == run_->facts().data && isVisible() && !refresh_.isActive())
         refresh_.start();
-}
-
-ThcData TFAssess::data() const {
-    return ui.RadioButtonLogger->isChecked() ? ThcData::Logger : ThcData::Live;
-}
-
-const RowStore* TFAssess::store() const {
-    if (!run_)
-        return nullptr;
-    return data() == ThcData::Live ? static_cast<const RowStore*>(&run_->live()) : &run_->logger();
-}
-
-std::optional<TimeOfDayRange> TFAssess::timeRange() const {
-    if (!ui.CheckBoxTime->isChecked())
-        return std::nullopt;
-    // Whole minutes: "по 17:00" takes the readings of the minute 17:00 too.
-    return TimeOfDayRange{ui.TimeEditFrom->time().msecsSinceStartOfDay() / 1000 / 60 * 60,
-                          ui.TimeEditTo->time().msecsSinceStartOfDay() / 1000 / 60 * 60 + 59};
-}
-
-QString TFAssess::timeRangeText() const {
-    if (!ui.CheckBoxTime->isChecked())
-        return QStringLiteral("все значения");
-    return QStringLiteral("с %1 по %2")
-        .arg(ui.TimeEditFrom->time().toString(QStringLiteral("HH:mm")),
-             ui.TimeEditTo->time().toString(QStringLiteral("HH:mm")));
-}
-
-TFAssess::Choice TFAssess::choice() const {
-    return {data(), std::max(0, ui.ComboBoxCategory->currentIndex()), timeRange(), norms_.tables};
 }
 
 void TFAssess::AssessRefresh() {
     refresh_.stop();
-    const Choice now = choice();
-    const ThcNorm norm = ThcNormOf(norms_.tables, static_cast<std::size_t>(now.category));
-    const RowStore* rowStore = store();
-    const std::size_t rows = rowStore ? rowStore->size() : 0;
-    if (tallied_ != now || rows < taken_) {
-        tallied_ = now;
-        tally_.emplace(norm, now.range);
-        taken_ = 0;
-    }
-    for (; taken_ < rows; ++taken_)
-        tally_->add(SampleOf(rowStore->row(taken_)));
-    figures_ = tally_->figures();
-    ui.LabelRange->setText(NormRangeText(norm, RussianUsage()));
-    showFigures(rows > 0);
+    const MeasurementRun& run = run_ ? *run_ : none_;
+    shown_ = assessor_.Update(run, norms_.tables);
+    ui.LabelRange->setText(NormRangeText(shown_.norm(), RussianUsage()));
+    showFigures(!run.rows(run.facts().data).empty());
     showPoints();
 }
 
 void TFAssess::showFigures(bool anyData) {
-    const ThcFigures& f = figures_;
+    const ThcFigures& f = shown_.figures;
+    const DataKind data = shown_.data;
     const bool counted = f.counted() > 0;
     const QLocale& ru = RussianUsage(); // our texts write a decimal comma whatever the locale
     const auto celsius = [&](std::int32_t tenths) { return TenthsText(tenths, ru); };
     ui.LabelCount->setText(QStringLiteral("Значений: %1").arg(f.counted()));
     // Records and values of more than one day carry their dates.
-    const bool dated = data() == ThcData::Logger || f.first.date() != f.last.date();
+    const bool dated = data == DataKind::Logger || f.first.date() != f.last.date();
     ui.LabelSpan->setText(
         counted ? QStringLiteral("с %1 по %2")
-                      .arg(SampleTimeText(data(), f.first, dated), SampleTimeText(data(), f.last, dated))
+                      .arg(SampleTimeText(data, f.first, dated), SampleTimeText(data, f.last, dated))
                 : QString());
-    ui.LabelExcluded->setText(ExcludedText(f, data()));
+    ui.LabelExcluded->setText(ExcludedText(f, data));
     ui.LabelExcluded->setToolTip(QStringLiteral("Не оцениваются значения вне диапазона прибора (RH 0…100 %, "
                                                 "tв и tш −40…160 °С), «нет измерения» (RH и tв равны 0) и "
                                                 "ТНС-индекс вне %1…%2 °С")
@@ -291,22 +272,31 @@ void TFAssess::showFigures(bool anyData) {
     ui.LabelMax->setText(counted ? celsius(f.maxTenths) : QString());
     ui.LabelAbove->setText(QStringLiteral("Выше допустимых: %1").arg(ShareText(f.above, f.counted(), ru)));
     ui.LabelBelow->setText(QStringLiteral("Ниже допустимых: %1").arg(ShareText(f.below, f.counted(), ru)));
-    if (counted && f.points.size() > 1)
-        ui.LabelVerdict->setText(QStringLiteral("По худшей точке: ") +
-                                 VerdictText(f.workplaceVerdict, f.workplaceDistanceTenths, ru));
-    else if (counted)
-        ui.LabelVerdict->setText(VerdictText(f, ru));
-    else if (!anyData)
+    // The THC index's verdict at the workplace's worst point; below its permissible values it gives none.
+    const WorkplaceAssessment& w = shown_.workplace;
+    const ParameterVerdict* thc = nullptr;
+    for (const WorkplaceAssessment::Worst& worst : w.worst)
+        if (worst.verdict.parameter == Parameter::Thc)
+            thc = &worst.verdict;
+    const QString prefix = f.points.size() > 1 ? QStringLiteral("По худшей точке: ") : QString();
+    QColor colour(Qt::black);
+    if (counted && thc && !thc->applies) {
+        ui.LabelVerdict->setText(QStringLiteral("Микроклимат не нагревающий: ТНС-индекс не применяется"));
+    } else if (counted && thc) {
+        const bool above = thc->judged.band == NormBand::Above;
+        ui.LabelVerdict->setText(
+            prefix + (above ? VerdictText(ThcVerdict::Above, thc->judged.distance, ru)
+                            : VerdictText(ThcVerdict::Within, 0, ru)));
+        colour = above ? QColor(Qt::red) : QColor(0, 128, 0);
+    } else if (!anyData) {
         ui.LabelVerdict->setText(QStringLiteral("Нет данных: оценка не выносится"));
-    else if (f.inRange == 0)
+    } else if (f.inRange == 0) {
         ui.LabelVerdict->setText(QStringLiteral("Нет значений в выбранном интервале времени"));
-    else
+    } else {
         ui.LabelVerdict->setText(QStringLiteral("Нет достоверных значений: оценка не выносится"));
+    }
     QPalette verdict = ui.LabelVerdict->palette();
-    const ThcVerdict shown = f.points.size() > 1 ? f.workplaceVerdict : f.verdict;
-    verdict.setColor(QPalette::WindowText, shown == ThcVerdict::Within ? QColor(0, 128, 0)
-                                           : shown == ThcVerdict::None ? QColor(Qt::black)
-                                                                       : QColor(Qt::red));
+    verdict.setColor(QPalette::WindowText, colour);
     ui.LabelVerdict->setPalette(verdict);
     ui.LabelW->setText(
         QStringLiteral("Наибольшая W: ") +
@@ -321,26 +311,19 @@ void TFAssess::showFigures(bool anyData) {
 
 void TFAssess::showPoints() {
     const PointList* points = run_ ? &run_->points() : nullptr;
-    const AssessmentTerms now = terms();
-    assessed_ = AssessPoints(now, figures_);
     ui.LabelPeriod->setText(
-        QStringLiteral("Период года: %1 (из «Сведения о замере»)").arg(PeriodName(now.period)));
-    // Each point's line and its verdicts; the tree is built again only when they changed, so that a reading
-    // that changes nothing leaves it where the user scrolled.
-    const QLocale& ru = RussianUsage();
+        QStringLiteral("Период года: %1 (из «Сведения о замере»)").arg(PeriodName(shown_.terms.period)));
+    // Each point's line and every parameter's verdict; the tree is built again only when they changed, so
+    // that a reading that changes nothing leaves it where the user scrolled.
     std::vector<QStringList> shown;
-    for (std::size_t i = 0; i < assessed_.size(); ++i) {
-        const PointAssessment& a = assessed_[i];
-        const ThcPointFigures& f = figures_.points[i];
-        shown.push_back(
-            {QStringLiteral("%1: класс %2")
-                 .arg(points ? points->at(a.point).text() : QString(), WorkClassText(a.workClass)),
-             QStringLiteral("ТНС-индекс %1 °С, %2")
-                 .arg(TenthsText(f.meanTenths, ru), VerdictText(f, ru).toLower()),
-             QStringLiteral("Температура воздуха ") + AirAssessmentText(a),
-             QStringLiteral("Влажность ") + HumidityAssessmentText(a),
-             QStringLiteral("Класс условий труда: ") + WorkClassText(a.workClass),
-             QStringLiteral("Время пребывания: ") + StayAssessmentText(a)});
+    for (const PointAssessment& a : shown_.points) {
+        QStringList lines{QStringLiteral("%1: класс %2")
+                              .arg(points ? points->at(a.point).text() : QString(), WorkClassText(a.workClass))};
+        for (const JudgedParameter& j : JudgedParameters())
+            lines << j.name + QStringLiteral(": ") + VerdictTextOf(a, j.parameter, shown_.terms);
+        lines << QStringLiteral("Класс условий труда: ") + WorkClassText(a.workClass)
+              << QStringLiteral("Время пребывания: ") + StayAssessmentText(a);
+        shown.push_back(lines);
     }
     if (shown != shownPoints_) {
         shownPoints_ = shown;
@@ -352,9 +335,9 @@ void TFAssess::showPoints() {
             item->setExpanded(true);
         }
     }
-    const WorkplaceAssessment w = AssessWorkplace(assessed_);
+    const WorkplaceAssessment& w = shown_.workplace;
     ui.LabelWorkplaceClass->setText(
-        assessed_.empty()
+        shown_.points.empty()
             ? QString()
             : QStringLiteral("Класс условий труда рабочего места: %1\nВремя пребывания за смену: %2")
                   .arg(WorkClassText(w.workClass), w.stay ? StayText(*w.stay) : NoNumberText));

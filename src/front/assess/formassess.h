@@ -1,38 +1,36 @@
 #pragma once
-#include "judgement/pointassessment.h"
-#include "judgement/thcjudgement.h"
-#include "norms/norms.h"
 #include "documents/protocolbook.h"
+#include "judgement/assessment.h"
+#include "session/measurementrun.h"
+#include "norms/norms.h"
 #include "ui_formassess.h"
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class MeasurementRun;
 class QSettings;
-class RowStore;
 class TFProtocol;
 class TimeSource;
 
-// Window TFAssess: the THC index of the live readings or of the downloaded records judged against the
-// permissible values of a category of work, and point by point the air temperature and the humidity
-// against the optimal and permissible values of the category and the period of the year, the class of
-// working conditions and the time of stay, by the norms in force (a laboratory's file, else the shipped
-// ones); with the protocol written as a PDF and an editable copy. Created hidden at start-up and shown or
-// hidden for the rest of the run; closing it only hides it. While shown it follows the data: each reading
-// or downloaded record brings a fresh assessment a moment later.
+// Window TFAssess: what the judgement says of a session (its live readings or its downloaded records, as
+// its facts choose): the THC index over time and point by point, every parameter's verdict at each point,
+// the class of working conditions and the time of stay, by the norms in force (a laboratory's file, else
+// the shipped ones); with the protocol written as a PDF and an editable copy. The category and the period
+// are the session's facts ("Сведения о замере"); the data and the part of the day are chosen here, and are
+// facts of the session too (a change of a session that holds values is kept as a correction). Created
+// hidden at start-up and shown or hidden for the rest of the run; closing it only hides it. While shown it
+// follows the data: each reading or downloaded record brings a fresh assessment a moment later.
 class TFAssess : public QWidget {
     Q_OBJECT
 public:
-    // The run is not owned; a missing one counts as empty. The report names its identity and meter.
-    explicit TFAssess(const MeasurementRun* run = nullptr, QWidget* parent = nullptr);
+    // The run is not owned; a missing one counts as empty. The report names its facts and meter.
+    explicit TFAssess(MeasurementRun* run = nullptr, QWidget* parent = nullptr);
     ~TFAssess() override;
 
-    // Judges another run from now on (an earlier session's); a missing one counts as empty.
-    void SetRun(const MeasurementRun* run);
-    // The category and the data source, kept between runs by the category's name, and the protocol book's
-    // details.
+    // Judges another session from now on (an earlier one's); a missing one counts as empty.
+    void SetRun(MeasurementRun* run);
+    // The protocol book's details, kept between runs.
     void SaveSettings(QSettings& settings) const;
     void RestoreSettings(QSettings& settings);
 
@@ -50,11 +48,11 @@ public:
     ProtocolBook& Book() const;
     // The norms in force as last read.
     const Norms& NormsInForce() const { return norms_; }
-    // Each point's assessment as shown now.
-    const std::vector<PointAssessment>& Points() const { return assessed_; }
 
-    // The assessment as shown now.
-    const ThcFigures& Figures() const { return figures_; }
+    // The assessment as shown now, and each point's.
+    const Assessment& Shown() const { return shown_; }
+    const ThcFigures& Figures() const { return shown_.figures; }
+    const std::vector<PointAssessment>& Points() const { return shown_.points; }
     // The report last written, empty before the first.
     QString LastReport() const { return lastReport_; }
 
@@ -67,7 +65,7 @@ public slots:
     void AssessRefresh();
 
 signals:
-    // The category or the data source changed.
+    // The protocol book's details changed.
     void SettingsChanged();
 
 protected:
@@ -75,30 +73,19 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void dataAppended(ThcData from);
-    ThcData data() const;
-    // The chosen data of the run, or none.
-    const RowStore* store() const;
-    std::optional<TimeOfDayRange> timeRange() const;
-    QString timeRangeText() const;
+    void dataAppended(DataKind from);
+    // The data and the part of the day chosen here become the session's.
+    void choiceChanged();
+    // The controls show the session's facts.
+    void showFacts();
     void showFigures(bool anyData);
     void showPoints();
     // Reads the laboratory's norms file again when it changed; a refusal is told once.
     void readNorms();
-    AssessmentTerms terms() const;
-
-    // What the tally was started with; a change of any of them starts it again.
-    struct Choice {
-        ThcData data;
-        int category;
-        std::optional<TimeOfDayRange> range;
-        NormTables norms; // another THC range changes the counts above and below
-        bool operator==(const Choice&) const = default;
-    };
-    Choice choice() const;
 
     Ui::TFAssess ui;
-    const MeasurementRun* run_;
+    MeasurementRun none_; // judged when there is no session
+    MeasurementRun* run_;
     const TimeSource* clock_ = nullptr;
     QString folder_;
     Opener opener_;
@@ -109,13 +96,11 @@ private:
     mutable ProtocolBook ownBook_;
     ProtocolBook* book_ = nullptr;
     std::unique_ptr<TFProtocol> protocol_;
-    ThcFigures figures_;
-    std::vector<PointAssessment> assessed_;
+    Assessor assessor_;
+    Assessment shown_;
     std::vector<QStringList> shownPoints_; // the tree's lines as shown
-    // The values taken so far: a new reading or record adds to it rather than judging the store again.
-    std::optional<Choice> tallied_;
-    std::optional<ThcTally> tally_;
-    std::size_t taken_ = 0; // rows of the chosen store in the tally
-    QTimer refresh_;        // gathers a burst of new data into one assessment
-    QMetaObject::Connection liveAppended_, loggerAppended_, assigned_, identityChanged_;
+    bool showingFacts_ = false;
+    QTimer refresh_;     // gathers a burst of new data into one assessment
+    QTimer rangeChosen_; // gathers the steps of a time being set into one change of the facts
+    QMetaObject::Connection liveAppended_, loggerAppended_, assigned_, factsChanged_, restarted_;
 };

@@ -1,55 +1,43 @@
-// The assessment window's way out: the report of what it shows, numbered by the protocol book, written
-// into the protocols folder and handed to the user; and the protocol's own details in their window.
+// The assessment window's way out: the protocol of what it shows, checked first, numbered by the protocol
+// book, written into the protocols folder with what it was issued from kept in the register, and handed to
+// the user; and the protocol's own details in their window.
 #include "assess/formassess.h"
-#include "documents/reportwriter.h"
-#include "documents/thcreport.h"
-#include "session/measurementrun.h"
-#include "session/timesource.h"
 #include "delivery/deliver.h"
 #include "delivery/messages.h"
 #include "documents/protocolfolder.h"
-#include "norms/verdicttext.h"
+#include "documents/protocolissue.h"
+#include "documents/reportwriter.h"
 #include "protocol/formprotocol.h"
-#include <QFileInfo>
+#include "session/measurementrun.h"
+#include "session/timesource.h"
 
 void TFAssess::ButtonReportClick() {
     readNorms();
     AssessRefresh();
-    if (figures_.counted() == 0)
+    if (!run_ || shown_.figures.counted() == 0)
         return;
-    ThcReport report;
-    report.made = clock_ ? clock_->Now() : QDateTime::currentDateTime();
-    if (run_) {
-        report.meterModel = run_->meter().model;
-        report.meterConfig = run_->meter().config;
-        report.identity = run_->identity();
-        report.points = run_->points();
-    }
-    report.data = data();
-    report.timeRangeText = timeRangeText();
-    report.terms = terms();
-    report.normsOrigin = NormsOriginText(norms_);
+    ThcReport report = ReportOf(*run_, norms_, clock_ ? clock_->Now() : QDateTime::currentDateTime());
     report.protocol = Book().Details();
-    report.instrument = Book().Instrument(report.identity.serialNumber);
-    const RowStore* rowStore = store();
-    const std::vector<ThcSample> samples = rowStore ? Samples(*rowStore) : std::vector<ThcSample>{};
-    report.figures = JudgeThc(samples, report.norm(), timeRange(), true);
-
-    // The number is taken before the file is written and given back when it is not: no two protocols
-    // share one, and a failed one uses none.
-    report.number = Book().NextNumber(report.made.date());
-    const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
-    const QString path = NewReportPath(folder, report);
-    QString workplace = report.identity.workplace.trimmed();
-    if (!report.identity.workplaceNumber.trimmed().isEmpty())
-        workplace += QStringLiteral(", РМ ") + report.identity.workplaceNumber.trimmed();
+    report.instrument = Book().Instrument(report.facts.serialNumber);
+    report.number = report.protocol.number.trimmed();
+    // Each check is a question with its reason; the user may still issue, and the protocol then says it.
+    for (const IssueCheck& check : ChecksBeforeIssue(report, norms_)) {
+        if (Messages::show(QMessageBox::Question, QStringLiteral("Протокол"),
+                           check.question + QStringLiteral("\nВыпустить протокол?"),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        report.remarks << check.remark;
+    }
     QString refusal, warning;
-    if (!Book().Take({report.number, report.made, workplace, QFileInfo(path).fileName()}, &refusal,
-                     &warning)) {
+    std::optional<PendingProtocol> pending =
+        TakeProtocolNumber(Book(), report, IssueInputs(report, *run_, norms_.text), &refusal, &warning);
+    if (!pending) {
         Messages::show(QMessageBox::Warning, QStringLiteral("Ошибка"),
                        refusal + QStringLiteral(".\nУкажите другой номер в окне «Протокол»."));
         return;
     }
+    std::optional<IssuedProtocol> issued;
+    const QString folder = folder_.isEmpty() ? ProtocolFolder() : folder_;
     const Delivery delivery{.noun = QStringLiteral("отчёт"),
                             .failureCaption = QStringLiteral("Ошибка"),
                             .writeFailed = QStringLiteral("Не удалось записать отчёт в файл\n%1\n%2"),
@@ -57,10 +45,14 @@ void TFAssess::ButtonReportClick() {
                             .opener = opener_,
                             .context = this};
     const QString written = Deliver(
-        delivery, [&](const QString& in) { return in == folder ? path : NewReportPath(in, report); },
-        [&](const QString& to, QString* reason) { return WriteThcReport(report, to, reason); });
+        delivery, [&](const QString& in) { return NewReportPath(in, pending->report); },
+        [&](const QString& path, QString* reason) {
+            issued = WriteProtocol(Book(), *pending, path, reason, &warning);
+            return issued.has_value();
+        });
     if (written.isEmpty()) {
-        Book().GiveBack(report.number);
+        if (!issued)
+            Book().GiveBack(pending->issue.number); // a folder that could not be made wrote nothing
         return;
     }
     lastReport_ = written;
@@ -73,7 +65,7 @@ void TFAssess::ButtonProtocolClick() {
         protocol_ = std::make_unique<TFProtocol>(Book(), this); // goes with this window
         protocol_->SetTimeSource(clock_);
     }
-    protocol_->SetSerialNumber(run_ ? run_->identity().serialNumber : QString());
+    protocol_->SetSerialNumber(run_ ? run_->facts().serialNumber : QString());
     protocol_->show();
     protocol_->raise();
     protocol_->activateWindow();

@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/xlsxprotocol.h"
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -6,16 +7,6 @@
 
 class QProgressDialog;
 class QWidget;
-
-// How far the export has come, in steps (one a cell).
-class ExportProgress {
-public:
-    virtual ~ExportProgress() = default;
-    virtual void Begin(qint64 total) = 0;
-    // Called at every step: it has to be cheap.
-    virtual void Advance(qint64 done) = 0;
-    virtual void End() = 0;
-};
 
 // A progress window that appears only when the export has already taken more than a second; short
 // exports show nothing. It has no cancel button: the protocol is written to its end.

@@ -1,5 +1,5 @@
 #pragma once
-#include "export/protocolexport.h"
+#include "protocolexport.h"
 #include <QStringList>
 #include <functional>
 
@@ -7,19 +7,10 @@ class ExportProgress;
 class MeasurementRun;
 class TimeSource;
 
-// The measurement protocol, written as a new .xlsx file into the protocol folder and opened in the
-// desktop's spreadsheet application: a worksheet with the title, the coloured header row, one row per
-// reading and a cell frame, and a second one, "Сведения", that says who measured where. Every value goes in
-// as the text the program shows, entered the way a spreadsheet takes typed input.
+// The measurement protocol (documents/xlsxprotocol.h), written as a new .xlsx file into the protocol folder
+// and opened in the desktop's spreadsheet application.
 class XlsExport {
 public:
-    inline static const QString Title = QStringLiteral("ПРОТОКОЛ ИЗМЕРЕНИЙ ПАРАМЕТРОВ МИКРОКЛИМАТА");
-    // Row 2, columns A to J: the protocol's own headers, not the tables'.
-    inline static const QStringList Headers{QStringLiteral("Время"),     QStringLiteral("THC, *C"),
-                                            QStringLiteral("WBGT, *C"),  QStringLiteral("RH, %"),
-                                            QStringLiteral("tв., *C"),   QStringLiteral("tсф., *C"),
-                                            QStringLiteral("tвт., *C"),  QStringLiteral("tтр., *C"),
-                                            QStringLiteral("tрад., *C"), QStringLiteral("W, Вт/м2")};
     // Opens a written file; false when nothing could.
     using Opener = std::function<bool(const QString& path)>;
 

@@ -1,55 +1,81 @@
 #pragma once
-#include "session/measurementidentity.h"
+#include "session/sessionfacts.h"
+#include "session/points.h"
 #include <QWidget>
 #include <memory>
 
 namespace Ui {
 class TFInfo;
 }
+class MeasurementRun;
 class QSettings;
 class TimeSource;
 
-// Window TFInfo, "Сведения о замере": who measured what, where and with which instrument. Created hidden at
-// start-up and toggled from the menu; closing hides it. Every field applies as typed, but the point, its
-// description and the height: they change together when the user confirms them ("Применить точку", or
-// closing the window), so that no value is ever credited to a point typed half-way. Until then the values
-// are credited to the point in force, which the window shows. An outside temperature or a date that is no
-// number or no date is refused where it is typed and never kept half-read.
+// Window TFInfo, "Сведения о замере": the facts of the measurement in progress (who measured what, where,
+// with which instrument, the category of work, the period of the year, the outside temperature) and the
+// point its values are credited to. Created hidden at start-up and toggled from the menu; closing hides it.
+//
+// While the measurement holds no values, every field applies as typed. Once it does, its facts change only
+// by the user's explicit choice: "Исправить этот замер" (a correction of its facts, kept with who made it
+// and when) or "Новый замер" (the values from now on are a new measurement with the facts as typed; the
+// one so far keeps its own). The point, its description and the height change together when the user
+// confirms them ("Применить точку", or closing the window); a number already naming another place of the
+// measurement is refused. A value that is no number or no date is refused where it is typed and never kept.
 class TFInfo : public QWidget {
     Q_OBJECT
 public:
     explicit TFInfo(QWidget* parent = nullptr);
     ~TFInfo() override;
 
-    MeasurementIdentity Identity() const { return identity_; }
-    // Fills the fields (at start, from what was kept) without announcing each one.
-    void SetIdentity(const MeasurementIdentity& identity);
-    // The clock the verification warning is measured by (the system's unless set; not owned).
+    // The measurement whose facts the window shows and edits (not owned). The program's own takes what was
+    // typed before it was given; an earlier session (read back from the journal) shows its own facts, which
+    // only a correction changes, and has no point in force nor a new measurement.
+    enum class Of { Program, EarlierSession };
+    void SetRun(MeasurementRun* run, Of of = Of::Program);
+    // The facts as typed (what applies, or would on a correction or a new measurement).
+    SessionFacts Typed() const { return typed_; }
+    // Fills the fields (at start, from what was kept) without applying them.
+    void SetFacts(const SessionFacts& facts, const MeasurementPoint& point);
+    // The clock that dates the outside temperature and the verification warning (the system's unless set;
+    // not owned).
     void SetTimeSource(const TimeSource* clock);
 
     void SaveSettings(QSettings& settings) const;
     void RestoreSettings(QSettings& settings);
 
 signals:
-    void IdentityChange(const MeasurementIdentity& identity);
+    // The facts as typed or the point in force changed: worth keeping for the next run.
+    void FactsTyped();
 
 public slots:
     void ButtonCloseClick();
     // The point, description and height typed become the ones in force.
     void ButtonApplyPointClick();
+    // The facts as typed become the measurement's, as a correction of it.
+    void ButtonCorrectClick();
+    // The values from now on are a new measurement with the facts as typed.
+    void ButtonNewMeasurementClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void fieldChanged();
-    void showWarnings();
+    void showState();
+    void fill(const SessionFacts& facts);
     MeasurementPoint typedPoint() const;
+    QDate today() const;
+    bool pending() const;
 
     std::unique_ptr<Ui::TFInfo> ui_;
-    MeasurementIdentity identity_;  // in force
-    MeasurementIdentity announced_; // last told to the others
+    MeasurementRun* run_ = nullptr;
+    SessionFacts typed_;
+    SessionFacts seen_; // the run's facts as the window last saw them: what it typed against
+    MeasurementPoint point_{{}, {}, MeasurementPoint::Heights[0]}; // the point in force when there is no run
     const TimeSource* clock_ = nullptr;
     bool filling_ = false;
+    bool periodChosen_ = false; // the user chose the period in this measurement: nothing proposes another
+    Of of_ = Of::Program;
+    QString pointRefused_; // why the point typed was not taken
 };

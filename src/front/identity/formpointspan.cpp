@@ -46,7 +46,7 @@ TFPointSpan::TFPointSpan(const MeasurementRun& run, PointAssignment::Rows rows, 
     number_->setObjectName(QStringLiteral("EditSpanPointNumber"));
     description_->setObjectName(QStringLiteral("EditSpanPointDescription"));
     height_->setObjectName(QStringLiteral("ComboBoxSpanHeight"));
-    height_->addItems(MeasurementIdentity::Heights);
+    height_->addItems(MeasurementPoint::Heights);
     form->addRow(QStringLiteral("Точки сеанса:"), known_);
     form->addRow(QStringLiteral("Точка измерения, номер:"), number_);
     form->addRow(QStringLiteral("Описание точки:"), description_);
@@ -55,6 +55,13 @@ TFPointSpan::TFPointSpan(const MeasurementRun& run, PointAssignment::Rows rows, 
         if (auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
             form->itemAt(row, QFormLayout::FieldRole)->widget()->setAccessibleName(label->text().chopped(1));
     column->addLayout(form);
+    refusal_ = new QLabel(this);
+    refusal_->setObjectName(QStringLiteral("LabelPointRefused"));
+    QPalette red = refusal_->palette();
+    red.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
+    refusal_->setPalette(red);
+    refusal_->hide();
+    column->addWidget(refusal_);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Назначить"), QDialogButtonBox::AcceptRole)
         ->setObjectName("ButtonAssign");
@@ -77,15 +84,20 @@ void TFPointSpan::known(int index) {
     height_->setCurrentText(p.height);
 }
 
-MeasurementPoint TFPointSpan::Point() const {
-    return {number_->text().trimmed(), description_->text().trimmed(), height_->currentText()};
+void TFPointSpan::done(int result) {
+    // The same number may not name two places of one measurement: the point is refused with the place it
+    // names, and the window stays.
+    if (result == QDialog::Accepted)
+        if (const auto other = run_.PointInConflict(Point())) {
+            refusal_->setText(PointConflictText(*other));
+            refusal_->show();
+            return;
+        }
+    QDialog::done(result);
 }
 
-QString UserName() {
-    for (const char* name : {"USERNAME", "USER", "LOGNAME"})
-        if (const QString user = qEnvironmentVariable(name); !user.isEmpty())
-            return user;
-    return {};
+MeasurementPoint TFPointSpan::Point() const {
+    return {number_->text().trimmed(), description_->text().trimmed(), height_->currentText()};
 }
 
 std::optional<PointAssignment> AskSpanPoint(MeasurementRun& run, PointAssignment::Rows rows, Moment from,

@@ -18,6 +18,7 @@ public:
 
     // The point chosen or typed.
     MeasurementPoint Point() const;
+    void done(int result) override;
     // What the window says of the span: "Записи логгера с 13.12.2026 09:00 по 13.12.2026 09:59: 60".
     static QString SpanText(const MeasurementRun& run, PointAssignment::Rows rows, Moment from, Moment to);
 
@@ -29,11 +30,10 @@ private:
     QLineEdit* number_;
     QLineEdit* description_;
     QComboBox* height_;
+    QLabel* refusal_ = nullptr;
 };
 
 // Asks for the point of a span: the span credited to it, by the run's numbering (the point joins the run's
 // list when new), made now by the user at the computer; nothing when the user cancels.
 std::optional<PointAssignment> AskSpanPoint(MeasurementRun& run, PointAssignment::Rows rows, Moment from,
                                             Moment to, Moment now, QWidget* parent);
-// Who is at the computer, as the system names the user: kept with every span credited afterwards.
-QString UserName();

@@ -1,5 +1,5 @@
 #pragma once
-#include "journal/journalreader.h"
+#include "session/sessionstore.h"
 #include <QAbstractTableModel>
 #include <optional>
 #include <vector>

@@ -157,6 +157,11 @@ void LivePage::setUpCharts() {
     add(ui_.Chart2, "Series14", Reading::Ttr, Lime);
     add(ui_.Chart1, "LineSeries1", Reading::Trad, Red);
     add(ui_.Chart3, "LineSeries2", Reading::W, Red);
+    // A new measurement begins with empty charts.
+    connect(&s_.run.live(), &RowStore::Cleared, this, [this] {
+        for (WindowedChartView* chart : LiveCharts())
+            chart->refeed();
+    });
 }
 
 void LivePage::EnableStart() {

@@ -92,6 +92,8 @@ void LoggerPage::setUpChart() {
     chartRefeed_->setInterval(100);
     connect(chartRefeed_, &QTimer::timeout, view, &WindowedChartView::refeed);
     connect(chartRefeed_, &QTimer::timeout, this, &LoggerPage::UpdateLoggerAxisLabels);
+    // A new measurement begins with an empty chart.
+    connect(&s_.run.logger(), &RowStore::Cleared, chartRefeed_, qOverload<>(&QTimer::start));
 }
 
 QString LoggerPage::ChartValueGetAxisLabel(std::size_t rank) const {

@@ -24,7 +24,12 @@ DateField::DateField(QWidget* parent)
     button_->setAccessibleName(QStringLiteral("Календарь"));
     button_->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(edit_);
-    connect(edit_, &QLineEdit::textEdited, this, &DateField::typed);
+    // Typed, or set whole as assistive technology sets an edit's text: taken alike; the field's own
+    // setting of its text is not.
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!setting_)
+            typed(text);
+    });
     connect(button_, &QToolButton::clicked, this, &DateField::showCalendar);
 }
 
@@ -41,7 +46,9 @@ QDate DateField::Parse(const QString& text) {
 
 void DateField::setDate(const QDate& date) {
     date_ = date.isValid() ? date : QDate();
+    setting_ = true;
     edit_->setText(date_.isValid() ? date_.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    setting_ = false;
 }
 
 void DateField::setNoneText(const QString& text) {

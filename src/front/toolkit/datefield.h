@@ -45,6 +45,7 @@ private:
     QLineEdit* edit_;
     QToolButton* button_;
     QDate date_;
+    bool setting_ = false;
     QString noneText_;
     std::function<QDate()> today_;
 };

@@ -35,7 +35,7 @@ QString Journal::DefaultPath() {
 }
 
 Journal::Journal(const QString& path, const QDateTime& started, QObject* parent, JournalTiming timing)
-    : QObject(parent), path_(path), link_(std::make_shared<Link>()) {
+    : SessionRecorder(parent), path_(path), link_(std::make_shared<Link>()) {
     steady_.start();
     link_->journal = this;
     writer_ = std::make_unique<JournalWriter>(
@@ -64,7 +64,15 @@ void Journal::report(const JournalWriter::Event& event) {
     case Kind::Opened:
         session_ = event.session;
         interrupted_ = event.opening.interrupted;
+        if (run_ && !run_->sessionId())
+            run_->SetSessionId(session_);
         emit Opened(event.opening.unfinished, event.opening.setAside);
+        break;
+    case Kind::Began:
+        session_ = event.session;
+        if (run_ && !run_->sessionId())
+            run_->SetSessionId(session_);
+        emit SessionBegan(event.session);
         break;
     case Kind::Held:
         heldBy_ = event.text;
@@ -85,17 +93,40 @@ void Journal::report(const JournalWriter::Event& event) {
     }
 }
 
-void Journal::Follow(const MeasurementRun& run) {
+void Journal::Follow(MeasurementRun& run) {
     run_ = &run;
+    if (session_)
+        run.SetSessionId(session_);
     for (std::size_t i = 0; i < run.points().size(); ++i)
         NamePoint(static_cast<std::uint16_t>(i), run.points().at(static_cast<std::uint16_t>(i)));
+    SetFacts(run.facts(), std::nullopt);
     connect(&run, &MeasurementRun::PointNamed, this, &Journal::NamePoint);
     connect(&run.live(), &RowStore::Appended, this, &Journal::takeReading);
     connect(&run.logger(), &RowStore::Appended, this, &Journal::takeRecord);
-    connect(&run, &MeasurementRun::IdentityChanged, this, &Journal::SetIdentity);
+    connect(&run, &MeasurementRun::FactsChanged, this, &Journal::SetFacts);
     connect(&run, &MeasurementRun::MeterChanged, this, &Journal::SetMeter);
     connect(&run, &MeasurementRun::CurrentPointChanged, this, &Journal::ChangePoint);
     connect(&run, &MeasurementRun::PointAssigned, this, &Journal::Assign);
+    // A new measurement: what the writer did not take of the one so far goes first, then the new session
+    // with the run's facts, meter and points.
+    connect(&run, &MeasurementRun::Restarted, this, [this] { BeginSession(QDateTime::currentDateTime()); });
+}
+
+void Journal::BeginSession(const QDateTime& now) {
+    // The stores were emptied: what the writer could not take of them is gone with them (the run keeps it
+    // no more than the window does); the session so far ends with what it has.
+    missedReadings_.reset();
+    missedRecords_.reset();
+    const Moment at = Moment::FromDateTime(now);
+    writer_->Post(SessionBegin{at, steady_.elapsed() / 1000, at});
+    steady_.restart();
+    if (!run_)
+        return;
+    for (std::size_t i = 0; i < run_->points().size(); ++i)
+        NamePoint(static_cast<std::uint16_t>(i), run_->points().at(static_cast<std::uint16_t>(i)));
+    facts_ = {};
+    SetFacts(run_->facts(), std::nullopt);
+    SetMeter(run_->meter());
 }
 
 void Journal::ChangePoint(std::uint16_t index) {
@@ -140,8 +171,9 @@ void Journal::AddRecord(const LoggerEntry& record) {
     writer_->Post(record);
 }
 
-void Journal::SetIdentity(const MeasurementIdentity& identity) {
-    writer_->Post(identity);
+void Journal::SetFacts(const SessionFacts& facts, const std::optional<FactCorrection>& correction) {
+    writer_->Post(FactsChange{facts, facts_, correction});
+    facts_ = facts;
 }
 
 void Journal::SetMeter(const MeterIdentity& meter) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "journal/journalwriter.h"
 #include <QElapsedTimer>
+#include "session/sessionrecorder.h"
 #include <QObject>
 #include <memory>
 #include <mutex>
@@ -11,7 +12,7 @@
 // downloaded record handed to it goes to the journal's file through the writer's queue, never holding
 // the caller. A run is one session: begun here, named by the identified meter, ended normally by Finish.
 // What happens to the file is told by signals on the thread that made this object.
-class Journal : public QObject {
+class Journal : public SessionRecorder {
     Q_OBJECT
 public:
     // Where the journal lives: $ZEVADAV_JOURNAL when set (tests, a second journal), else the user's data
@@ -22,29 +23,32 @@ public:
             JournalTiming timing = {});
     ~Journal() override;
 
-    QString Path() const { return path_; }
+    QString Path() const override { return path_; }
     // This run's session, once the file is open; empty before and when it could not be opened.
-    std::optional<std::int64_t> Session() const { return session_; }
+    std::optional<std::int64_t> Session() const override { return session_; }
     // The journal is open and being written.
     bool Working() const { return session_.has_value() && failure_.isEmpty() && heldBy_.isEmpty(); }
     // The fault that stopped it for the run, empty while it lasts.
-    QString Failure() const { return failure_; }
+    QString Failure() const override { return failure_; }
     // The fault that holds it for now (a full disk, a lock, a folder that cannot be written), empty while
     // it writes.
-    QString HeldBy() const { return heldBy_; }
+    QString HeldBy() const override { return heldBy_; }
 
     // Records the run from now on: every reading and record it takes, the points they are credited to (by
-    // the run's own numbering), the meter as identified and the measurement's identity in force (the last
-    // one given is kept with the session). While a fault holds the writer, readings and records past what
-    // it keeps are taken from the run's stores once it writes again. The run must outlive this object.
-    void Follow(const MeasurementRun& run);
+    // the run's own numbering), the meter as identified and the session's facts (their explicit corrections
+    // with who made them and when); a new measurement of the run is a new session. While a fault holds the
+    // writer, readings and records past what it keeps are taken from the run's stores once it writes again.
+    // The run must outlive this object; it is told its session's number.
+    void Follow(MeasurementRun& run);
 
     void AddReading(const Reading& reading);
     void AddRecord(const LoggerEntry& record);
     // The point and height under an index of the run's numbering, which readings and records carry.
     void NamePoint(std::uint16_t index, const MeasurementPoint& point);
     void SetMeter(const MeterIdentity& meter);
-    void SetIdentity(const MeasurementIdentity& identity);
+    void SetFacts(const SessionFacts& facts, const std::optional<FactCorrection>& correction);
+    // A new measurement begins now: the session so far ends normally, a new one begins.
+    void BeginSession(const QDateTime& now);
     // The point in force changed now; a span was credited to a point (by the run's numbering).
     void ChangePoint(std::uint16_t index);
     void Assign(const PointAssignment& assignment);
@@ -58,17 +62,6 @@ public:
     // The earlier sessions this run found without an end, their programs gone, and marked (once Opened).
     const std::vector<std::int64_t>& Interrupted() const { return interrupted_; }
 
-signals:
-    // The file is open and the session begun. unfinished: earlier runs whose programs ended without ending
-    // them (marked now); setAside: the new name of a damaged file that was set aside, else empty.
-    void Opened(int unfinished, const QString& setAside);
-    // A fault that can pass holds the journal: nothing new reaches the file until it passes.
-    void Held(const QString& text);
-    // The file is written again; what waited follows in order.
-    void Resumed();
-    // The journal cannot be opened or written any more; it is told once, and the run goes on without it.
-    void Failed(const QString& text);
-
 private:
     void report(const JournalWriter::Event& event);
     void takeReading(std::size_t index);
@@ -81,7 +74,8 @@ private:
     std::optional<std::int64_t> session_;
     std::vector<std::int64_t> interrupted_;
     QString failure_, heldBy_;
-    const MeasurementRun* run_ = nullptr;
+    MeasurementRun* run_ = nullptr;
+    SessionFacts facts_; // as last written, for a correction's values before
     // The first reading and record of the run's stores that the writer did not take, while there are some.
     std::optional<std::size_t> missedReadings_, missedRecords_;
     // The writer reports on its thread; the report is handed to this object's thread while it lives.

@@ -20,8 +20,22 @@ struct PointChange {
     Moment at;
     std::uint16_t n = 0;
 };
-using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, MeasurementIdentity, PointName,
-                                 PointChange, PointAssignment>;
+// The session's facts as they are now; correction: an explicit correction, whose every changed fact is kept
+// with its value before, who made it and when.
+struct FactsChange {
+    SessionFacts facts;
+    SessionFacts before;
+    std::optional<FactCorrection> correction;
+};
+// A new measurement begins at started: the session so far ends normally (at the wall clock then, with its
+// length on a steady clock) and a new one takes the values from now on.
+struct SessionBegin {
+    Moment ended;
+    std::int64_t lengthSeconds = 0;
+    Moment started;
+};
+using JournalItem = std::variant<Reading, LoggerEntry, MeterIdentity, SessionEnd, FactsChange, PointName,
+                                 PointChange, PointAssignment, SessionBegin>;
 
 // How long a download's records wait for more before they are committed, how long after a commit the log is
 // synced to the disk at the latest, and how the writer waits out a fault that can pass: the first try

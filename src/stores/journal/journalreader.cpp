@@ -56,7 +56,71 @@ std::string JournalReader::column(const char* name, int since) const {
     return version_ >= since ? name : "NULL";
 }
 
-std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
+StoreResult JournalReader::ResultOf(const Sql::Result& r) {
+    using Kind = StoreResult::Kind;
+    if (r.ok() && (r.code & 0xFF) != SQLITE_INTERRUPT)
+        return {};
+    switch (r.code & 0xFF) {
+    case SQLITE_INTERRUPT:
+        return {Kind::Interrupted, r.message};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {Kind::Busy, r.message};
+    case SQLITE_READONLY:
+        return {Kind::ReadOnly, r.message};
+    case SQLITE_CANTOPEN:
+        return {Kind::Missing, r.message};
+    default:
+        break;
+    }
+    return {Kind::Other, r.message};
+}
+
+StoreResult JournalReader::Load(std::int64_t session, MeasurementRun& run, const Progress& progress) {
+    return ResultOf(load(session, run, progress));
+}
+StoreResult JournalReader::Delete(std::int64_t session) {
+    return ResultOf(remove(session));
+}
+StoreResult JournalReader::AddCorrection(std::int64_t session, const PointAssignment& span,
+                                         const MeasurementPoint& point) {
+    return ResultOf(addCorrection(session, span, point));
+}
+StoreResult JournalReader::ReclaimSpace() {
+    return ResultOf(reclaim());
+}
+
+StoreResult JournalReader::CorrectFacts(std::int64_t session, const SessionFacts& before,
+                                        const SessionFacts& after, const FactCorrection& made) {
+    Sql::Result r = open(true);
+    if (r.ok() && version_ < JournalSchema::CurrentVersion())
+        r = {SQLITE_READONLY, QStringLiteral("журнал записан прежней версией программы")};
+    if (r.ok())
+        r = db_.exec("BEGIN IMMEDIATE");
+    if (!r.ok())
+        return ResultOf(r);
+    auto update = db_.prepare((std::string("UPDATE session SET (") + JournalSchema::FactColumns +
+                               ") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE id = ?")
+                                  .c_str());
+    JournalSchema::BindFacts(update, after);
+    update.bind(20, session);
+    r = update.step();
+    auto log = db_.prepare(JournalSchema::InsertFactCorrection);
+    for (const SessionFacts::Change& change : SessionFacts::Differences(before, after)) {
+        if (!r.ok())
+            break;
+        JournalSchema::BindFactCorrection(log, session, change, made);
+        r = log.step();
+        log.reset();
+    }
+    if (r.ok())
+        r = db_.exec("COMMIT");
+    if (!r.ok() && !db_.autocommit())
+        db_.exec("ROLLBACK");
+    return ResultOf(r);
+}
+
+std::vector<SessionSummary> JournalReader::Sessions(StoreResult* error) {
     std::vector<SessionSummary> out;
     Sql::Result r = open(true);
     if (r.ok()) {
@@ -65,7 +129,12 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
                               " coalesce((SELECT max(n) + 1 FROM reading WHERE session = id), 0),"
                               " coalesce((SELECT max(n) + 1 FROM record WHERE session = id), 0), " +
                               column("workplace", 2) + ", " + column("workplace_number", 2) + ", " +
-                              column("length", 5) + " FROM session ORDER BY id DESC")
+                              column("length", 5) +
+                              ", (SELECT max(t) FROM (SELECT t FROM (SELECT t FROM reading WHERE session = id"
+                              " ORDER BY n DESC LIMIT 1) UNION ALL SELECT t FROM (SELECT " +
+                              column("t", 3) +
+                              " AS t FROM record WHERE session = id ORDER BY n DESC LIMIT 1)))"
+                              " FROM session ORDER BY id DESC")
                                  .c_str());
         while ((r = s.step()).code == SQLITE_ROW) {
             SessionSummary x;
@@ -88,22 +157,25 @@ std::vector<SessionSummary> JournalReader::Sessions(Sql::Result* error) {
                                QStringLiteral("РМ ") + number;
             if (!s.isNull(11))
                 x.lengthSeconds = s.integer(11);
+            if (!s.isNull(12))
+                x.lastValue = Moment{s.integer(12)}.toDateTime();
             out.push_back(x);
         }
     }
     if (error)
-        *error = r;
+        *error = ResultOf(r);
     return out;
 }
 
-Sql::Result JournalReader::Load(std::int64_t session, MeasurementRun& run, const Progress& progress) {
+Sql::Result JournalReader::load(std::int64_t session, MeasurementRun& run, const Progress& progress) {
     Sql::Result r = open(true);
     if (!r.ok())
         return r;
     // One read transaction: the readings and the records of the same moment of the file.
     if (r = db_.exec("BEGIN"); !r.ok())
         return r;
-    run.SetIdentity(Identity(session));
+    run.SetFacts(Facts(session));
+    run.SetSessionId(session);
     auto meter = db_.prepare("SELECT model, config, port FROM session WHERE id = ?");
     meter.bind(1, session);
     if (meter.step().code == SQLITE_ROW)
@@ -180,28 +252,21 @@ Sql::Result JournalReader::Load(std::int64_t session, MeasurementRun& run, const
     return r;
 }
 
-MeasurementIdentity JournalReader::Identity(std::int64_t session) {
-    MeasurementIdentity i;
+SessionFacts JournalReader::Facts(std::int64_t session) {
     if (!open().ok() || version_ < 2)
-        return i; // the first version kept none
-    auto s =
-        db_.prepare("SELECT organisation, address, workplace, workplace_number, profession, period,"
-                    " outside_temperature, position, measured_by, serial_number, certificate, verified_to,"
-                    " method FROM session WHERE id = ?");
+        return {}; // the first version kept none
+    std::string columns;
+    for (const QString& name : QString::fromLatin1(JournalSchema::FactColumns).split(QLatin1Char(',')))
+        columns += (columns.empty() ? "" : ", ") +
+                   column(name.trimmed().toLatin1().constData(), JournalSchema::FactColumnSince(name.trimmed()));
+    auto s = db_.prepare(("SELECT " + columns + " FROM session WHERE id = ?").c_str());
     s.bind(1, session);
     if (s.step().code != SQLITE_ROW || s.isNull(12))
-        return i; // a session of an earlier version kept none
-    QString* fields[] = {&i.organisation, &i.address,      &i.workplace,          &i.workplaceNumber,
-                         &i.profession,   &i.period,       &i.outsideTemperature, &i.position,
-                         &i.measuredBy,   &i.serialNumber, &i.certificate};
-    for (int c = 0; c < 11; ++c)
-        *fields[c] = s.text(c);
-    i.verifiedTo = QDate::fromString(s.text(11), Qt::ISODate);
-    i.method = s.text(12);
-    return i;
+        return {}; // a session of an earlier version kept none
+    return JournalSchema::ReadFacts(s, 0);
 }
 
-Sql::Result JournalReader::Delete(std::int64_t session) {
+Sql::Result JournalReader::remove(std::int64_t session) {
     Sql::Result r = open(true);
     if (r.ok())
         r = db_.exec("BEGIN IMMEDIATE");
@@ -234,7 +299,7 @@ Sql::Result JournalReader::Delete(std::int64_t session) {
     return r;
 }
 
-Sql::Result JournalReader::AddCorrection(std::int64_t session, const PointAssignment& span,
+Sql::Result JournalReader::addCorrection(std::int64_t session, const PointAssignment& span,
                                          const MeasurementPoint& point) {
     Sql::Result r = open(true);
     if (r.ok())
@@ -274,7 +339,7 @@ Sql::Result JournalReader::AddCorrection(std::int64_t session, const PointAssign
     return r;
 }
 
-Sql::Result JournalReader::ReclaimSpace() {
+Sql::Result JournalReader::reclaim() {
     Sql::Result r = open(true);
     const auto mode = r.ok() ? db_.integer("PRAGMA auto_vacuum", &r) : std::nullopt;
     if (!mode)

@@ -177,10 +177,65 @@ std::string ToVersion5() {
            identity + ", length AS duration FROM session ORDER BY id;";
 }
 
+// Version 5 to 6: a session's facts, kept as they were when measured and read back the same: the category
+// of work, the outside temperature as a number with its day, which values its assessment takes (the
+// readings or the records, and a part of the day); the explicit corrections of a session's facts, with who
+// made them and when; and what each protocol was issued from (its session, the facts, the spans and the
+// norms file's text, and the document itself, so that it is produced again word for word), with the
+// protocol it replaces. The views gain these at their end.
+std::string ToVersion6() {
+    std::string identity;
+    for (const char* column : IdentityColumns)
+        identity += std::string(", ") + column;
+    // A record's globe temperature as measured, in tenths, from its bytes 6 and 7 (high byte first,
+    // signed): an earlier version kept the air's where the globe's was below it.
+    std::string digits;
+    for (int k = 1; k <= 4; ++k)
+        digits += std::string(k > 1 ? " + " : "") + "(instr('0123456789ABCDEF', substr(hex(substr(raw, 7, 2)), " +
+                  std::to_string(k) + ", 1)) - 1) * " + std::to_string(1 << (4 * (4 - k)));
+    const std::string measured = "(CASE WHEN (" + digits + ") >= 32768 THEN (" + digits + ") - 65536 ELSE (" +
+                                 digits + ") END)";
+    return "UPDATE record SET tsh = " + measured + " WHERE length(raw) = 16 AND tsh = tv AND " + measured +
+           " < tv;"
+           "ALTER TABLE session ADD COLUMN category TEXT;"
+           "ALTER TABLE session ADD COLUMN outside_tenths INTEGER;"
+           "ALTER TABLE session ADD COLUMN outside_on TEXT;"
+           "ALTER TABLE session ADD COLUMN data TEXT;" // 'readings' or 'records'
+           "ALTER TABLE session ADD COLUMN range_from INTEGER;" // seconds of the day; NULL: every value
+           "ALTER TABLE session ADD COLUMN range_to INTEGER;"
+           "CREATE TABLE fact_correction ("
+           " session INTEGER NOT NULL, n INTEGER NOT NULL, fact TEXT NOT NULL, caption TEXT,"
+           " before TEXT, after TEXT, made INTEGER NOT NULL, made_by TEXT,"
+           " PRIMARY KEY (session, n)) WITHOUT ROWID;"
+           "ALTER TABLE protocol ADD COLUMN session INTEGER;"
+           "ALTER TABLE protocol ADD COLUMN replaces TEXT;"
+           "ALTER TABLE protocol ADD COLUMN data TEXT;"
+           "ALTER TABLE protocol ADD COLUMN facts TEXT;"  // JSON
+           "ALTER TABLE protocol ADD COLUMN spans TEXT;"  // JSON
+           "ALTER TABLE protocol ADD COLUMN norms TEXT;"  // the norms file's text
+           "ALTER TABLE protocol ADD COLUMN inputs TEXT;" // a digest of what it was issued from
+           "ALTER TABLE protocol ADD COLUMN document BLOB;"
+           "DROP VIEW sessions;"
+           "CREATE VIEW sessions AS SELECT id, " +
+           Iso("started") + " AS started_at, " + Iso("ended") + " AS ended_at, clean, model, port" + identity +
+           ", length AS duration, category, outside_tenths / 10.0 AS outside_air, outside_on, data,"
+           " CASE WHEN range_from IS NULL THEN NULL ELSE printf('%02d:%02d', range_from / 3600,"
+           " range_from / 60 % 60) END AS time_from,"
+           " CASE WHEN range_to IS NULL THEN NULL ELSE printf('%02d:%02d', range_to / 3600, range_to / 60 % 60)"
+           " END AS time_to FROM session ORDER BY id;"
+           "CREATE VIEW fact_corrections AS SELECT session, fact, caption, before, after, " +
+           Iso("made") +
+           " AS made_at, made_by FROM fact_correction ORDER BY session, n;"
+           "DROP VIEW protocols;"
+           "CREATE VIEW protocols AS SELECT number, " +
+           Iso("issued") + " AS issued_at, workplace, file, session, replaces, data FROM protocol"
+                           " ORDER BY issued, number;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
     static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3(), ToVersion4(),
-                                                ToVersion5()};
+                                                ToVersion5(), ToVersion6()};
     return steps;
 }
 } // namespace
@@ -188,6 +243,59 @@ const std::vector<std::string>& Steps() {
 void BindCorrection(Sql::Statement& s, std::int64_t session, const PointAssignment& a, std::int64_t point) {
     s.bind(1, session).bind(2, a.rows == PointAssignment::Rows::Readings ? 0 : 1);
     s.bind(3, a.from.seconds).bind(4, a.to.seconds).bind(5, point).bind(6, a.made.seconds).bind(7, a.by);
+}
+
+void BindFacts(Sql::Statement& s, const SessionFacts& f) {
+    s.bind(1, f.organisation).bind(2, f.address).bind(3, f.workplace).bind(4, f.workplaceNumber);
+    s.bind(5, f.profession).bind(6, PeriodName(f.period));
+    s.bind(7, f.outsideTenths ? TenthsText(*f.outsideTenths, RussianUsage()) : QString());
+    s.bind(8, f.position).bind(9, f.measuredBy).bind(10, f.serialNumber).bind(11, f.certificate);
+    s.bind(12, f.verifiedTo.isValid() ? f.verifiedTo.toString(Qt::ISODate) : QString());
+    s.bind(13, f.method).bind(14, CategoryKeys()[std::min(f.category, CategoryCount - 1)]);
+    if (f.outsideTenths)
+        s.bind(15, std::int64_t{*f.outsideTenths});
+    else
+        s.bindNull(15);
+    s.bind(16, f.outsideOn.isValid() ? f.outsideOn.toString(Qt::ISODate) : QString());
+    s.bind(17, f.data == DataKind::Logger ? QStringLiteral("records") : QStringLiteral("readings"));
+    if (f.range)
+        s.bind(18, std::int64_t{f.range->from}).bind(19, std::int64_t{f.range->to});
+    else
+        s.bindNull(18).bindNull(19);
+}
+
+SessionFacts ReadFacts(const Sql::Statement& s, int c) {
+    SessionFacts f;
+    QString* texts[] = {&f.organisation, &f.address, &f.workplace, &f.workplaceNumber, &f.profession};
+    for (int i = 0; i < 5; ++i)
+        *texts[i] = s.text(c + i);
+    f.period = PeriodOf(s.text(c + 5)).value_or(Period::Warm);
+    if (!s.isNull(c + 14))
+        f.outsideTenths = static_cast<std::int32_t>(s.integer(c + 14));
+    else if (const auto typed = OutsideTemperature(s.text(c + 6))) // kept as typed by an earlier version
+        f.outsideTenths = Tenths(*typed);
+    f.position = s.text(c + 7);
+    f.measuredBy = s.text(c + 8);
+    f.serialNumber = s.text(c + 9);
+    f.certificate = s.text(c + 10);
+    f.verifiedTo = QDate::fromString(s.text(c + 11), Qt::ISODate);
+    if (!s.isNull(c + 12))
+        f.method = s.text(c + 12);
+    for (std::size_t k = 0; k < CategoryCount; ++k)
+        if (s.text(c + 13) == CategoryKeys()[k])
+            f.category = k;
+    f.outsideOn = QDate::fromString(s.text(c + 15), Qt::ISODate);
+    f.data = s.text(c + 16) == QLatin1String("records") ? DataKind::Logger : DataKind::Live;
+    if (!s.isNull(c + 17) && !s.isNull(c + 18))
+        f.range = TimeOfDayRange{static_cast<std::int32_t>(s.integer(c + 17)),
+                                 static_cast<std::int32_t>(s.integer(c + 18))};
+    return f;
+}
+
+void BindFactCorrection(Sql::Statement& s, std::int64_t session, const SessionFacts::Change& change,
+                        const FactCorrection& made) {
+    s.bind(1, session).bind(2, change.key).bind(3, change.caption).bind(4, change.before).bind(5, change.after);
+    s.bind(6, made.made.seconds).bind(7, made.by);
 }
 
 int CurrentVersion() {

@@ -94,6 +94,8 @@ private:
         // writing stops for the commit when the second is up.
         while (o.ok()) {
             o = writer_.write();
+            if (writer_.takeBegun())
+                report_({JournalWriter::Event::Kind::Began, {}, writer_.session(), {}, {}});
             const bool timeUp = writer_.batchOpen() && Clock::now() >= writer_.batchDeadline();
             if (o.ok() && writer_.batchOpen() &&
                 (timeUp || stopping || (writer_.allInBatch() && queueEmpty())))

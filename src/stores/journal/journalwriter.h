@@ -20,9 +20,9 @@
 class JournalWriter {
 public:
     struct Event {
-        // Opened: the session begun. Held: a fault that can pass holds the writing. Resumed: written again.
-        // Failed: stopped for the run.
-        enum class Kind { Opened, Held, Resumed, Failed } kind;
+        // Opened: the session begun. Began: a new measurement's session begun. Held: a fault that can pass
+        // holds the writing. Resumed: written again. Failed: stopped for the run.
+        enum class Kind { Opened, Began, Held, Resumed, Failed } kind;
         JournalOpening opening; // Opened: how the file was found
         std::int64_t session = 0;
         QString text; // Held, Failed: for the user

@@ -158,7 +158,7 @@ Sql::Result SessionWriter::put(const Reading& r) {
 
 Sql::Result SessionWriter::put(const LoggerEntry& e) {
     record_.bind(1, session_).bind(2, records_).bind(3, e.download + 1).bind(4, e.address);
-    record_.bind(5, e.minute).bind(6, e.hour).bind(7, e.year).bind(8, e.month).bind(9, e.day);
+    record_.bind(5, e.minute()).bind(6, e.hour()).bind(7, e.year()).bind(8, e.month()).bind(9, e.day());
     record_.bindBlob(10, e.raw.data(), static_cast<int>(e.raw.size()));
     BindValues(record_, 11, e.held);
     record_.bind(20, e.point).bind(21, e.at.seconds);
@@ -183,17 +183,42 @@ Sql::Result SessionWriter::put(const PointName& p) {
     return s.step();
 }
 
-Sql::Result SessionWriter::put(const MeasurementIdentity& i) {
+Sql::Result SessionWriter::put(const FactsChange& c) {
+    const SessionFacts& f = c.facts;
     auto s = db_.prepare("UPDATE session SET organisation = ?, address = ?, workplace = ?,"
                          " workplace_number = ?, profession = ?, period = ?, outside_temperature = ?,"
                          " position = ?, measured_by = ?, serial_number = ?, certificate = ?,"
-                         " verified_to = ?, method = ? WHERE id = ?");
-    s.bind(1, i.organisation).bind(2, i.address).bind(3, i.workplace).bind(4, i.workplaceNumber);
-    s.bind(5, i.profession).bind(6, i.period).bind(7, i.outsideTemperature).bind(8, i.position);
-    s.bind(9, i.measuredBy).bind(10, i.serialNumber).bind(11, i.certificate);
-    s.bind(12, i.verifiedTo.isValid() ? i.verifiedTo.toString(Qt::ISODate) : QString());
-    s.bind(13, i.method).bind(14, session_);
-    return s.step();
+                         " verified_to = ?, method = ?, category = ?, outside_tenths = ?, outside_on = ?,"
+                         " data = ?, range_from = ?, range_to = ? WHERE id = ?");
+    JournalSchema::BindFacts(s, f);
+    s.bind(20, session_);
+    Sql::Result r = s.step();
+    if (!r.ok() || !c.correction)
+        return r;
+    auto log = db_.prepare(JournalSchema::InsertFactCorrection);
+    for (const SessionFacts::Change& change : SessionFacts::Differences(c.before, c.facts)) {
+        JournalSchema::BindFactCorrection(log, session_, change, *c.correction);
+        if (r = log.step(); !r.ok())
+            return r;
+        log.reset();
+    }
+    return r;
+}
+
+Sql::Result SessionWriter::put(const SessionBegin& b) {
+    auto end = db_.prepare("UPDATE session SET ended = ?, clean = 1, length = ? WHERE id = ?");
+    end.bind(1, b.ended.seconds).bind(2, b.lengthSeconds).bind(3, session_);
+    if (const Sql::Result r = end.step(); !r.ok())
+        return r;
+    lock_.Release(true);
+    const SessionBegun begun = BeginSession(db_, path_, b.started, lock_);
+    if (!begun.result.ok())
+        return begun.result;
+    session_ = begun.session;
+    readings_ = records_ = recordsAtBatch_ = 0;
+    firstSteady_.reset();
+    begun_ = true;
+    return {};
 }
 
 Sql::Result SessionWriter::put(const SessionEnd& end) {

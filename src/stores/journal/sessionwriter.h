@@ -45,6 +45,8 @@ public:
     // The log is synced into the file at most checkpointMs after a commit, whether more come or not.
     std::optional<Clock::time_point> checkpointDue() const;
     Outcome checkpointIfDue();
+    // A new session began since the last call (its number is session()).
+    bool takeBegun() { return std::exchange(begun_, false); }
     // Items committed since the last call.
     std::size_t takeCommitted() { return std::exchange(committed_, 0); }
     // Lets go of everything waiting (after a fault that cannot pass); how many went.
@@ -57,7 +59,8 @@ private:
     Sql::Result put(const LoggerEntry& e);
     Sql::Result put(const MeterIdentity& m);
     Sql::Result put(const PointName& p);
-    Sql::Result put(const MeasurementIdentity& i);
+    Sql::Result put(const FactsChange& f);
+    Sql::Result put(const SessionBegin& b);
     Sql::Result put(const SessionEnd& end);
     Sql::Result put(const PointChange& c);
     Sql::Result put(const PointAssignment& a);
@@ -77,6 +80,7 @@ private:
     std::size_t inBatch_ = 0; // the first items of pending_, in the open batch
     std::size_t committed_ = 0;
     bool batch_ = false;
+    bool begun_ = false;
     Clock::time_point batchStarted_;
     std::optional<Clock::time_point> unsynced_; // the first commit since the last checkpoint
 };

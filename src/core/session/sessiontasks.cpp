@@ -1,6 +1,5 @@
-#include "journal/sessiontasks.h"
+#include "session/sessiontasks.h"
 #include "session/measurementrun.h"
-#include "journal/journalreader.h"
 #include <QElapsedTimer>
 #include <condition_variable>
 #include <deque>
@@ -9,18 +8,18 @@
 struct SessionTasks::Shared {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void(JournalReader&)>> queue;
+    std::deque<std::function<void(SessionStore&)>> queue;
     std::size_t open = 0; // tasks asked for and not yet answered
     bool stopping = false;
     std::atomic<bool> cancel{false};
 };
 
 namespace {
-void Run(SessionTasks::Shared& s, const QString& path) {
-    JournalReader reader(path);
-    reader.CancelWhen(&s.cancel);
+void Run(SessionTasks::Shared& s, const SessionStoreFactory& store) {
+    const std::unique_ptr<SessionStore> reader = store();
+    reader->CancelWhen(&s.cancel);
     for (;;) {
-        std::function<void(JournalReader&)> task;
+        std::function<void(SessionStore&)> task;
         {
             std::unique_lock lock(s.mutex);
             s.wake.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
@@ -29,7 +28,7 @@ void Run(SessionTasks::Shared& s, const QString& path) {
             task = std::move(s.queue.front());
             s.queue.pop_front();
         }
-        task(reader);
+        task(*reader);
     }
 }
 
@@ -39,9 +38,9 @@ template <class F> void Answer(QObject* to, F&& call) {
 }
 } // namespace
 
-SessionTasks::SessionTasks(const QString& path, QObject* parent)
+SessionTasks::SessionTasks(SessionStoreFactory store, QObject* parent)
     : QObject(parent), shared_(std::make_shared<Shared>()) {
-    thread_.reset(QThread::create([shared = shared_, path] { Run(*shared, path); }));
+    thread_.reset(QThread::create([shared = shared_, store = std::move(store)] { Run(*shared, store); }));
     thread_->setObjectName(QStringLiteral("journal reader"));
     thread_->start();
 }
@@ -72,11 +71,11 @@ void SessionTasks::Load(std::int64_t session, std::function<void(std::size_t row
     std::lock_guard lock(shared_->mutex);
     ++shared_->open;
     shared_->queue.push_back([this, home, session, progress = std::move(progress),
-                              prepare = std::move(prepare), done = std::move(done)](JournalReader& reader) {
+                              prepare = std::move(prepare), done = std::move(done)](SessionStore& reader) {
         auto run = std::make_shared<std::unique_ptr<MeasurementRun>>(std::make_unique<MeasurementRun>());
         QElapsedTimer told;
         told.start();
-        const Sql::Result r = reader.Load(session, **run, [&](std::size_t rows) {
+        const StoreResult r = reader.Load(session, **run, [&](std::size_t rows) {
             if (told.elapsed() >= 100) { // a few times a second is enough for the eye
                 told.restart();
                 Answer(this, [progress, rows] { progress(rows); });
@@ -105,17 +104,17 @@ void SessionTasks::Dispose(std::unique_ptr<MeasurementRun> run) {
         o->moveToThread(thread_.get());
     std::lock_guard lock(shared_->mutex);
     shared_->queue.push_back(
-        [gone = std::shared_ptr<MeasurementRun>(std::move(run))](JournalReader&) mutable { gone.reset(); });
+        [gone = std::shared_ptr<MeasurementRun>(std::move(run))](SessionStore&) mutable { gone.reset(); });
     shared_->wake.notify_one();
 }
 
-void SessionTasks::Delete(std::int64_t session, std::function<void(const Sql::Result& result)> deleted,
+void SessionTasks::Delete(std::int64_t session, std::function<void(const StoreResult& result)> deleted,
                           std::function<void()> reclaimed) {
     std::lock_guard lock(shared_->mutex);
     ++shared_->open;
     shared_->queue.push_back([this, session, deleted = std::move(deleted),
-                              reclaimed = std::move(reclaimed)](JournalReader& reader) {
-        const Sql::Result r = reader.Delete(session);
+                              reclaimed = std::move(reclaimed)](SessionStore& reader) {
+        const StoreResult r = reader.Delete(session);
         Answer(this, [deleted, r] { deleted(r); });
         if (r.ok())
             reader.ReclaimSpace();
