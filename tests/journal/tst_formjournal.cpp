@@ -11,6 +11,7 @@
 #include "journal/journalreader.h"
 #include "journal/sqlite.h"
 #include "journalview/formjournal.h"
+#include "journalview/sessionchart.h"
 #include "journalview/sessionlistmodel.h"
 #include "mainrig.h"
 #include "named.h"
@@ -219,6 +220,31 @@ private slots:
         run.BeginNew(run.facts());
         QVERIFY(!window.OpenedSession());
         QVERIFY(journal.WaitWritten(10000));
+    }
+
+    // The session chart is given no more points than it has dots across, whatever the session's length,
+    // and keeps every column's lowest and highest value (a spike a single reading long survives).
+    void theChartIsFedWhatItCanShow_data() {
+        QTest::addColumn<int>("values");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("fewer than the columns") << 100 << 640;
+        QTest::newRow("a day of readings") << 28800 << 640;
+        QTest::newRow("a million") << 1000000 << 640;
+    }
+    void theChartIsFedWhatItCanShow() {
+        QFETCH(int, values);
+        QFETCH(int, columns);
+        std::vector<std::pair<double, double>> series;
+        for (int i = 0; i < values; ++i)
+            series.emplace_back(3.0 * i, i == values / 3 ? 99.0 : 20.0 + (i % 7) * 0.1);
+        QList<QPointF> fed;
+        SessionChart::Feed(series, 0, 3.0 * values, columns, fed);
+        QVERIFY(fed.size() <= std::max(values, 2 * columns));
+        QCOMPARE(fed.size() == values, values <= 4 * columns);
+        QVERIFY(std::any_of(fed.begin(), fed.end(), [](const QPointF& p) { return p.y() == 99.0; }));
+        QVERIFY(std::is_sorted(fed.begin(), fed.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+        QCOMPARE(fed.front().x(), 0.0);
+        QCOMPARE(fed.back().x(), 3.0 * (values - 1));
     }
 
     // A deleted session's pages go back to the file system, off the window's thread: step by step in a

@@ -13,10 +13,7 @@ SessionChart::SessionChart(WindowedChartView* view)
     series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
     view_->chart()->legend()->hide();
     view_->addFeed(series, [this](double from, double to, QList<QPointF>& out) {
-        auto it = std::lower_bound(shown_->values.begin(), shown_->values.end(), from,
-                                   [](const std::pair<double, double>& v, double x) { return v.first < x; });
-        for (; it != shown_->values.end() && it->first <= to; ++it)
-            out.append(QPointF(it->first, it->second));
+        Feed(shown_->values, from, to, std::max(1, view_->width()), out);
     });
     view_->axisY()->setVisible(true);
     view_->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
@@ -29,6 +26,36 @@ SessionChart::SessionChart(WindowedChartView* view)
     axis_->setLabelsFont(small);
     view_->chart()->addAxis(axis_, Qt::AlignBottom);
     connect(view_->axisX(), &QValueAxis::rangeChanged, this, &SessionChart::label);
+}
+
+void SessionChart::Feed(const std::vector<std::pair<double, double>>& values, double from, double to,
+                        int columns, QList<QPointF>& out) {
+    const auto less = [](const std::pair<double, double>& v, double x) { return v.first < x; };
+    auto first = std::lower_bound(values.begin(), values.end(), from, less);
+    const auto last = std::lower_bound(first, values.end(), std::nextafter(to, INFINITY), less);
+    const auto count = last - first;
+    if (count <= 4 * static_cast<std::ptrdiff_t>(columns)) {
+        for (; first != last; ++first)
+            out.append(QPointF(first->first, first->second));
+        return;
+    }
+    // More values than the chart has dots across: each column shows the lowest and the highest value in
+    // it, in the order they came, so that no peak is lost and the line never holds more than the picture.
+    const double x0 = first->first, width = std::max((last - 1)->first - x0, 1e-9) / columns;
+    while (first != last) {
+        const auto column = static_cast<long long>((first->first - x0) / width);
+        auto lo = first, hi = first;
+        for (; first != last && static_cast<long long>((first->first - x0) / width) == column; ++first) {
+            if (first->second < lo->second)
+                lo = first;
+            if (first->second > hi->second)
+                hi = first;
+        }
+        const auto earlier = lo->first <= hi->first ? lo : hi, later = lo->first <= hi->first ? hi : lo;
+        out.append(QPointF(earlier->first, earlier->second));
+        if (later != earlier)
+            out.append(QPointF(later->first, later->second));
+    }
 }
 
 SessionChart::Prepared SessionChart::Prepare(const RowStore& rows) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "session/moment.h"
+#include <QList>
 #include <QObject>
+#include <QPointF>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +30,10 @@ public:
 
     using Prepared = SessionChartValues;
     static Prepared Prepare(const RowStore& rows);
+    // The points of values with X in [from, to] the chart is given: all of them when they are few, else
+    // for each of columns the lowest and highest value in it (in time order).
+    static void Feed(const std::vector<std::pair<double, double>>& values, double from, double to, int columns,
+                     QList<QPointF>& out);
     // Shows what was prepared (which must outlive the showing).
     void Show(const Prepared& prepared);
     // The span of time in view; none before a value is shown.
