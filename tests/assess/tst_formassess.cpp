@@ -9,6 +9,7 @@
 #include "faketimesource.h"
 #include "filesizelimit.h"
 #include "readback.h"
+#include "readings.h"
 #include "recordingnumbers.h"
 #include <QComboBox>
 #include <QDir>
@@ -148,6 +149,7 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(QString, finding);
         MeasurementRun run;
+        NoSettling(run);
         appendSteady(run.live(), thc, 30);
         TFAssess f(&run);
         run.SetMeter({QStringLiteral("ЛРГ/24"), QStringLiteral("1"), {}});
@@ -192,7 +194,9 @@ private slots:
     void reportRunsOverPages() {
         QFETCH(int, count);
         MeasurementRun run;
+        NoSettling(run);
         SessionFacts facts;
+        facts.settleMinutes = 0;
         facts.organisation = QStringLiteral("ООО «Цех»");
         run.SetFacts(facts);
         for (int point = 0; point < count; ++point) {
@@ -222,9 +226,12 @@ private slots:
                      n > 0);
             // Rows of a table (not the chart's legend, not a verdict's "по худшей точке: ...").
             static const QRegularExpression row(QStringLiteral("(?<!точке: )Точка \\d+ \\(место\\)"));
-            const QString tables = pages[n].section(QStringLiteral("ТНС-индекс во времени"), 0, 0);
+            const QString tables = pages[n]
+                                       .section(QStringLiteral("ТНС-индекс во времени"), 0, 0)
+                                       .section(QStringLiteral("Класс условий труда рабочего места"), 0, 0);
             if (n > 0 && tables.contains(row))
-                QVERIFY2(tables.contains(QStringLiteral("Точка, высота")), qPrintable(pages[n]));
+                QVERIFY2(tables.contains(QStringLiteral("Точка, высота")) || tables.contains(QStringLiteral("Где")),
+                         qPrintable(pages[n]));
             for (const auto& [heading, first] :
                  {std::pair{QStringLiteral("Результаты по точкам измерения"),
                             QStringLiteral("Точка, высота")},
@@ -244,6 +251,7 @@ private slots:
     // New readings reach a shown window a moment later; a hidden one catches up when shown.
     void followsLiveReadings() {
         MeasurementRun run;
+        NoSettling(run);
         ReadingStore& live = run.live();
         TFAssess f(&run);
         f.show();
@@ -264,6 +272,7 @@ private slots:
     // The logger's records of every download, gathered into one assessment after the download.
     void followsDownloads() {
         MeasurementRun run;
+        NoSettling(run);
         LoggerStore& logger = run.logger();
         appendSteady(run.live(), 24.8f, 5);
         TFAssess f(&run);
@@ -295,7 +304,9 @@ private slots:
         heavy.category = 4; // corrected: the session's category
         QVERIFY(run.CorrectFacts(heavy, {Moment(), QStringLiteral("тест")}));
         QCOMPARE(text(f, "LabelRange"), QStringLiteral("Допустимые величины: 18–21,8 °С"));
-        QCOMPARE(text(f, "LabelVerdict"), QStringLiteral("В пределах допустимых величин"));
+        // Within the range, but W of 1 300 W/m² is beyond the index's conditions.
+        QCOMPARE(text(f, "LabelVerdict"),
+                 QStringLiteral("ТНС-индекс не применяется: интенсивность теплового облучения выше 1 200 Вт/м²"));
         f.findChild<QRadioButton*>("RadioButtonLive")->click();
         QCOMPARE(text(f, "LabelCount"), QStringLiteral("Значений: 5"));
     }
@@ -316,6 +327,7 @@ private slots:
         QFETCH(bool, restrict);
         QFETCH(QString, message);
         MeasurementRun run;
+        NoSettling(run);
         for (const float v : values)
             appendSteady(run.live(), v, 1); // at 09:00:00
         TFAssess f(&run);
@@ -359,12 +371,14 @@ private slots:
         QFETCH(QList<float>, climate);
         QFETCH(QStringList, verdicts);
         MeasurementRun run;
+        NoSettling(run);
         SessionFacts identity;
         identity.period = *PeriodOf(period);
         identity.organisation = QStringLiteral("ООО «Литейщик»");
         identity.workplace = QStringLiteral("Цех 3");
         identity.serialNumber = QStringLiteral("0417");
         identity.category = std::size_t(category);
+        identity.settleMinutes = 0;
         run.SetFacts(identity);
         run.SetPoint({QStringLiteral("1"), {}, QStringLiteral("1,5 м")});
         appendClimate(run.live(), climate[0], climate[1], climate[2], 20);
@@ -385,11 +399,13 @@ private slots:
         QStringList shown;
         for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
             shown << tree->topLevelItem(0)->child(i)->text(0);
-        QCOMPARE(shown.mid(1), (QStringList{QStringLiteral("Температура воздуха: ") + verdicts[0],
-                                            QStringLiteral("Относительная влажность: ") + verdicts[1],
-                                            QStringLiteral("Класс условий труда: ") + verdicts[2],
-                                            QStringLiteral("Время пребывания: ") + verdicts[3]}));
-        QVERIFY(shown[0].startsWith(QStringLiteral("ТНС-индекс: ")));
+        for (const QString& line : {QStringLiteral("Температура воздуха: ") + verdicts[0],
+                                    QStringLiteral("Относительная влажность: ") + verdicts[1],
+                                    QStringLiteral("Класс условий труда: ") + verdicts[2],
+                                    QStringLiteral("Время пребывания: ") + verdicts[3]})
+            QVERIFY2(std::any_of(shown.begin(), shown.end(), [&](const QString& s) { return s.startsWith(line); }),
+                     qPrintable(line + "\n" + shown.join('\n')));
+        QVERIFY2(shown[0].startsWith(QStringLiteral("ТНС-индекс: ")), qPrintable(shown.join(QLatin1Char('\n'))));
         QVERIFY2(text(f, "LabelWorkplaceClass").contains(verdicts[2]),
                  qPrintable(text(f, "LabelWorkplaceClass")));
 
@@ -425,6 +441,7 @@ private slots:
     // a journal that cannot record numbers lets the protocol be written, with a warning.
     void protocolNumbers() {
         MeasurementRun run;
+        NoSettling(run);
         appendSteady(run.live(), 24.8f, 5);
         RecordingNumbers numbers;
         numbers.given = {QStringLiteral("2026-013"), QStringLiteral("2025-200")};
@@ -462,6 +479,7 @@ private slots:
     // tst_e2e_protocol); a broken one is refused with its line, once, and the shipped tables apply.
     void laboratoryNorms() {
         MeasurementRun run;
+        NoSettling(run);
         appendSteady(run.live(), 25.5f, 5);
         const QString path = dir.filePath(QStringLiteral("lab-norms.txt"));
         QByteArray own = ShippedNormsText();
@@ -519,6 +537,7 @@ private slots:
         QFETCH(QString, cut);
         QFETCH(QString, told);
         MeasurementRun run;
+        NoSettling(run);
         appendSteady(run.live(), 24.8f, 30);
         qint64 size = 0; // of the file cut, as a report that fits writes it
         if (!cut.isEmpty()) {
@@ -563,6 +582,7 @@ private slots:
     // When no application opens the report, the user is told where it is; a second report keeps the first.
     void reportThatNothingOpens() {
         MeasurementRun run;
+        NoSettling(run);
         appendSteady(run.live(), 24.8f, 3);
         TFAssess f(&run);
         const QString folder = readyToReport(f, QStringLiteral("nothing-opens"), ReportDay, false);

@@ -60,6 +60,10 @@ private slots:
         QVERIFY(desk.waitFor(*program.app, QStringLiteral("Введите число от −60 до +60, например −12,5"), {},
                              5000));
         QVERIFY(type("Температура наружного воздуха, °С", QString()));
+        {   // readings seconds apart: none left out for the globe to settle
+            const auto settle = desk.waitFor(*program.app, QStringLiteral("Установление показаний, мин"));
+            QVERIFY(settle && desk.setValue(*settle, 0));
+        }
         QVERIFY(type("Точка измерения, номер", QStringLiteral("1")));
         QVERIFY(type("Описание точки", QStringLiteral("у печи")));
         QVERIFY(program.press(QStringLiteral("Применить точку"), QStringLiteral("push button")));

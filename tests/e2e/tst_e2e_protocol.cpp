@@ -51,6 +51,10 @@ private slots:
             const auto edit = desk.waitFor(*program.app, QString::fromUtf8(field), QStringLiteral("text"));
             QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
         }
+        {   // readings seconds apart: none left out for the globe to settle
+            const auto settle = desk.waitFor(*program.app, QStringLiteral("Установление показаний, мин"));
+            QVERIFY(settle && desk.setValue(*settle, 0));
+        }
         QVERIFY(program.press(QStringLiteral("Применить точку"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Сведения"), QStringLiteral("menu item"))); // closed
         QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));

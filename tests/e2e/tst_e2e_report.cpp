@@ -89,6 +89,10 @@ private slots:
             QVERIFY2(edit, field);
             QVERIFY2(desk.setText(*edit, QString::fromUtf8(text)), field);
         }
+        {   // readings seconds apart: none left out for the globe to settle
+            const auto settle = desk.waitFor(*program.app, QStringLiteral("Установление показаний, мин"));
+            QVERIFY(settle && desk.setValue(*settle, 0));
+        }
         QVERIFY(program.press(QStringLiteral("Применить точку"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Текущие показания"), QStringLiteral("page tab")));
         QVERIFY(program.press(QStringLiteral("Старт"), QStringLiteral("push button")));

@@ -15,6 +15,7 @@
 #include "journalview/sessionlistmodel.h"
 #include "mainrig.h"
 #include "named.h"
+#include "readings.h"
 #include "readonlyfolder.h"
 #include "recordingmessages.h"
 #include <QFileInfo>
@@ -181,6 +182,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("journal.sqlite");
         MeasurementRun run;
+        NoSettling(run);
         Journal journal(path, Started);
         journal.Follow(run);
         QVERIFY(journal.WaitWritten(10000));

@@ -24,7 +24,7 @@ std::vector<float> tenths(std::initializer_list<int> values) {
     return held;
 }
 ThcNorm category(int index) {
-    return ThcNormOf(ShippedNorms(), std::size_t(index));
+    return ThcNormOf(ShippedTables(), std::size_t(index));
 }
 // The categories as the norm gives them: name, lowest and highest permissible value in tenths.
 struct Band {
@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(NormRangeText(category(4)), QStringLiteral("Допустимые величины: 18–21,8 °С"));
         QCOMPARE(NormRangeText(category(0), QLocale::c()),
                  QStringLiteral("Допустимые величины: 22.2–26.4 °С"));
-        QCOMPARE(ShippedNorms().sources[NormTables::Thc].document, QStringLiteral("СанПиН 2.2.4.3359-16"));
+        QCOMPARE(ShippedTables(QDate(2020, 1, 1)).sources[NormTables::Thc].document,
+                 QStringLiteral("СанПиН 2.2.4.3359-16"));
     }
 
     // A steady value just outside, on and just inside each bound of each category.
@@ -479,7 +480,9 @@ private slots:
     void reportTexts() {
         QLocale::setDefault(QLocale::c());
         MeasurementRun run;
+        NoSettling(run);
         SessionFacts f;
+        f.settleMinutes = 0;
         f.category = 1;
         f.organisation = QStringLiteral("ООО «Литейщик»");
         f.address = QStringLiteral("г. Тверь");

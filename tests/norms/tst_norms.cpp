@@ -39,10 +39,9 @@ class TestNorms : public QObject {
     Q_OBJECT
 private slots:
     void shippedTables() {
-        const NormTables& n = ShippedNorms();
+        const NormTables n = ShippedTables(QDate(2026, 12, 14));
         QCOMPARE(n.thc[Cat("IIб")], (TenthsRange{195, 239}));
-        QCOMPARE(n.sources[NormTables::Thc].document, QStringLiteral("СанПиН 2.2.4.3359-16"));
-        QCOMPARE(SourceText(n.sources[NormTables::Optimal]),
+        QCOMPARE(SourceText(ShippedTables(QDate(2005, 1, 1)).sources[NormTables::Optimal]),
                  QStringLiteral("СанПиН 2.2.4.548-96, таблица 1 (действует с 01.10.1996)"));
         QCOMPARE(n.stay.size(), std::size_t(14));
         QCOMPARE(n.humidityCaps.size(), std::size_t(4));
@@ -81,7 +80,7 @@ private slots:
         QFETCH(QString, category);
         QFETCH(double, air);
         QFETCH(QString, verdict);
-        QCOMPARE(BandText(JudgeAir(ShippedNorms(), P(period), Cat(category), T(air)), QStringLiteral("°С")),
+        QCOMPARE(BandText(JudgeAir(ShippedTables(), P(period), Cat(category), T(air)), QStringLiteral("°С")),
                  verdict);
     }
 
@@ -121,7 +120,7 @@ private slots:
         QFETCH(double, air);
         QFETCH(QString, verdict);
         const std::optional<std::int32_t> beside = air < 0 ? std::nullopt : std::optional(T(air));
-        QCOMPARE(BandText(JudgeHumidity(ShippedNorms(), P(period), Cat("IIа"), T(rh), beside),
+        QCOMPARE(BandText(JudgeHumidity(ShippedTables(), P(period), Cat("IIа"), T(rh), beside),
                           QStringLiteral("%")),
                  verdict);
     }
@@ -152,7 +151,7 @@ private slots:
         QFETCH(QString, category);
         QFETCH(double, thc);
         QFETCH(QString, workClass);
-        QCOMPARE(WorkClassText(ClassByThc(ShippedNorms(), Cat(category), T(thc))), workClass);
+        QCOMPARE(WorkClassText(ClassByThc(ShippedTables(), Cat(category), T(thc))), workClass);
     }
 
     void timeOfStay_data() {
@@ -196,7 +195,7 @@ private slots:
         QFETCH(QString, category);
         QFETCH(double, air);
         QFETCH(QString, stay);
-        QCOMPARE(StayText(StayOf(ShippedNorms(), P(period), Cat(category), T(air))), stay);
+        QCOMPARE(StayText(StayOf(ShippedTables(), P(period), Cat(category), T(air))), stay);
     }
 
     void refusals_data() {
@@ -229,10 +228,15 @@ private slots:
         mutated("no such date", "действует с = 01.01.2017", "действует с = 31.02.2017",
                 "«31.02.2017» не дата ДД.ММ.ГГГГ");
         mutated("unknown field", "примечание = те же величины: СанПиН 2.2.4.3483-17", "страница = 5",
-                "неизвестное поле «страница» (бывают «документ», «таблица», «действует с», «примечание»)");
+                "неизвестное поле «страница» (бывают «документ», «таблица», «действует с», «действует по», "
+                "«примечание», «сверено»)");
+        QStringList known;
+        for (int t = 0; t < NormTables::TableCount; ++t)
+            known << TableName(NormTables::Table(t));
         mutated("unknown table", "[предельная влажность]", "[влажность]",
-                "неизвестная таблица [влажность]; бывают [оптимальные величины], [допустимые величины], "
-                "[предельная влажность], [ТНС-индекс], [классы условий труда], [время пребывания]");
+                "неизвестная таблица [влажность]; бывают " + known.join(QStringLiteral(", ")));
+        mutated("confirmed neither yes nor no", "сверено = нет", "сверено = может",
+                "«сверено» бывает «да» или «нет», а не «может»");
         mutated("stay of no hours", "32,0       2", "32,0 0 - -", "время 0 ч не от 0,1 до 24 ч");
 
         // Incomplete tables are refused at their own first line.
@@ -246,8 +250,8 @@ private slots:
                 "нет строки «тёплый IIб»");
         missing("no document", "документ = Р 2.2.2006-05", "[классы условий труда]", "нет поля «документ»");
         QByteArray noThc = ShippedNormsText();
-        const qsizetype from = noThc.indexOf("[ТНС-индекс]");
-        noThc.remove(from, noThc.indexOf("\n\n", from) - from);
+        for (qsizetype from; (from = noThc.indexOf("[ТНС-индекс]")) >= 0;)
+            noThc.remove(from, noThc.indexOf("\n\n", from) - from);
         QTest::addRow("a table missing")
             << noThc
             << QStringLiteral("в файле нет таблицы [ТНС-индекс] (файл кончается строкой %1)")
@@ -256,6 +260,64 @@ private slots:
         QTest::addRow("not UTF-8") << QByteArray("название = \xcd\xee\xf0\xec\xfb\n")
                                    << QStringLiteral("строка 1: текст не в кодировке UTF-8");
     }
+    // Versions of one table may not apply on the same days, nor end before they begin.
+    void datesThatCannotBe_data() {
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("overlapping the next") << "01.03.2021" << "действует в те же дни, что и её строки выше";
+        QTest::newRow("ending before it begins") << "31.12.2016" << "«действует по» раньше, чем «действует с»";
+    }
+    void datesThatCannotBe() {
+        QFETCH(QString, until);
+        QFETCH(QString, error);
+        QString text = QString::fromUtf8(ShippedNormsText());
+        const qsizetype at = text.indexOf(QStringLiteral("документ = СанПиН 2.2.4.3359-16\nтаблица = таблица 2.4"));
+        const qsizetype end = text.indexOf(QStringLiteral("действует по = 28.02.2021"), at);
+        text.replace(end, 25, QStringLiteral("действует по = ") + until);
+        QString said;
+        QVERIFY(!ReadNorms(text.toUtf8(), &said));
+        QVERIFY2(said.contains(error), qPrintable(said));
+    }
+
+    // The tables of a day are the versions in force on it; where none is, the latest before it, marked; the
+    // optional tables come as the file gives them.
+    void theTablesOfADay_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("optimal"); // the document of the optimal values
+        QTest::addColumn<QString>("thc");
+        QTest::addColumn<bool>("thcInForce");
+        QTest::addColumn<bool>("thcConfirmed");
+        QTest::newRow("2010") << QDate(2010, 6, 1) << "СанПиН 2.2.4.548-96"
+                              << "СанПиН 2.2.4.3359-16" << false << true;
+        QTest::newRow("first day of 3359-16") << QDate(2017, 1, 1) << "СанПиН 2.2.4.3359-16"
+                                              << "СанПиН 2.2.4.3359-16" << true << true;
+        QTest::newRow("last day of 3359-16") << QDate(2021, 2, 28) << "СанПиН 2.2.4.3359-16"
+                                             << "СанПиН 2.2.4.3359-16" << true << true;
+        QTest::newRow("today") << QDate(2026, 12, 14) << "СанПиН 1.2.3685-21"
+                               << "СанПиН 1.2.3685-21" << true << false;
+        QTest::newRow("after the last end") << QDate(2027, 3, 1) << "СанПиН 1.2.3685-21"
+                                            << "СанПиН 1.2.3685-21" << false << false;
+    }
+    void theTablesOfADay() {
+        QFETCH(QDate, day);
+        QFETCH(QString, optimal);
+        QFETCH(QString, thc);
+        QFETCH(bool, thcInForce);
+        QFETCH(bool, thcConfirmed);
+        const NormTables n = ShippedTables(day);
+        QCOMPARE(n.sources[NormTables::Optimal].document, optimal);
+        QCOMPARE(n.sources[NormTables::Thc].document, thc);
+        QCOMPARE(!n.notInForce[NormTables::Thc], thcInForce);
+        QCOMPARE(n.sources[NormTables::Thc].confirmed, thcConfirmed);
+        QCOMPARE(n.thc[Cat("IIб")], (TenthsRange{195, 239})); // the same values in every version
+        QVERIFY(n.has(NormTables::Irradiance) && n.has(NormTables::Differences) && !n.has(NormTables::ColdStay));
+        QCOMPARE(n.irradiance.size(), std::size_t{4});
+        QCOMPARE(n.irradiance[3].limit, 1400);
+        QCOMPARE(n.permissibleDifferences[Cat("III")].horizontal, 60);
+        QCOMPARE(n.coolingBounds[Cat("Iб")]->front(), 190);
+        QVERIFY(!n.coolingBounds[Cat("IIа")]); // not given: no class of a cooling microclimate for it
+    }
+
     void refusals() {
         QFETCH(QByteArray, text);
         QFETCH(QString, error);
@@ -269,7 +331,7 @@ private slots:
     void laboratoryCopy() {
         QTemporaryDir dir;
         const QString path = dir.filePath(NormsFileName);
-        QCOMPARE(LoadNorms(path).tables, ShippedNorms()); // none there
+        QCOMPARE(LoadNorms(path).book, ShippedNorms()); // none there
         QVERIFY(LoadNorms(path).refused.isEmpty());
         QByteArray own = ShippedNormsText();
         own.replace("Нормы, поставляемые с программой Zevadav", "Нормы лаборатории ООО «Термолаб»");
@@ -280,14 +342,14 @@ private slots:
         };
         write();
         const Norms lab = LoadNorms(path);
-        QCOMPARE(lab.tables.thc[0], (TenthsRange{222, 250}));
+        QCOMPARE(lab.On().thc[0], (TenthsRange{222, 250}));
         QCOMPARE(
             NormsOriginText(lab),
             QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)").arg(QDir::toNativeSeparators(path)));
         own.replace("IIа          25,1", "IIа          25,x");
         write();
         const Norms refused = LoadNorms(path);
-        QCOMPARE(refused.tables, ShippedNorms());
+        QCOMPARE(refused.book, ShippedNorms());
         QVERIFY(refused.file.isEmpty());
         QCOMPARE(
             NormsRefusalText(refused, path),

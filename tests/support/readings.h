@@ -46,3 +46,13 @@ inline LoggerEntry loggerEntryOfTenths(int address, std::array<int, 5> stamp,
         e.held[c] = heldTenths(tenths[c]);
     return e;
 }
+
+#include "session/measurementrun.h"
+
+// A session whose every value counts from its first: the tests' short runs leave the globe no minutes to
+// settle.
+inline void NoSettling(MeasurementRun& run) {
+    SessionFacts facts = run.facts();
+    facts.settleMinutes = 0;
+    run.SetFacts(facts);
+}

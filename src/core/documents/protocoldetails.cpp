@@ -37,6 +37,8 @@ void ProtocolDetails::save(QSettings& settings) const {
     settings.beginGroup(QStringLiteral("protocol"));
     for (const auto& [key, field] : Fields)
         settings.setValue(QLatin1String(key), this->*field);
+    settings.setValue(QStringLiteral("decisionRule"),
+                      decisionRule == DecisionRule::GuardBand ? QStringLiteral("guard band") : QStringLiteral("simple"));
     settings.endGroup();
 }
 
@@ -51,14 +53,17 @@ ProtocolDetails ProtocolDetails::restore(QSettings& settings) {
     settings.beginGroup(QStringLiteral("protocol"));
     for (const auto& [key, field] : Fields)
         d.*field = settings.value(QLatin1String(key), d.*field).toString();
+    d.decisionRule = settings.value(QStringLiteral("decisionRule")).toString() == QLatin1String("guard band")
+                         ? DecisionRule::GuardBand
+                         : DecisionRule::Simple;
     settings.endGroup();
     return d;
 }
 
 bool InstrumentSpec::empty() const {
-    return std::all_of(channels.begin(), channels.end(), [](const Range& r) {
-        return r.range.trimmed().isEmpty() && r.error.trimmed().isEmpty();
-    });
+    return registerNumber.trimmed().isEmpty() && std::all_of(channels.begin(), channels.end(), [](const Range& r) {
+               return r.range.trimmed().isEmpty() && r.error.trimmed().isEmpty();
+           });
 }
 
 QString InstrumentSpec::ChannelName(Channel c) {
@@ -83,6 +88,7 @@ void InstrumentSpec::save(QSettings& settings, const QString& serial) const {
         settings.setValue(QLatin1String(ChannelKeys[c]) + QStringLiteral("Error"),
                           channels[std::size_t(c)].error);
     }
+    settings.setValue(QStringLiteral("registerNumber"), registerNumber);
     settings.endGroup();
 }
 
@@ -95,6 +101,7 @@ InstrumentSpec InstrumentSpec::restore(QSettings& settings, const QString& seria
         spec.channels[std::size_t(c)].error =
             settings.value(QLatin1String(ChannelKeys[c]) + QStringLiteral("Error")).toString();
     }
+    spec.registerNumber = settings.value(QStringLiteral("registerNumber")).toString();
     settings.endGroup();
     return spec;
 }

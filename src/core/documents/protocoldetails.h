@@ -1,4 +1,5 @@
 #pragma once
+#include "judgement/method.h"
 #include <QDate>
 #include <QString>
 #include <array>
@@ -26,6 +27,7 @@ struct ProtocolDetails {
     QString checkTitle = DefaultCheckTitle;
     QString checkPosition;
     QString checkName;
+    DecisionRule decisionRule = DecisionRule::Simple; // how the laboratory states conformity
     bool operator==(const ProtocolDetails&) const = default;
 
     void save(QSettings& settings) const;
@@ -42,6 +44,7 @@ struct InstrumentSpec {
         bool operator==(const Range&) const = default;
     };
     std::array<Range, ChannelCount> channels{};
+    QString registerNumber; // its type's number in the state register of measuring instruments
     bool operator==(const InstrumentSpec&) const = default;
     bool empty() const;
 

@@ -127,7 +127,7 @@ std::vector<IssueCheck> ChecksBeforeIssue(const ThcReport& r, const Norms& norms
         checks.push_back({QStringLiteral("Не указаны %1 (окно «Сведения о замере»).").arg(what),
                           QStringLiteral("Протокол выпущен без указания: %1.").arg(what)});
     }
-    if (const QString expired = VerificationOnDaysText(f, r.figures()); !expired.isEmpty())
+    if (const QString expired = VerificationOnDaysText(f, r.assessment.terms); !expired.isEmpty())
         checks.push_back(
             {QStringLiteral("Срок поверки средства измерений истёк (%1): свидетельство № %2 действительно до "
                             "%3.")

@@ -84,6 +84,17 @@ public:
 };
 } // namespace
 
+namespace {
+// "исключено 12 значений"
+QString ExcludedCount(std::size_t n) {
+    const std::size_t ones = n % 10, tens = n % 100;
+    const char* noun = ones == 1 && tens != 11                              ? "значение"
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "значения"
+                                                                            : "значений";
+    return QStringLiteral("исключено %1 %2").arg(n).arg(QString::fromUtf8(noun));
+}
+} // namespace
+
 ReportModel ComposeReport(const ThcReport& r) {
     Composer out;
     const QString number = r.number.trimmed().isEmpty() ? QStringLiteral("б/н") : r.number.trimmed();
@@ -145,17 +156,28 @@ ReportModel ComposeReport(const ThcReport& r) {
     if (IrradianceTooHigh(f))
         out.paragraph(B::SmallStrong, ThcIrradianceWarning());
 
+    if (f.settling > 0)
+        out.paragraph(B::Small, QStringLiteral("Первые %1 мин после перехода на точку не учитывались (установление "
+                                               "показаний шарового термометра): %2.")
+                                    .arg(r.assessment.settleMinutes)
+                                    .arg(ExcludedCount(f.settling)));
+
     out.paragraph(B::Heading, QStringLiteral("Оценка параметров микроклимата"));
     std::vector<QStringList> verdicts{ThcAssessmentColumns()};
-    for (const PointAssessment& p : r.assessment.points)
-        verdicts.push_back(ThcAssessmentRow(r, p));
-    if (!r.assessment.points.empty())
-        out.table(verdicts, {24, 23, 23, 12, 18}, true, true, B::Small);
+    for (const QStringList& row : ThcAssessmentRows(r))
+        verdicts.push_back(row);
+    if (verdicts.size() > 1)
+        out.table(verdicts, {17, 17, 12, 18, 16, 11, 9}, true, true, B::Small);
+    std::vector<QStringList> differences{ThcDifferenceColumns()};
+    for (const QStringList& row : ThcDifferenceRows(r))
+        differences.push_back(row);
+    if (differences.size() > 1) {
+        out.paragraph(B::Body, QStringLiteral("Перепады температуры воздуха на рабочем месте"));
+        out.table(differences, {20, 20, 12, 20, 16, 12}, true, true, B::Small);
+    }
     out.paragraph(B::Verdict, ThcWorkplaceClassText(r));
     for (const QString& line : ThcWorkplaceFindings(r))
         out.paragraph(B::Body, line);
-    out.paragraph(B::Small, QStringLiteral("Классы условий труда: ") +
-                                SourceText(r.assessment.terms.norms.sources[NormTables::Classes]) + QLatin1Char('.'));
     out.paragraph(B::Verdict, ThcWorkplaceStayText(r));
     if (!r.remarks.isEmpty()) {
         out.paragraph(B::Heading, QStringLiteral("Замечания"));
@@ -168,6 +190,8 @@ ReportModel ComposeReport(const ThcReport& r) {
     out.model.chart = ThcChartData::Of(f, r.norm(), r.points);
     out.picture(ChartName, {ReportPage::BodyWidth, ReportPage::BodyWidth * dots.height() / dots.width()});
 
+    for (const QString& statement : ThcStatements())
+        out.paragraph(B::Small, statement);
     // Signatures with lines long enough to sign on, and the date.
     for (const QString& line : ThcSignatureLines(r))
         out.paragraph(B::Signature, line);

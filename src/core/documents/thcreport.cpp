@@ -1,4 +1,5 @@
 #include "documents/thcreport.h"
+#include "norms/norms.h"
 #include "norms/verdicttext.h"
 
 namespace {
@@ -40,7 +41,17 @@ QString DateText(const QDate& d) {
 }
 } // namespace
 
-ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTime& made) {
+JudgementMethod MethodOf(const ProtocolDetails& details, const InstrumentSpec& instrument) {
+    JudgementMethod m;
+    m.rule = details.decisionRule;
+    m.errorRh = ErrorTenthsOf(instrument.channels[InstrumentSpec::Humidity].error);
+    m.errorTv = ErrorTenthsOf(instrument.channels[InstrumentSpec::Air].error);
+    m.errorTsh = ErrorTenthsOf(instrument.channels[InstrumentSpec::Globe].error);
+    return m;
+}
+
+ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTime& made,
+                   const JudgementMethod& method) {
     ThcReport report;
     report.made = made;
     report.session = run.sessionId();
@@ -48,17 +59,17 @@ ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTim
     report.meterConfig = run.meter().config;
     report.facts = run.facts();
     report.points = run.points();
-    report.assessment = Assess(run, norms.tables, true);
+    report.assessment = Assess(run, norms, method, true);
     report.normsOrigin = NormsOriginText(norms);
     return report;
 }
 
-QString VerificationOnDaysText(const SessionFacts& facts, const ThcFigures& f) {
-    if (!facts.verifiedTo.isValid() || f.counted() == 0)
+QString VerificationOnDaysText(const SessionFacts& facts, const AssessmentTerms& t) {
+    if (!facts.verifiedTo.isValid() || !t.day.isValid())
         return {};
-    if (facts.verifiedTo < f.first.date())
+    if (facts.verifiedTo < t.day)
         return QStringLiteral("срок поверки истёк %1, до измерений").arg(DateText(facts.verifiedTo));
-    if (facts.verifiedTo < f.last.date())
+    if (t.lastDay.isValid() && facts.verifiedTo < t.lastDay)
         return QStringLiteral("срок поверки истёк %1, во время измерений").arg(DateText(facts.verifiedTo));
     return {};
 }
@@ -75,7 +86,7 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
     QString verification = QStringLiteral("свидетельство о поверке № %1").arg(Or(i.certificate));
     verification += i.verifiedTo.isValid() ? QStringLiteral(", действительно до ") + DateText(i.verifiedTo)
                                            : QStringLiteral(", срок действия не указан");
-    if (const QString expired = VerificationOnDaysText(i, f); !expired.isEmpty())
+    if (const QString expired = VerificationOnDaysText(i, r.assessment.terms); !expired.isEmpty())
         verification += QStringLiteral(" (") + expired + QLatin1Char(')');
     QString accreditation = QStringLiteral("№ ") + Or(lab.accreditation);
     if (lab.accreditedOn.isValid())
@@ -94,6 +105,7 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
         {QStringLiteral("Дата измерений"), DatesText(f)},
         {QStringLiteral("Средство измерений"), MeterText(r)},
         {QStringLiteral("Заводской номер"), Or(i.serialNumber)},
+        {QStringLiteral("Номер в Государственном реестре СИ"), Or(r.instrument.registerNumber)},
         {QStringLiteral("Поверка"), verification},
         {QStringLiteral("Методика измерений"), Or(i.method)},
         {QStringLiteral("Категория работ"),
@@ -103,6 +115,16 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
                                                                : QStringLiteral("записи логгера, ")) +
                                        (r.assessment.range ? r.assessment.range->text() : QStringLiteral("все значения"))},
     };
+    rows.append({QStringLiteral("Условия измерений"),
+                  i.postureText() + QStringLiteral("; первые %1 мин на каждой точке не учитывались "
+                                                   "(установление показаний шарового термометра)")
+                                        .arg(r.assessment.settleMinutes)});
+    if (!i.instruments.empty()) {
+        QStringList others;
+        for (const OtherInstrument& o : i.instruments)
+            others << o.text();
+        rows.append({QStringLiteral("Другие средства измерений"), others.join(QStringLiteral("; "))});
+    }
     if (r.session)
         rows.append({QStringLiteral("Сеанс журнала"), QStringLiteral("№ %1").arg(*r.session)});
     return rows;
@@ -128,18 +150,9 @@ QStringList ThcNormLines(const ThcReport& r) {
             .arg(CategoryKeys()[c], PeriodName(p), RangeText(n.optimalAir[pi][c]),
                  RangeText(n.permissibleAir(p, c)), RangeText(n.optimalRh[pi][c]), humidity,
                  RangeText(n.thc[c]))};
-    static const char* const what[] = {"Оптимальные величины",
-                                       "Допустимые величины",
-                                       "Предельная влажность при 25 °С и выше",
-                                       "ТНС-индекс",
-                                       "Классы условий труда по ТНС-индексу",
-                                       "Время пребывания"};
-    for (int t = 0; t < NormTables::TableCount; ++t) {
-        const TableSource& s = n.sources[std::size_t(t)];
-        lines << QStringLiteral("%1: %2%3.")
-                     .arg(QString::fromUtf8(what[t]), SourceText(s),
-                          s.note.isEmpty() ? QString() : QStringLiteral("; ") + s.note);
-    }
+    lines << QStringLiteral("Нормы на день измерений %1:").arg(r.assessment.terms.day.toString(QStringLiteral("dd.MM.yyyy")));
+    lines << ThcNormsInForceLines(r);
+    lines << DecisionRuleText(r.assessment.terms.method.rule) << UncertaintyNote();
     return lines;
 }
 
@@ -175,42 +188,127 @@ QStringList ThcPointRow(const ThcReport& r, const ThcPointFigures& p) {
 }
 
 QStringList ThcAssessmentColumns() {
-    QStringList columns{QStringLiteral("Точка, высота")};
-    for (const JudgedParameter& j : JudgedParameters())
-        if (j.parameter != Parameter::Thc) // the index has its own table above
-            columns << j.name;
-    return columns << QStringLiteral("Класс условий труда") << QStringLiteral("Время пребывания за смену");
-}
-
-QStringList ThcAssessmentRow(const ThcReport& r, const PointAssessment& a) {
-    QStringList row{PointName(r, a.point)};
-    for (const JudgedParameter& j : JudgedParameters())
-        if (j.parameter != Parameter::Thc)
-            row << VerdictTextOf(a, j.parameter, r.assessment.terms);
-    return row << WorkClassText(a.workClass) << StayAssessmentText(a);
+    return {QStringLiteral("Точка, высота"), QStringLiteral("Параметр"),  QStringLiteral("Значение ± U"),
+            QStringLiteral("Норматив"),      QStringLiteral("Оценка"),    QStringLiteral("Соответствие"),
+            QStringLiteral("Класс")};
 }
 
 namespace {
-// "по ТНС-индексу" of the parameter that decides a class.
-QString ByParameter(Parameter p) {
-    switch (p) {
-    case Parameter::Thc:
-        return QStringLiteral("по ТНС-индексу");
-    case Parameter::Air:
-        return QStringLiteral("по температуре воздуха");
-    case Parameter::Humidity:
-        break;
-    }
-    return QStringLiteral("по относительной влажности");
+QString JudgedText(const ParameterVerdict& v) {
+    const QString unit = ParameterOf(v.parameter).unit;
+    if (!v.applies)
+        return v.note;
+    QString text = v.judged.band == NormBand::None ? QString() : BandText(v.judged, unit);
+    if (v.parameter == Parameter::AirSpeed && v.judged.band == NormBand::Above)
+        text = QStringLiteral("выше допустимой");
+    if (!v.note.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + v.note;
+    if (v.unconfirmed)
+        text += QStringLiteral(" *");
+    if (v.notInForce)
+        text += QStringLiteral(" **");
+    return text.isEmpty() ? NoNumberText : text;
+}
+
+QStringList VerdictRow(const QString& where, const ParameterVerdict& v) {
+    const QString unit = ParameterOf(v.parameter).unit;
+    return {where,
+            ParameterOf(v.parameter).name,
+            ValueWithUncertainty(v) + QLatin1Char(' ') + unit,
+            v.norm.isEmpty() ? NoNumberText : v.norm,
+            JudgedText(v),
+            v.conformity == Conformity::NotStated ? NoNumberText : ConformityText(v.conformity),
+            v.workClass == WorkClass::None ? NoNumberText : WorkClassText(v.workClass)};
 }
 } // namespace
+
+std::vector<QStringList> ThcAssessmentRows(const ThcReport& r) {
+    std::vector<QStringList> rows;
+    for (const PointAssessment& a : r.assessment.points)
+        for (const ParameterVerdict& v : a.verdicts)
+            rows.push_back(VerdictRow(PointName(r, a.point), v));
+    return rows;
+}
+
+QStringList ThcDifferenceColumns() {
+    return {QStringLiteral("Где"),      QStringLiteral("Параметр"), QStringLiteral("Значение ± U"),
+            QStringLiteral("Норматив"), QStringLiteral("Оценка"),   QStringLiteral("Соответствие")};
+}
+
+std::vector<QStringList> ThcDifferenceRows(const ThcReport& r) {
+    std::vector<QStringList> rows;
+    for (const DifferenceVerdict& d : r.assessment.workplace.differences) {
+        QStringList row = VerdictRow(d.where, d.verdict);
+        row.removeLast(); // a difference gives no class
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QStringList ThcNormsInForceLines(const ThcReport& r) {
+    const NormTables& n = r.assessment.terms.norms;
+    const QDate day = r.assessment.terms.day;
+    static const char* const what[] = {"Оптимальные величины",
+                                       "Допустимые величины",
+                                       "Предельная влажность при 25 °С и выше",
+                                       "ТНС-индекс",
+                                       "Классы условий труда по ТНС-индексу",
+                                       "Время пребывания выше допустимых величин",
+                                       "Температура поверхностей",
+                                       "Скорость движения воздуха",
+                                       "Класс по скорости движения воздуха",
+                                       "Тепловое облучение",
+                                       "Температура воздуха при облучении",
+                                       "Классы по тепловому облучению",
+                                       "Перепады температуры воздуха",
+                                       "Время пребывания ниже допустимых величин",
+                                       "Классы охлаждающего микроклимата"};
+    QStringList lines;
+    bool unconfirmed = false, notInForce = false;
+    for (int t = 0; t < NormTables::TableCount; ++t) {
+        const TableSource& s = n.sources[std::size_t(t)];
+        if (!n.present[std::size_t(t)]) {
+            lines << QStringLiteral("%1: в нормах нет таблицы, не оценивается.").arg(QString::fromUtf8(what[t]));
+            continue;
+        }
+        QString line = QStringLiteral("%1: %2").arg(QString::fromUtf8(what[t]), SourceText(s));
+        if (s.until.isValid())
+            line.insert(line.lastIndexOf(QLatin1Char(')')), QStringLiteral(" по ") + s.until.toString(QStringLiteral("dd.MM.yyyy")));
+        if (!s.note.isEmpty())
+            line += QStringLiteral("; ") + s.note;
+        if (!s.confirmed) {
+            line += QStringLiteral(" *");
+            unconfirmed = true;
+        }
+        if (n.notInForce[std::size_t(t)]) {
+            line += QStringLiteral(" **");
+            notInForce = true;
+        }
+        lines << line + QLatin1Char('.');
+    }
+    if (unconfirmed)
+        lines << QStringLiteral("* Величины таблицы не сверены с печатным текстом документа; оценка по ней "
+                                "требует проверки лабораторией.");
+    if (notInForce)
+        lines << QStringLiteral("** Ни одна таблица этих норм не действует на день измерений %1: оценка дана по "
+                                "таблице, не действующей в этот день. Лаборатории нужно указать нормы, действующие "
+                                "на этот день, в своём файле норм (%2 в папке настроек программы).")
+                     .arg(day.toString(QStringLiteral("dd.MM.yyyy")), NormsFileName);
+    return lines;
+}
+
+QStringList ThcStatements() {
+    return {QStringLiteral("Результаты измерений относятся только к объектам, прошедшим измерения."),
+            QStringLiteral("Частичное воспроизведение протокола без письменного разрешения лаборатории "
+                           "запрещено.")};
+}
 
 QString ThcWorkplaceClassText(const ThcReport& r) {
     const WorkplaceAssessment& w = r.assessment.workplace;
     QString text = QStringLiteral("Класс условий труда рабочего места по микроклимату: ") +
                    WorkClassText(w.workClass);
     if (w.workClass != WorkClass::None) {
-        text += QStringLiteral(" (") + ByParameter(w.classBy);
+        text += QStringLiteral(" (") + ClassByText(w.classBy);
         if (r.figures().points.size() > 1)
             text += QStringLiteral("; ") + PointName(r, w.classPoint);
         text += QLatin1Char(')');
@@ -224,14 +322,22 @@ QStringList ThcWorkplaceFindings(const ThcReport& r) {
     QStringList lines;
     const bool several = r.figures().points.size() > 1;
     for (const WorkplaceAssessment::Worst& worst : r.assessment.workplace.worst) {
-        QString line = ParameterOf(worst.verdict.parameter).name + QStringLiteral(": ") +
-                       ParameterOf(worst.verdict.parameter).text(worst.verdict, r.assessment.terms);
+        QString line = ParameterOf(worst.verdict.parameter).name + QStringLiteral(": ") + VerdictText(worst.verdict);
+        if (worst.verdict.conformity != Conformity::NotStated)
+            line += QStringLiteral(" — ") + ConformityText(worst.verdict.conformity);
         if (several)
-            line += QStringLiteral(" (%1 %2)")
+            line += QStringLiteral(" (%1: %2)")
                         .arg(worst.verdict.judged.band == NormBand::Above || worst.verdict.judged.band == NormBand::Below
-                                 ? QStringLiteral("худшая точка:")
+                                 ? QStringLiteral("по худшей точке")
                                  : QStringLiteral("по точке"),
                              PointName(r, worst.point));
+        lines << line;
+    }
+    for (const DifferenceVerdict& d : r.assessment.workplace.differences) {
+        QString line = ParameterOf(d.verdict.parameter).name + QStringLiteral(" (") + d.where + QStringLiteral("): ") +
+                       VerdictText(d.verdict);
+        if (d.verdict.conformity != Conformity::NotStated)
+            line += QStringLiteral(" — ") + ConformityText(d.verdict.conformity);
         lines << line;
     }
     return lines;

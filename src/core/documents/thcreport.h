@@ -34,9 +34,14 @@ struct ThcReport {
     ThcNorm norm() const { return assessment.norm(); }
 };
 
-// The report of a run as it stands: its facts, points and meter, judged by the norms given (keeping the
-// series for the chart); the number, the laboratory and the remarks are the caller's.
-ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTime& made);
+// The report of a run as it stands: its facts, points and meter, judged by the norms in force on the day
+// measured and the laboratory's method (keeping the series for the chart); the number, the laboratory and
+// the remarks are the caller's.
+ThcReport ReportOf(const MeasurementRun& run, const Norms& norms, const QDateTime& made,
+                   const JudgementMethod& method = {});
+// The laboratory's method for an instrument: the decision rule of its details and the meter's errors as
+// entered for the instrument.
+JudgementMethod MethodOf(const ProtocolDetails& details, const InstrumentSpec& instrument);
 
 // The report's header as (caption, value) rows, in the order it prints them.
 QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& report);
@@ -45,9 +50,18 @@ QStringList ThcNormLines(const ThcReport& report);
 // The table of THC figures: its column captions, and the row of one point and height.
 QStringList ThcPointColumns();
 QStringList ThcPointRow(const ThcReport& report, const ThcPointFigures& point);
-// The table of every parameter's verdict, the class and the time of stay, likewise.
+// The table of every parameter's verdict at every point: its columns, and its rows (a point's parameters
+// one under the other).
 QStringList ThcAssessmentColumns();
-QStringList ThcAssessmentRow(const ThcReport& report, const PointAssessment& point);
+std::vector<QStringList> ThcAssessmentRows(const ThcReport& report);
+// The table of the air temperature's differences across the workplace, likewise; no rows without them.
+QStringList ThcDifferenceColumns();
+std::vector<QStringList> ThcDifferenceRows(const ThcReport& report);
+// What the tables of the day measured are and how far they can be relied on: a line for each table
+// used, and what the laboratory must supply where none is in force on that day.
+QStringList ThcNormsInForceLines(const ThcReport& report);
+// The statements a test report carries.
+QStringList ThcStatements();
 // "Класс условий труда рабочего места: 3.2 (по ТНС-индексу; Точка 2, 1,5 м)"; the microclimate's class by
 // the parameter and the point that decide it.
 QString ThcWorkplaceClassText(const ThcReport& report);
@@ -67,4 +81,4 @@ QStringList ThcSignatureLines(const ThcReport& report);
 QString ThcRunningHeader(const ThcReport& report);
 // What the protocol says of the instrument's verification on the days of measurement: "(срок поверки
 // истёк 10.12.2026, до измерений)"; empty when it was valid on every day measured.
-QString VerificationOnDaysText(const SessionFacts& facts, const ThcFigures& figures);
+QString VerificationOnDaysText(const SessionFacts& facts, const AssessmentTerms& terms);

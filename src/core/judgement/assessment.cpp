@@ -1,67 +1,13 @@
 #include "judgement/assessment.h"
+#include "norms/norms.h"
 #include "norms/verdicttext.h"
 #include "session/measurementrun.h"
 #include "session/valuetext.h"
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
-QString MeanText(const ParameterVerdict& v, const QString& unit) {
-    if (!v.value)
-        return NoNumberText;
-    return QStringLiteral("%1 %2, %3").arg(TenthsText(*v.value, RussianUsage()), unit, BandText(v.judged, unit));
-}
-
-ParameterVerdict JudgeThcAt(const AssessmentTerms& t, const ThcPointFigures& f) {
-    ParameterVerdict v;
-    v.parameter = Parameter::Thc;
-    if (f.verdict == ThcVerdict::None)
-        return v;
-    v.value = f.meanTenths;
-    const TenthsRange range = t.norms.thc[t.category];
-    // Below its permissible values the index says only that the microclimate is no heating one: it gives
-    // no verdict and no class.
-    if (f.meanTenths < range.from) {
-        v.applies = false;
-        return v;
-    }
-    v.judged = f.meanTenths > range.to ? Judged{NormBand::Above, f.meanTenths - range.to}
-                                       : Judged{NormBand::Permissible, 0};
-    v.workClass = ClassByThc(t.norms, t.category, f.meanTenths);
-    return v;
-}
-
-QString ThcText(const ParameterVerdict& v, const AssessmentTerms& t) {
-    if (!v.value)
-        return NoNumberText;
-    const QString mean = TenthsText(*v.value, RussianUsage()) + QStringLiteral(" °С");
-    if (!v.applies)
-        return mean + QStringLiteral(", ниже %1 °С: микроклимат не нагревающий, индекс не применяется")
-                          .arg(TenthsText(t.norms.thc[t.category].from, RussianUsage()));
-    if (v.judged.band == NormBand::Above)
-        return mean + QStringLiteral(", выше допустимых на %1 °С").arg(TenthsText(v.judged.distance, RussianUsage()));
-    return mean + QStringLiteral(", в пределах допустимых");
-}
-
-ParameterVerdict JudgeAirAt(const AssessmentTerms& t, const ThcPointFigures& f) {
-    ParameterVerdict v;
-    v.parameter = Parameter::Air;
-    v.value = f.meanTvTenths;
-    if (v.value) {
-        v.judged = JudgeAir(t.norms, t.period, t.category, *v.value);
-        v.stay = StayOf(t.norms, t.period, t.category, *v.value);
-    }
-    return v;
-}
-
-ParameterVerdict JudgeHumidityAt(const AssessmentTerms& t, const ThcPointFigures& f) {
-    ParameterVerdict v;
-    v.parameter = Parameter::Humidity;
-    v.value = f.meanRhTenths;
-    if (v.value)
-        v.judged = JudgeHumidity(t.norms, t.period, t.category, *v.value, f.meanTvTenths);
-    return v;
-}
-
 // How far a verdict is from the norms: the worst point of a parameter is the one farthest beyond them.
 std::int64_t Severity(const ParameterVerdict& v) {
     if (!v.value)
@@ -70,7 +16,7 @@ std::int64_t Severity(const ParameterVerdict& v) {
         return 0;
     switch (v.judged.band) {
     case NormBand::None:
-        return -1;
+        return 0;
     case NormBand::Optimal:
         return 1;
     case NormBand::Permissible:
@@ -94,25 +40,11 @@ std::int32_t Strictness(const StayTime& s) {
     }
     return 10000;
 }
+
+QString Tenths(std::int32_t v) {
+    return TenthsText(v, RussianUsage());
+}
 } // namespace
-
-const std::vector<JudgedParameter>& JudgedParameters() {
-    static const std::vector<JudgedParameter> parameters{
-        {Parameter::Thc, QStringLiteral("ТНС-индекс"), QStringLiteral("°С"), JudgeThcAt, ThcText},
-        {Parameter::Air, QStringLiteral("Температура воздуха"), QStringLiteral("°С"), JudgeAirAt,
-         [](const ParameterVerdict& v, const AssessmentTerms&) { return MeanText(v, QStringLiteral("°С")); }},
-        {Parameter::Humidity, QStringLiteral("Относительная влажность"), QStringLiteral("%"), JudgeHumidityAt,
-         [](const ParameterVerdict& v, const AssessmentTerms&) { return MeanText(v, QStringLiteral("%")); }},
-    };
-    return parameters;
-}
-
-const JudgedParameter& ParameterOf(Parameter p) {
-    for (const JudgedParameter& j : JudgedParameters())
-        if (j.parameter == p)
-            return j;
-    return JudgedParameters().front();
-}
 
 const ParameterVerdict* PointAssessment::of(Parameter p) const {
     for (const ParameterVerdict& v : verdicts)
@@ -121,23 +53,68 @@ const ParameterVerdict* PointAssessment::of(Parameter p) const {
     return nullptr;
 }
 
-PointAssessment AssessPoint(const AssessmentTerms& terms, const ThcPointFigures& figures) {
+PointAssessment AssessPoint(const AssessmentTerms& terms, const ThcPointFigures& figures,
+                            const MeasurementPoint& where) {
     PointAssessment a;
     a.point = figures.point;
+    PointFacts facts;
+    facts.point = where;
+    for (const PointFacts& p : terms.pointFacts)
+        if (p.point == where)
+            facts = p;
+    const PointContext context{terms, figures, facts};
     for (const JudgedParameter& j : JudgedParameters()) {
-        const ParameterVerdict v = j.judge(terms, figures);
-        if (v.workClass > a.workClass) {
-            a.workClass = v.workClass;
-            a.classBy = v.parameter;
+        if (!j.judge)
+            continue;
+        const std::optional<ParameterVerdict> v = j.judge(context);
+        if (!v)
+            continue;
+        if (v->workClass > a.workClass) {
+            a.workClass = v->workClass;
+            a.classBy = v->parameter;
         }
-        if (v.stay && (!a.stay || Strictness(*v.stay) > Strictness(*a.stay)))
-            a.stay = v.stay;
-        a.verdicts.push_back(v);
+        if (v->stay && (!a.stay || Strictness(*v->stay) > Strictness(*a.stay)))
+            a.stay = v->stay;
+        a.verdicts.push_back(*v);
     }
     return a;
 }
 
-WorkplaceAssessment AssessWorkplace(const std::vector<PointAssessment>& points) {
+namespace {
+// A difference of the air temperature between the mean values of some points, judged against the limits.
+std::optional<DifferenceVerdict> Difference(const AssessmentTerms& t, Parameter p,
+                                            const std::vector<std::pair<std::uint16_t, std::int32_t>>& means,
+                                            const QString& where) {
+    if (means.size() < 2 || !t.norms.has(NormTables::Differences))
+        return std::nullopt;
+    const auto [lo, hi] = std::minmax_element(means.begin(), means.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    DifferenceVerdict d;
+    d.where = where;
+    for (const auto& [point, mean] : means)
+        d.points.push_back(point);
+    ParameterVerdict& v = d.verdict;
+    v.parameter = p;
+    v.value = hi->second - lo->second;
+    v.unconfirmed = !t.norms.sources[NormTables::Differences].confirmed;
+    v.notInForce = t.norms.notInForce[NormTables::Differences];
+    if (t.method.errorTv)
+        v.uncertainty =
+            static_cast<std::int32_t>(std::ceil(std::sqrt(2.0) * ExpandedFromError(*t.method.errorTv) - 1e-9));
+    const auto& opt = t.norms.optimalDifferences[t.category];
+    const auto& perm = t.norms.permissibleDifferences[t.category];
+    const bool height = p == Parameter::HeightDifference;
+    const std::int32_t optimal = height ? opt.height : opt.horizontal, permissible = height ? perm.height : perm.horizontal;
+    v.norm = QStringLiteral("оптимальный не более %1 °С, допустимый не более %2 °С").arg(Tenths(optimal), Tenths(permissible));
+    v.judged = *v.value > permissible ? Judged{NormBand::Above, *v.value - permissible}
+                                      : Judged{*v.value <= optimal ? NormBand::Optimal : NormBand::Permissible, 0};
+    v.conformity = ConformityOf(t.method.rule, *v.value, v.uncertainty, std::nullopt, permissible);
+    return d;
+}
+} // namespace
+
+WorkplaceAssessment AssessWorkplace(const AssessmentTerms& terms, const std::vector<PointAssessment>& points,
+                                    const std::vector<ThcPointFigures>& figures, const PointList& names) {
     WorkplaceAssessment w;
     for (const PointAssessment& p : points) {
         if (p.workClass > w.workClass) {
@@ -159,51 +136,165 @@ WorkplaceAssessment AssessWorkplace(const std::vector<PointAssessment>& points) 
         if (worst)
             w.worst.push_back(*worst);
     }
+    // The differences of the air temperature: between the heights of one point, between the points at one
+    // height.
+    std::map<std::pair<QString, QString>, std::vector<std::pair<std::uint16_t, std::int32_t>>> byPlace;
+    std::map<QString, std::vector<std::pair<std::uint16_t, std::int32_t>>> byHeight;
+    std::vector<std::pair<QString, QString>> places;
+    std::vector<QString> heights;
+    for (const ThcPointFigures& f : figures) {
+        const MeasurementPoint& p = names.at(f.point);
+        if (!f.meanTvTenths || p.number.trimmed().isEmpty())
+            continue;
+        const auto place = std::pair{p.number.trimmed(), p.description.trimmed()};
+        if (!byPlace.count(place))
+            places.push_back(place);
+        byPlace[place].emplace_back(f.point, *f.meanTvTenths);
+        if (!byHeight.count(p.height))
+            heights.push_back(p.height);
+        byHeight[p.height].emplace_back(f.point, *f.meanTvTenths);
+    }
+    for (const auto& place : places) {
+        const QString name = QStringLiteral("Точка ") + place.first +
+                             (place.second.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(place.second));
+        if (auto d = Difference(terms, Parameter::HeightDifference, byPlace[place], name))
+            w.differences.push_back(*d);
+    }
+    for (const QString& height : heights)
+        if (auto d = Difference(terms, Parameter::HorizontalDifference, byHeight[height],
+                                QStringLiteral("на высоте %1").arg(height)))
+            w.differences.push_back(*d);
     return w;
 }
 
-AssessmentTerms TermsOf(const SessionFacts& facts, const NormTables& norms) {
-    return {norms, facts.period, std::min(facts.category, CategoryCount - 1)};
+AssessmentTerms TermsOf(const SessionFacts& facts, const NormTables& norms, const JudgementMethod& method) {
+    AssessmentTerms t;
+    t.norms = norms;
+    t.period = facts.period;
+    t.category = std::min(facts.category, CategoryCount - 1);
+    t.method = method;
+    t.pointFacts = facts.pointFacts;
+    return t;
+}
+
+std::pair<QDate, QDate> MeasuredOn(const MeasurementRun& run) {
+    const RowStore& rows = run.rows(run.facts().data);
+    if (rows.empty())
+        return {QDate::currentDate(), QDate::currentDate()};
+    Moment first = rows.row(0).at, last = first;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        first = std::min(first, rows.row(i).at);
+        last = std::max(last, rows.row(i).at);
+    }
+    return {first.date(), last.date()};
 }
 
 namespace {
-Assessment Complete(Assessment a) {
+Assessment Complete(Assessment a, const PointList& names) {
     for (const ThcPointFigures& p : a.figures.points)
-        a.points.push_back(AssessPoint(a.terms, p));
-    a.workplace = AssessWorkplace(a.points);
+        a.points.push_back(AssessPoint(a.terms, p, names.at(p.point)));
+    a.workplace = AssessWorkplace(a.terms, a.points, a.figures.points, names);
     return a;
 }
 } // namespace
 
-Assessment Assess(const MeasurementRun& run, const NormTables& norms, bool keepSeries) {
-    return Assessor(keepSeries).Update(run, norms);
+Assessment Assess(const MeasurementRun& run, const NormTables& norms, const JudgementMethod& method, bool keepSeries) {
+    Norms given;
+    given.book.title = norms.title;
+    for (int t = 0; t < NormTables::TableCount; ++t)
+        if (norms.present[std::size_t(t)])
+            given.book.versions[std::size_t(t)].push_back(norms);
+    Assessment a = Assessor(keepSeries).Update(run, given, method);
+    return a;
 }
 
-const Assessment& Assessor::Update(const MeasurementRun& run, const NormTables& norms) {
+Assessment Assess(const MeasurementRun& run, const Norms& norms, const JudgementMethod& method, bool keepSeries) {
+    return Assessor(keepSeries).Update(run, norms, method);
+}
+
+const Assessment& Assessor::Update(const MeasurementRun& run, const Norms& norms, const JudgementMethod& method) {
     const SessionFacts& facts = run.facts();
-    const Basis now{&run, run.pointsRevision(), facts.data, facts.range, facts.category, norms};
+    const auto [day, lastDay] = MeasuredOn(run);
+    const NormTables tables = norms.On(day);
+    const Basis now{&run,        run.pointsRevision(), facts.data, facts.range, facts.category,
+                    facts.settleMinutes, tables};
     const RowStore& rows = run.rows(facts.data);
     if (basis_ != now || !tally_ || rows.size() < taken_) {
         basis_ = now;
-        tally_.emplace(ThcNormOf(norms, TermsOf(facts, norms).category), facts.range, keepSeries_);
+        tally_.emplace(ThcNormOf(tables, TermsOf(facts, tables).category), facts.range, keepSeries_,
+                       std::int64_t{facts.settleMinutes} * 60);
         taken_ = 0;
     }
     for (; taken_ < rows.size(); ++taken_)
         tally_->add(SampleOf(rows.row(taken_)));
     Assessment a;
-    a.terms = TermsOf(facts, norms);
+    a.terms = TermsOf(facts, tables, method);
+    a.terms.day = day;
+    a.terms.lastDay = lastDay;
     a.data = facts.data;
     a.range = facts.range;
+    a.settleMinutes = facts.settleMinutes;
     a.figures = tally_->figures();
-    result_ = Complete(std::move(a));
+    result_ = Complete(std::move(a), run.points());
     return result_;
 }
 
-QString VerdictTextOf(const PointAssessment& point, Parameter p, const AssessmentTerms& terms) {
+QString ValueWithUncertainty(const ParameterVerdict& v) {
+    if (!v.value)
+        return NoNumberText;
+    // Air speed is entered to hundredths of m/s, every other value to tenths.
+    const bool hundredths = v.parameter == Parameter::AirSpeed;
+    const auto text = [&](std::int32_t x) {
+        return hundredths ? QString::number(x / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) : Tenths(x);
+    };
+    QString t = text(*v.value);
+    if (v.uncertainty)
+        t += QStringLiteral(" ± ") + text(*v.uncertainty);
+    return t;
+}
+
+QString VerdictText(const ParameterVerdict& v) {
+    if (!v.value)
+        return NoNumberText;
+    const QString unit = ParameterOf(v.parameter).unit;
+    QString text = ValueWithUncertainty(v) + QLatin1Char(' ') + unit;
+    if (!v.applies)
+        return text + QStringLiteral(", ") + v.note;
+    if (v.judged.band != NormBand::None) {
+        QString band = BandText(v.judged, unit);
+        if (v.parameter == Parameter::AirSpeed && v.judged.band == NormBand::Above)
+            band = QStringLiteral("выше допустимой на %1 м/с")
+                       .arg(QString::number(v.judged.distance / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+        else if (v.parameter == Parameter::Thc && v.judged.band == NormBand::Permissible)
+            band = QStringLiteral("в пределах допустимых");
+        text += QStringLiteral(", ") + band;
+    }
+    if (!v.note.isEmpty())
+        text += QStringLiteral(" (") + v.note + QLatin1Char(')');
+    return text;
+}
+
+QString VerdictTextOf(const PointAssessment& point, Parameter p) {
     const ParameterVerdict* v = point.of(p);
-    return v ? ParameterOf(p).text(*v, terms) : NoNumberText;
+    return v ? VerdictText(*v) : NoNumberText;
 }
 
 QString StayAssessmentText(const PointAssessment& a) {
     return a.stay ? StayText(*a.stay) : NoNumberText;
+}
+
+QString ClassByText(Parameter p) {
+    switch (p) {
+    case Parameter::Thc:
+        return QStringLiteral("по ТНС-индексу");
+    case Parameter::Air:
+        return QStringLiteral("по температуре воздуха (охлаждающий микроклимат)");
+    case Parameter::Irradiance:
+        return QStringLiteral("по тепловому облучению");
+    case Parameter::AirSpeed:
+        return QStringLiteral("по скорости движения воздуха");
+    default:
+        break;
+    }
+    return QStringLiteral("по ") + ParameterOf(p).name.toLower();
 }

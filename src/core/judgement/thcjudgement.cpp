@@ -24,6 +24,7 @@ ThcSample SampleOf(const HeldRow& row) {
             row.point,
             held[HeldRow::Tv],
             held[HeldRow::RH],
+            held[HeldRow::Tsh],
             row.steadyMs};
 }
 
@@ -42,28 +43,27 @@ QString SampleTimeText(DataKind data, Moment at, bool withDate) {
     return withDate ? at.dateText() + QLatin1Char(' ') + time : time;
 }
 
-ThcTally::ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range, bool keepSeries)
-    : norm_(norm), range_(range), keepSeries_(keepSeries) {}
+ThcTally::ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range, bool keepSeries,
+                   std::int64_t settleSeconds)
+    : settleSeconds_(settleSeconds), norm_(norm), range_(range), keepSeries_(keepSeries) {}
 
 void ThcTally::add(const ThcSample& s) {
-    if (range_ && !range_->contains(s.at.secondOfDay()))
-        return;
-    ++f_.inRange;
+    // A value outside the part of the day still marks where a point was taken up (its settling).
+    const bool inRange = !range_ || range_->contains(s.at.secondOfDay());
     const std::int32_t t = Tenths(s.thc);
-    if (!s.measured || !std::isfinite(s.thc) || t < ThcLowestTenths || t > ThcHighestTenths) {
+    const bool plausible = s.measured && std::isfinite(s.thc) && t >= ThcLowestTenths && t <= ThcHighestTenths;
+    if (inRange)
+        ++f_.inRange;
+    if (inRange && !plausible) {
         ++f_.excluded;
         f_.excludedTimes.push_back(s.at);
-        return;
     }
+    if (!plausible)
+        return;
     if (!counted_.empty() && s.at < counted_.back().at)
         inOrder_ = false;
-    counted_.push_back({s.at, s.steadyMs, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh)});
-    if (t > norm_.highTenths)
-        ++f_.above;
-    else if (t < norm_.lowTenths)
-        ++f_.below;
-    if (!std::isnan(s.w))
-        f_.maxWTenths = std::max(f_.maxWTenths.value_or(Tenths(s.w)), Tenths(s.w));
+    counted_.push_back({s.at, s.steadyMs, t, s.point, TenthsOrNone(s.tv), TenthsOrNone(s.rh),
+                        TenthsOrNone(s.tsh), TenthsOrNone(s.w), inRange});
 }
 
 namespace {
@@ -110,9 +110,11 @@ ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNo
     f.last = values.back()->at;
     const std::vector<double> weights = WeightsOf(values);
     f.meanTenths = WeightedMeanTenths(thc, weights);
-    // The air temperature and the humidity over the values that have them, weighted the same way.
+    // The air temperature, the humidity, the globe temperature and W over the values that have them,
+    // weighted the same way.
     for (auto [member, mean] :
-         {std::pair{&Counted::tv, &f.meanTvTenths}, std::pair{&Counted::rh, &f.meanRhTenths}}) {
+         {std::pair{&Counted::tv, &f.meanTvTenths}, std::pair{&Counted::rh, &f.meanRhTenths},
+          std::pair{&Counted::tsh, &f.meanTshTenths}, std::pair{&Counted::w, &f.meanWTenths}}) {
         std::vector<std::int32_t> v;
         std::vector<double> w;
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -123,6 +125,11 @@ ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNo
         if (!v.empty())
             *mean = WeightedMeanTenths(v, w);
     }
+    for (const Counted* c : values)
+        if (c->tv != NoTenths) {
+            f.minTvTenths = std::min(f.minTvTenths.value_or(c->tv), c->tv);
+            f.maxTvTenths = std::max(f.maxTvTenths.value_or(c->tv), c->tv);
+        }
     if (f.meanTenths > norm.highTenths) {
         f.verdict = ThcVerdict::Above;
         f.distanceTenths = f.meanTenths - norm.highTenths;
@@ -138,14 +145,45 @@ ThcPointFigures FiguresOf(const std::vector<const Counted*>& values, const ThcNo
 
 ThcFigures ThcTally::figures() const {
     ThcFigures f = f_;
-    std::vector<const Counted*> all;
-    all.reserve(counted_.size());
+    std::vector<const Counted*> every;
+    every.reserve(counted_.size());
     for (const Counted& c : counted_)
-        all.push_back(&c);
+        every.push_back(&c);
     if (!inOrder_) // records come in the order of their downloads; a stable sort keeps ties in it
-        std::stable_sort(all.begin(), all.end(),
+        std::stable_sort(every.begin(), every.end(),
                          [](const Counted* a, const Counted* b) { return a->at < b->at; });
+    // A point is taken up where a value is at another point than the one before it: its first
+    // settleSeconds are left out.
+    std::vector<const Counted*> all;
+    all.reserve(every.size());
+    std::map<std::uint16_t, std::size_t> settlingAt;
+    Moment stayStart;
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        const Counted* c = every[i];
+        if (i == 0 || c->point != every[i - 1]->point)
+            stayStart = c->at;
+        const bool settling = settleSeconds_ > 0 && c->at.seconds - stayStart.seconds < settleSeconds_;
+        if (settling && c->inRange) {
+            ++f.settling;
+            ++settlingAt[c->point];
+            if (f.settlingSpans.empty() || f.settlingSpans.back().from != stayStart)
+                f.settlingSpans.push_back({stayStart, c->at, c->point});
+            f.settlingSpans.back().to = c->at;
+        }
+        if (!settling && c->inRange)
+            all.push_back(c);
+    }
+    for (const Counted* c : all) {
+        if (c->thc > norm_.highTenths)
+            ++f.above;
+        else if (c->thc < norm_.lowTenths)
+            ++f.below;
+        if (c->w != NoTenths)
+            f.maxWTenths = std::max(f.maxWTenths.value_or(c->w), c->w);
+    }
+    const std::size_t settled = f.settling;
     static_cast<ThcPointFigures&>(f) = FiguresOf(all, norm_);
+    f.settling = settled;
     if (keepSeries_) {
         f.series.reserve(all.size());
         for (const Counted* c : all)
@@ -163,6 +201,7 @@ ThcFigures ThcTally::figures() const {
     for (std::uint16_t point : order) {
         ThcPointFigures p = FiguresOf(byPoint[point], norm_);
         p.point = point;
+        p.settling = settlingAt[point];
         f.points.push_back(p);
         const bool outside = p.verdict == ThcVerdict::Above || p.verdict == ThcVerdict::Below;
         if (f.workplaceVerdict == ThcVerdict::None ||
@@ -177,8 +216,8 @@ ThcFigures ThcTally::figures() const {
 }
 
 ThcFigures JudgeThc(const std::vector<ThcSample>& samples, const ThcNorm& norm,
-                    std::optional<TimeOfDayRange> range, bool keepSeries) {
-    ThcTally tally(norm, range, keepSeries);
+                    std::optional<TimeOfDayRange> range, bool keepSeries, std::int64_t settleSeconds) {
+    ThcTally tally(norm, range, keepSeries, settleSeconds);
     for (const ThcSample& s : samples)
         tally.add(s);
     return tally.figures();

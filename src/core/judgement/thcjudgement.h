@@ -24,6 +24,7 @@ struct ThcSample {
     std::uint16_t point = 0; // into the store's points
     float tv = std::numeric_limits<float>::quiet_NaN();
     float rh = std::numeric_limits<float>::quiet_NaN();
+    float tsh = std::numeric_limits<float>::quiet_NaN();
     // A live reading's steady time (HeldRow::NoSteady: none): where every value has one, it spaces them
     // instead, so that a clock set back or forward changes no weight.
     std::int64_t steadyMs = std::numeric_limits<std::int64_t>::min();
@@ -56,12 +57,21 @@ struct ThcPointFigures {
     Moment first, last;    // the earliest and latest counted value
     std::int32_t minTenths = 0, meanTenths = 0, maxTenths = 0;
     std::optional<std::int32_t> meanTvTenths, meanRhTenths; // over time as well, where the values have them
+    std::optional<std::int32_t> meanTshTenths, meanWTenths;
+    std::optional<std::int32_t> minTvTenths, maxTvTenths; // the air temperature's spread over the session
+    std::size_t settling = 0; // values left out while the globe settled after the point was taken up
     ThcVerdict verdict = ThcVerdict::None;                  // None: nothing counted
     std::int32_t distanceTenths = 0;                        // from the mean to the nearer bound, when outside
 };
 
 // What the assessment says of the values in a time range: all of them together, and point by point.
 struct ThcFigures : ThcPointFigures {
+    // The spans of time in which values were left out while the globe settled, point by point.
+    struct Settling {
+        Moment from, to;
+        std::uint16_t point = 0;
+    };
+    std::vector<Settling> settlingSpans;
     std::size_t inRange = 0;           // values in the time range
     std::size_t excluded = 0;          // of those, no measurement, no number or outside the bounds
     std::vector<Moment> excludedTimes; // their times, in the order they came
@@ -85,9 +95,12 @@ struct ThcFigures : ThcPointFigures {
 
 // Takes samples one at a time and gives the figures of those taken so far, so that a store that grows is
 // judged by what it gained.
+// The values of the first settleSeconds after a point is taken up (a value at another point than the one
+// before it, in time order) are left out while the globe settles, counted apart.
 class ThcTally {
 public:
-    explicit ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range = {}, bool keepSeries = false);
+    explicit ThcTally(const ThcNorm& norm, std::optional<TimeOfDayRange> range = {}, bool keepSeries = false,
+                      std::int64_t settleSeconds = 0);
     void add(const ThcSample& s);
     ThcFigures figures() const;
 
@@ -97,8 +110,10 @@ private:
         std::int64_t steadyMs;
         std::int32_t thc;
         std::uint16_t point;
-        std::int32_t tv, rh; // tenths; NoTenths where there is none
+        std::int32_t tv, rh, tsh, w; // tenths; NoTenths where there is none
+        bool inRange;
     };
+    std::int64_t settleSeconds_ = 0;
     ThcNorm norm_;
     std::optional<TimeOfDayRange> range_;
     bool keepSeries_;
@@ -110,7 +125,7 @@ private:
 // Judges samples against a category's norm, within a part of the day when one is given; keepSeries
 // keeps the counted values, in time order, for a chart.
 ThcFigures JudgeThc(const std::vector<ThcSample>& samples, const ThcNorm& norm,
-                    std::optional<TimeOfDayRange> range = {}, bool keepSeries = false);
+                    std::optional<TimeOfDayRange> range = {}, bool keepSeries = false, std::int64_t settleSeconds = 0);
 
 // The largest W passes the irradiance up to which the index applies.
 bool IrradianceTooHigh(const ThcFigures& f);

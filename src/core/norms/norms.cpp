@@ -25,15 +25,19 @@ QByteArray ShippedNormsText() {
     return file.readAll();
 }
 
-const NormTables& ShippedNorms() {
-    static const NormTables tables = [] {
+const NormBook& ShippedNorms() {
+    static const NormBook tables = [] {
         QString error;
-        const std::optional<NormTables> read = ReadNorms(ShippedNormsText(), &error);
+        const std::optional<NormBook> read = ReadNorms(ShippedNormsText(), &error);
         if (!read) // the tests read the shipped file: a build that ships a broken one fails them
             throw std::runtime_error(("the shipped norms are broken: " + error).toStdString());
         return *read;
     }();
     return tables;
+}
+
+NormTables ShippedTables(const QDate& day) {
+    return ShippedNorms().On(day);
 }
 
 Norms LoadNorms(const QString& path) {
@@ -47,8 +51,8 @@ Norms LoadNorms(const QString& path) {
     }
     QString error;
     const QByteArray text = file.readAll();
-    if (const std::optional<NormTables> read = ReadNorms(text, &error)) {
-        norms.tables = *read;
+    if (const std::optional<NormBook> read = ReadNorms(text, &error)) {
+        norms.book = *read;
         norms.file = path;
         norms.text = text;
     } else {
@@ -59,8 +63,8 @@ Norms LoadNorms(const QString& path) {
 
 QString NormsOriginText(const Norms& norms) {
     if (norms.file.isEmpty())
-        return norms.tables.title;
-    return QStringLiteral("%1 (файл %2)").arg(norms.tables.title, QDir::toNativeSeparators(norms.file));
+        return norms.book.title;
+    return QStringLiteral("%1 (файл %2)").arg(norms.book.title, QDir::toNativeSeparators(norms.file));
 }
 
 QString NormsRefusalText(const Norms& norms, const QString& path) {

@@ -68,3 +68,88 @@ StayTime StayOf(const NormTables& n, Period p, std::size_t category, std::int32_
     }
     return {StayTime::BeyondTable, 0, top};
 }
+
+void NormTables::take(Table t, const NormTables& o) {
+    sources[std::size_t(t)] = o.sources[std::size_t(t)];
+    present[std::size_t(t)] = o.present[std::size_t(t)];
+    switch (t) {
+    case Optimal:
+        optimalAir = o.optimalAir;
+        optimalRh = o.optimalRh;
+        break;
+    case Permissible:
+        belowOptimalAir = o.belowOptimalAir;
+        aboveOptimalAir = o.aboveOptimalAir;
+        permissibleRh = o.permissibleRh;
+        break;
+    case Humidity:
+        humidityCaps = o.humidityCaps;
+        break;
+    case Thc:
+        thc = o.thc;
+        break;
+    case Classes:
+        classBounds = o.classBounds;
+        break;
+    case Stay:
+        stay = o.stay;
+        break;
+    case Surfaces:
+        optimalSurface = o.optimalSurface;
+        permissibleSurface = o.permissibleSurface;
+        break;
+    case AirSpeed:
+        optimalSpeed = o.optimalSpeed;
+        speedBelow = o.speedBelow;
+        speedAbove = o.speedAbove;
+        break;
+    case SpeedClass:
+        speedClass31 = o.speedClass31;
+        break;
+    case Irradiance:
+        irradiance = o.irradiance;
+        break;
+    case IrradiatedAir:
+        irradiatedAirCap = o.irradiatedAirCap;
+        break;
+    case IrradianceClasses:
+        irradianceClassBounds = o.irradianceClassBounds;
+        break;
+    case Differences:
+        optimalDifferences = o.optimalDifferences;
+        permissibleDifferences = o.permissibleDifferences;
+        break;
+    case ColdStay:
+        coldStay = o.coldStay;
+        break;
+    case CoolingClasses:
+        coolingBounds = o.coolingBounds;
+        break;
+    case TableCount:
+        break;
+    }
+}
+
+NormTables NormBook::On(const QDate& day) const {
+    NormTables tables;
+    tables.title = title;
+    for (int t = 0; t < NormTables::TableCount; ++t) {
+        const auto& list = versions[std::size_t(t)];
+        if (list.empty())
+            continue;
+        const NormTables* chosen = nullptr;
+        for (const NormTables& v : list)
+            if (v.sources[std::size_t(t)].inForceOn(day))
+                chosen = &v;
+        if (!chosen) {
+            // None in force that day: the latest that began before it, else the first of all.
+            chosen = &list.front();
+            for (const NormTables& v : list)
+                if (!v.sources[std::size_t(t)].since.isValid() || v.sources[std::size_t(t)].since <= day)
+                    chosen = &v;
+            tables.notInForce[std::size_t(t)] = true;
+        }
+        tables.take(NormTables::Table(t), *chosen);
+    }
+    return tables;
+}

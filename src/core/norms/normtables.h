@@ -23,20 +23,50 @@ struct TenthsRange {
     bool operator==(const TenthsRange&) const = default;
 };
 
-// Where a table comes from: the document, its table, the day from which it applies, and a note.
+// Where a table comes from: the document, its table, the days it applies on, a note, and whether its values
+// were checked against the document (a table that was not is said so wherever it judges).
 struct TableSource {
     QString document; // "СанПиН 2.2.4.548-96"
     QString table;    // "таблица 1"
     QDate since;      // the day the document applies from
+    QDate until;      // the last day it applies; invalid: no end known
     QString note;     // optional: where else the same values stand, how sure one is of them
+    bool confirmed = true;
     bool operator==(const TableSource&) const = default;
+    bool inForceOn(const QDate& day) const {
+        return (!since.isValid() || since <= day) && (!until.isValid() || day <= until);
+    }
 };
 
 struct NormTables {
-    enum Table { Optimal, Permissible, Humidity, Thc, Classes, Stay, TableCount };
+    // The tables a norms file gives: the first six it must give, the others where it has them.
+    enum Table {
+        Optimal,
+        Permissible,
+        Humidity,
+        Thc,
+        Classes,
+        Stay,
+        Surfaces,
+        AirSpeed,
+        SpeedClass,
+        Irradiance,
+        IrradiatedAir,
+        IrradianceClasses,
+        Differences,
+        ColdStay,
+        CoolingClasses,
+        TableCount
+    };
+    static constexpr int RequiredTables = Stay + 1;
     // What the file calls itself ("Нормы, поставляемые с программой").
     QString title;
     std::array<TableSource, TableCount> sources;
+    // The tables there are (every required one; the others where the file gives them), and those taken from
+    // a version not in force on the day the tables are for (none was).
+    std::array<bool, TableCount> present{};
+    std::array<bool, TableCount> notInForce{};
+    bool has(Table t) const { return present[std::size_t(t)]; }
 
     template <class T> using ByCategory = std::array<T, CategoryCount>;
     template <class T> using ByPeriod = std::array<ByCategory<T>, PeriodCount>;
@@ -59,8 +89,43 @@ struct NormTables {
         bool operator==(const StayRow&) const = default;
     };
     std::vector<StayRow> stay;
+    // The surfaces' temperature, optimal and permissible.
+    ByPeriod<TenthsRange> optimalSurface, permissibleSurface;
+    // The air speed, tenths of m/s, not more than: optimal, and permissible with the air temperature below
+    // the optimal values and above them.
+    ByPeriod<std::int32_t> optimalSpeed, speedBelow, speedAbove;
+    // The air speed from which the conditions are class 3.1 (and the THC index no longer applies).
+    std::int32_t speedClass31 = 6;
+    // The permissible irradiance, W/m² in tenths, by the source and the share of the body irradiated (in
+    // whole percent, both ends included).
+    struct IrradianceRow {
+        IrradiationSource source = IrradiationSource::Heated;
+        TenthsRange share;
+        std::int32_t limit = 0;
+        bool operator==(const IrradianceRow&) const = default;
+    };
+    std::vector<IrradianceRow> irradiance;
+    // The highest air temperature where workers are irradiated.
+    ByCategory<std::int32_t> irradiatedAirCap{};
+    // The upper bound, inclusive, of the classes 2, 3.1, 3.2, 3.3 and 3.4 by irradiance; above: class 4.
+    std::array<std::int32_t, 5> irradianceClassBounds{};
+    // The air temperature's differences, not more than: by height, across the room and during the shift,
+    // for optimal and for permissible conditions.
+    struct DifferenceLimits {
+        std::int32_t height = 0, horizontal = 0, shift = 0;
+        bool operator==(const DifferenceLimits&) const = default;
+    };
+    ByCategory<DifferenceLimits> optimalDifferences{}, permissibleDifferences{};
+    // The time of stay per shift at an air temperature below the permissible values, by the columns Iа–Iб,
+    // IIа–IIб and III; air descending.
+    std::vector<StayRow> coldStay;
+    // The lower bound, inclusive, of the classes 2, 3.1, 3.2, 3.3 and 3.4 of a cooling microclimate by the
+    // air temperature; below the last one the class is 4.
+    ByCategory<std::optional<std::array<std::int32_t, 5>>> coolingBounds{}; // none: not given for it
 
     bool operator==(const NormTables&) const = default;
+    // Takes one table (its values and its source) from other.
+    void take(Table t, const NormTables& other);
 
     // The permissible air temperature as one range: from the lowest value below the optimal ones to the
     // highest above them.
@@ -100,3 +165,15 @@ struct StayTime {
     bool operator==(const StayTime&) const = default;
 };
 StayTime StayOf(const NormTables& n, Period p, std::size_t category, std::int32_t air);
+
+// Every version of every table a norms file gives, each for the days it applies on.
+struct NormBook {
+    QString title;
+    // Each table's versions, in the order of their first day.
+    std::array<std::vector<NormTables>, NormTables::TableCount> versions;
+    bool operator==(const NormBook&) const = default;
+
+    // The tables for a day: of each table the version in force on it, else the latest that began before it
+    // (or the first of all), marked as not in force.
+    NormTables On(const QDate& day) const;
+};

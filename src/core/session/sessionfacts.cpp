@@ -1,5 +1,7 @@
 #include "session/sessionfacts.h"
 #include "session/valuetext.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
@@ -50,6 +52,53 @@ QString TimeOfDayRange::text() const {
         return QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
     };
     return QStringLiteral("с %1 по %2").arg(hm(from), hm(to));
+}
+
+QString OtherInstrument::text() const {
+    QString t = name.trimmed().isEmpty() ? QStringLiteral("средство измерений") : name.trimmed();
+    if (!serial.trimmed().isEmpty())
+        t += QStringLiteral(", № ") + serial.trimmed();
+    if (!registerNumber.trimmed().isEmpty())
+        t += QStringLiteral(", № в Госреестре ") + registerNumber.trimmed();
+    if (!certificate.trimmed().isEmpty())
+        t += QStringLiteral(", свидетельство о поверке № ") + certificate.trimmed();
+    if (verifiedTo.isValid())
+        t += QStringLiteral(", поверка до ") + verifiedTo.toString(QStringLiteral("dd.MM.yyyy"));
+    return t;
+}
+
+QString IrradiatedShareText(IrradiatedShare share) {
+    switch (share) {
+    case IrradiatedShare::Over50:
+        return QStringLiteral("50 % и более");
+    case IrradiatedShare::From25To50:
+        return QStringLiteral("25–50 %");
+    case IrradiatedShare::Under25:
+        return QStringLiteral("не более 25 %");
+    case IrradiatedShare::None:
+        break;
+    }
+    return QStringLiteral("нет");
+}
+
+QString IrradiationSourceText(IrradiationSource source) {
+    return source == IrradiationSource::Glowing
+               ? QStringLiteral("источники белого или красного свечения (металл, стекло, пламя)")
+               : QStringLiteral("нагретые поверхности, осветительные приборы, инсоляция");
+}
+
+PointFacts SessionFacts::factsOf(const MeasurementPoint& point) const {
+    for (const PointFacts& p : pointFacts)
+        if (p.point == point)
+            return p;
+    PointFacts none;
+    none.point = point;
+    return none;
+}
+
+QString SessionFacts::postureText() const {
+    return posture == WorkingPosture::Sitting ? QStringLiteral("работа сидя: 0,1 и 1,0 м от пола")
+                                              : QStringLiteral("работа стоя: 0,1 и 1,5 м от пола");
 }
 
 QString SessionFacts::workplaceText() const {
@@ -106,6 +155,11 @@ void SessionFacts::save(QSettings& settings) const {
     settings.setValue(QStringLiteral("outsideOn"), IsoDate(outsideOn));
     settings.setValue(QStringLiteral("verifiedTo"), IsoDate(verifiedTo));
     settings.setValue(QStringLiteral("data"), data == DataKind::Logger ? QStringLiteral("logger") : QStringLiteral("live"));
+    settings.setValue(QStringLiteral("posture"), posture == WorkingPosture::Sitting ? QStringLiteral("sitting")
+                                                                                   : QStringLiteral("standing"));
+    settings.setValue(QStringLiteral("settleMinutes"), settleMinutes);
+    settings.setValue(QStringLiteral("instruments"),
+                      QString::fromUtf8(QJsonDocument(InstrumentsJson(instruments)).toJson(QJsonDocument::Compact)));
     settings.remove(QStringLiteral("rangeFrom"));
     settings.remove(QStringLiteral("rangeTo"));
     if (range) {
@@ -134,6 +188,11 @@ SessionFacts SessionFacts::restore(QSettings& settings) {
     f.verifiedTo = QDate::fromString(settings.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate);
     const QString data = settings.value(QStringLiteral("data"), oldData).toString();
     f.data = data == QLatin1String("logger") ? DataKind::Logger : DataKind::Live;
+    f.posture = settings.value(QStringLiteral("posture")).toString() == QLatin1String("sitting") ? WorkingPosture::Sitting
+                                                                                              : WorkingPosture::Standing;
+    f.settleMinutes = std::clamp(settings.value(QStringLiteral("settleMinutes"), DefaultSettleMinutes).toInt(), 0, 60);
+    f.instruments =
+        InstrumentsFromJson(QJsonDocument::fromJson(settings.value(QStringLiteral("instruments")).toString().toUtf8()).array());
     if (settings.contains(QStringLiteral("rangeFrom")) && settings.contains(QStringLiteral("rangeTo")))
         f.range = TimeOfDayRange{std::clamp(settings.value(QStringLiteral("rangeFrom")).toInt(), 0, 86399),
                                  std::clamp(settings.value(QStringLiteral("rangeTo")).toInt(), 0, 86399)};
@@ -156,6 +215,11 @@ QJsonObject SessionFacts::toJson() const {
         json.insert(QStringLiteral("rangeFrom"), range->from);
         json.insert(QStringLiteral("rangeTo"), range->to);
     }
+    json.insert(QStringLiteral("posture"), posture == WorkingPosture::Sitting ? QStringLiteral("sitting")
+                                                                                : QStringLiteral("standing"));
+    json.insert(QStringLiteral("settleMinutes"), settleMinutes);
+    json.insert(QStringLiteral("instruments"), InstrumentsJson(instruments));
+    json.insert(QStringLiteral("pointFacts"), PointFactsJson(pointFacts));
     return json;
 }
 
@@ -177,7 +241,84 @@ SessionFacts SessionFacts::fromJson(const QJsonObject& json) {
     if (json.contains(QStringLiteral("rangeFrom")))
         f.range = TimeOfDayRange{json.value(QStringLiteral("rangeFrom")).toInt(),
                                  json.value(QStringLiteral("rangeTo")).toInt()};
+    f.posture = json.value(QStringLiteral("posture")).toString() == QLatin1String("sitting") ? WorkingPosture::Sitting
+                                                                                          : WorkingPosture::Standing;
+    f.settleMinutes = json.value(QStringLiteral("settleMinutes")).toInt(0); // written before values were left out to settle
+    f.instruments = InstrumentsFromJson(json.value(QStringLiteral("instruments")).toArray());
+    f.pointFacts = PointFactsFromJson(json.value(QStringLiteral("pointFacts")).toArray());
     return f;
+}
+
+QJsonArray InstrumentsJson(const std::vector<OtherInstrument>& list) {
+    QJsonArray out;
+    for (const OtherInstrument& i : list)
+        out.append(QJsonObject{{QStringLiteral("name"), i.name},
+                               {QStringLiteral("serial"), i.serial},
+                               {QStringLiteral("certificate"), i.certificate},
+                               {QStringLiteral("registerNumber"), i.registerNumber},
+                               {QStringLiteral("verifiedTo"), IsoDate(i.verifiedTo)}});
+    return out;
+}
+
+std::vector<OtherInstrument> InstrumentsFromJson(const QJsonArray& array) {
+    std::vector<OtherInstrument> out;
+    for (const QJsonValue& v : array) {
+        const QJsonObject o = v.toObject();
+        out.push_back({o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("serial")).toString(),
+                       o.value(QStringLiteral("certificate")).toString(),
+                       o.value(QStringLiteral("registerNumber")).toString(),
+                       QDate::fromString(o.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate)});
+    }
+    return out;
+}
+
+namespace {
+void PutOptional(QJsonObject& o, const char* key, const std::optional<std::int32_t>& v) {
+    if (v)
+        o.insert(QLatin1String(key), *v);
+}
+std::optional<std::int32_t> GetOptional(const QJsonObject& o, const char* key) {
+    return o.contains(QLatin1String(key)) ? std::optional(o.value(QLatin1String(key)).toInt()) : std::nullopt;
+}
+} // namespace
+
+QJsonArray PointFactsJson(const std::vector<PointFacts>& list) {
+    QJsonArray out;
+    for (const PointFacts& p : list) {
+        QJsonObject o{{QStringLiteral("number"), p.point.number},
+                      {QStringLiteral("description"), p.point.description},
+                      {QStringLiteral("height"), p.point.height},
+                      {QStringLiteral("share"), int(p.share)},
+                      {QStringLiteral("source"), int(p.source)},
+                      {QStringLiteral("airSpeedBy"), p.airSpeedBy},
+                      {QStringLiteral("surfaceBy"), p.surfaceBy},
+                      {QStringLiteral("irradianceBy"), p.irradianceBy}};
+        PutOptional(o, "airSpeed", p.airSpeed);
+        PutOptional(o, "surface", p.surface);
+        PutOptional(o, "irradiance", p.irradiance);
+        out.append(o);
+    }
+    return out;
+}
+
+std::vector<PointFacts> PointFactsFromJson(const QJsonArray& array) {
+    std::vector<PointFacts> out;
+    for (const QJsonValue& v : array) {
+        const QJsonObject o = v.toObject();
+        PointFacts p;
+        p.point = {o.value(QStringLiteral("number")).toString(), o.value(QStringLiteral("description")).toString(),
+                   o.value(QStringLiteral("height")).toString()};
+        p.share = IrradiatedShare(std::clamp(o.value(QStringLiteral("share")).toInt(), 0, 3));
+        p.source = IrradiationSource(std::clamp(o.value(QStringLiteral("source")).toInt(), 0, 1));
+        p.airSpeed = GetOptional(o, "airSpeed");
+        p.surface = GetOptional(o, "surface");
+        p.irradiance = GetOptional(o, "irradiance");
+        p.airSpeedBy = o.value(QStringLiteral("airSpeedBy")).toInt(-1);
+        p.surfaceBy = o.value(QStringLiteral("surfaceBy")).toInt(-1);
+        p.irradianceBy = o.value(QStringLiteral("irradianceBy")).toInt(-1);
+        out.push_back(p);
+    }
+    return out;
 }
 
 std::vector<SessionFacts::Fact> SessionFacts::list() const {
@@ -203,6 +344,13 @@ std::vector<SessionFacts::Fact> SessionFacts::list() const {
          data == DataKind::Logger ? QStringLiteral("записи логгера") : QStringLiteral("текущие показания")},
         {QStringLiteral("time_range"), QStringLiteral("Время суток"),
          range ? range->text() : QStringLiteral("все значения")},
+        {QStringLiteral("posture"), QStringLiteral("Рабочее положение"), postureText()},
+        {QStringLiteral("settle_minutes"), QStringLiteral("Время установления показаний, мин"),
+         QString::number(settleMinutes)},
+        {QStringLiteral("instruments"), QStringLiteral("Другие средства измерений"),
+         QString::fromUtf8(QJsonDocument(InstrumentsJson(instruments)).toJson(QJsonDocument::Compact))},
+        {QStringLiteral("point_facts"), QStringLiteral("Облучение и измерения другими приборами"),
+         QString::fromUtf8(QJsonDocument(PointFactsJson(pointFacts)).toJson(QJsonDocument::Compact))},
     };
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <QDate>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include "session/points.h"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,6 +42,42 @@ struct TimeOfDayRange {
     bool operator==(const TimeOfDayRange&) const = default;
 };
 
+// The share of the body a point's worker has irradiated, as the user states it.
+enum class IrradiatedShare { None, Over50, From25To50, Under25 };
+// The kind of a source of thermal irradiation: heated surfaces (equipment, lighting, the sun) or sources
+// glowing white or red (hot metal, glass, open flame).
+enum class IrradiationSource { Heated, Glowing };
+// The working position, which says the heights measured at: sitting 0,1 and 1,0 m, standing 0,1 and 1,5 m.
+enum class WorkingPosture { Standing, Sitting };
+
+// An instrument other than the meter that measured values entered by hand (an anemometer, a pyrometer, a
+// radiometer): its name, serial number, verification, and its number in the state register.
+struct OtherInstrument {
+    QString name, serial, certificate, registerNumber;
+    QDate verifiedTo;
+    bool operator==(const OtherInstrument&) const = default;
+    // "Анемометр АПР-2, № 123, поверка до 01.06.2027"
+    QString text() const;
+};
+
+// What is known of a point beyond the meter's values: the share of the body irradiated and the kind of
+// source, and the values other instruments measured there (each with the instrument, by its place in the
+// session's list; -1: not named).
+struct PointFacts {
+    MeasurementPoint point;
+    IrradiatedShare share = IrradiatedShare::None;
+    IrradiationSource source = IrradiationSource::Heated;
+    std::optional<std::int32_t> airSpeed;   // m/s in hundredths
+    std::optional<std::int32_t> surface;    // °С in tenths
+    std::optional<std::int32_t> irradiance; // W/m² in tenths, from a radiometer
+    int airSpeedBy = -1, surfaceBy = -1, irradianceBy = -1;
+    bool operator==(const PointFacts&) const = default;
+    bool empty() const { return share == IrradiatedShare::None && !airSpeed && !surface && !irradiance; }
+};
+// "50 % и более", "25–50 %", "не более 25 %"; "нет" for none.
+QString IrradiatedShareText(IrradiatedShare share);
+QString IrradiationSourceText(IrradiationSource source);
+
 // Everything a verdict on a session depends on, but its values and their points: who measured what, where
 // and with which instrument, the category of work, the period of the year, the outside air temperature,
 // and which values the assessment takes. A session keeps them as they were when measured, in the journal,
@@ -64,8 +102,18 @@ struct SessionFacts {
     QString method = DefaultMethod;
     DataKind data = DataKind::Live;       // what the assessment takes
     std::optional<TimeOfDayRange> range; // none: every value, whatever its time of day
+    WorkingPosture posture = WorkingPosture::Standing;
+    // The minutes after a point is taken up that the globe needs to settle: their values are left out.
+    inline static constexpr int DefaultSettleMinutes = 15;
+    int settleMinutes = DefaultSettleMinutes;
+    std::vector<OtherInstrument> instruments;
+    std::vector<PointFacts> pointFacts;
 
     bool operator==(const SessionFacts&) const = default;
+    // What is known of a point beyond the meter's values (empty facts when nothing is).
+    PointFacts factsOf(const MeasurementPoint& point) const;
+    // "работа стоя: 0,1 и 1,5 м от пола"
+    QString postureText() const;
 
     // "Цех 3, РМ 12"; empty when neither is named.
     QString workplaceText() const;
@@ -92,6 +140,12 @@ struct SessionFacts {
     };
     static std::vector<Change> Differences(const SessionFacts& before, const SessionFacts& after);
 };
+
+// The instruments and the points' facts as a protocol's register and the journal keep them.
+QJsonArray InstrumentsJson(const std::vector<OtherInstrument>& list);
+std::vector<OtherInstrument> InstrumentsFromJson(const QJsonArray& array);
+QJsonArray PointFactsJson(const std::vector<PointFacts>& list);
+std::vector<PointFacts> PointFactsFromJson(const QJsonArray& array);
 
 // "Срок поверки истёк" after the last valid day; "Срок поверки истекает 13.01.2027" from 30 days before
 // it up to that day; empty otherwise or without a date.

@@ -1,5 +1,6 @@
 #include "formassess.h"
 #include "delivery/messages.h"
+#include "documents/thcreport.h"
 #include "norms/verdicttext.h"
 #include "protocol/formprotocol.h"
 #include "session/measurementrun.h"
@@ -159,7 +160,7 @@ void TFAssess::readNorms() {
     norms_ = LoadNorms(normsPath_);
     ui.LabelSource->setText(
         QStringLiteral("%1. ТНС-индекс: %2.")
-            .arg(NormsOriginText(norms_), SourceText(norms_.tables.sources[NormTables::Thc])));
+            .arg(NormsOriginText(norms_), SourceText(norms_.On().sources[NormTables::Thc])));
     ui.LabelNormsRefused->setText(NormsRefusalText(norms_, normsPath_));
     // Told once the window stands: a box opened while it is being shown would hold up whatever showed it.
     if (!norms_.refused.isEmpty() && isVisible())
@@ -243,7 +244,7 @@ void TFAssess::dataAppended(DataKind from) {
 void TFAssess::AssessRefresh() {
     refresh_.stop();
     const MeasurementRun& run = run_ ? *run_ : none_;
-    shown_ = assessor_.Update(run, norms_.tables);
+    shown_ = assessor_.Update(run, norms_, MethodOf(Book().Details(), Book().Instrument(run.facts().serialNumber)));
     ui.LabelRange->setText(NormRangeText(shown_.norm(), RussianUsage()));
     showFigures(!run.rows(run.facts().data).empty());
     showPoints();
@@ -281,7 +282,11 @@ void TFAssess::showFigures(bool anyData) {
     const QString prefix = f.points.size() > 1 ? QStringLiteral("По худшей точке: ") : QString();
     QColor colour(Qt::black);
     if (counted && thc && !thc->applies) {
-        ui.LabelVerdict->setText(QStringLiteral("Микроклимат не нагревающий: ТНС-индекс не применяется"));
+        // Below its range the index says only that the microclimate is no heating one; beyond its
+        // conditions (irradiance, air speed) it says nothing.
+        ui.LabelVerdict->setText(thc->judged.band == NormBand::None && thc->value && *thc->value < shown_.norm().lowTenths
+                                     ? QStringLiteral("Микроклимат не нагревающий: ТНС-индекс не применяется")
+                                     : thc->note.left(1).toUpper() + thc->note.mid(1));
     } else if (counted && thc) {
         const bool above = thc->judged.band == NormBand::Above;
         ui.LabelVerdict->setText(
@@ -319,8 +324,12 @@ void TFAssess::showPoints() {
     for (const PointAssessment& a : shown_.points) {
         QStringList lines{QStringLiteral("%1: класс %2")
                               .arg(points ? points->at(a.point).text() : QString(), WorkClassText(a.workClass))};
-        for (const JudgedParameter& j : JudgedParameters())
-            lines << j.name + QStringLiteral(": ") + VerdictTextOf(a, j.parameter, shown_.terms);
+        for (const ParameterVerdict& v : a.verdicts) {
+            QString line = ParameterOf(v.parameter).name + QStringLiteral(": ") + VerdictText(v);
+            if (v.conformity != Conformity::NotStated)
+                line += QStringLiteral(" — ") + ConformityText(v.conformity);
+            lines << line;
+        }
         lines << QStringLiteral("Класс условий труда: ") + WorkClassText(a.workClass)
               << QStringLiteral("Время пребывания: ") + StayAssessmentText(a);
         shown.push_back(lines);

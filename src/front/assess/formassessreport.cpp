@@ -16,9 +16,11 @@ void TFAssess::ButtonReportClick() {
     AssessRefresh();
     if (!run_ || shown_.figures.counted() == 0)
         return;
-    ThcReport report = ReportOf(*run_, norms_, clock_ ? clock_->Now() : QDateTime::currentDateTime());
+    const InstrumentSpec instrument = Book().Instrument(run_->facts().serialNumber);
+    ThcReport report = ReportOf(*run_, norms_, clock_ ? clock_->Now() : QDateTime::currentDateTime(),
+                                MethodOf(Book().Details(), instrument));
     report.protocol = Book().Details();
-    report.instrument = Book().Instrument(report.facts.serialNumber);
+    report.instrument = instrument;
     report.number = report.protocol.number.trimmed();
     // Each check is a question with its reason; the user may still issue, and the protocol then says it.
     for (const IssueCheck& check : ChecksBeforeIssue(report, norms_)) {

@@ -22,6 +22,11 @@ TFInfo::TFInfo(QWidget* parent)
         ui_->ComboBoxPeriod->addItem(PeriodName(p));
     for (const QString& category : CategoryNames())
         ui_->ComboBoxCategory->addItem(category);
+    ui_->ComboBoxPosture->addItems({QStringLiteral("стоя (0,1 и 1,5 м)"), QStringLiteral("сидя (0,1 и 1,0 м)")});
+    ui_->SpinBoxSettle->setRange(0, 60);
+    ui_->SpinBoxSettle->setToolTip(QStringLiteral("Первые минуты после перехода на точку не оцениваются: шаровой "
+                                                  "термометр прибора устанавливается (по умолчанию %1 мин)")
+                                       .arg(SessionFacts::DefaultSettleMinutes));
     ui_->DateEditVerifiedTo->setNoneText(QStringLiteral("не указана"));
     ui_->DateEditVerifiedTo->setToday([this] { return today(); });
     ui_->LabelVerifiedTo->setBuddy(ui_->DateEditVerifiedTo->edit());
@@ -43,8 +48,9 @@ TFInfo::TFInfo(QWidget* parent)
     for (QLabel* label : findChildren<QLabel*>())
         if (QWidget* field = label->buddy())
             field->setAccessibleName(label->text().remove(QRegularExpression(QStringLiteral(":$"))));
-    for (QComboBox* box : {ui_->ComboBoxHeight, ui_->ComboBoxCategory})
+    for (QComboBox* box : {ui_->ComboBoxHeight, ui_->ComboBoxCategory, ui_->ComboBoxPosture})
         connect(box, &QComboBox::currentIndexChanged, this, &TFInfo::fieldChanged);
+    connect(ui_->SpinBoxSettle, &QSpinBox::valueChanged, this, &TFInfo::fieldChanged);
     connect(ui_->ComboBoxPeriod, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             periodChosen_ = true;
@@ -142,6 +148,8 @@ void TFInfo::fill(const SessionFacts& f) {
     ui_->EditCertificate->setText(f.certificate);
     ui_->DateEditVerifiedTo->setDate(f.verifiedTo);
     ui_->EditMethod->setText(f.method);
+    ui_->ComboBoxPosture->setCurrentIndex(f.posture == WorkingPosture::Sitting ? 1 : 0);
+    ui_->SpinBoxSettle->setValue(f.settleMinutes);
     filling_ = false;
 }
 
@@ -200,6 +208,8 @@ void TFInfo::fieldChanged() {
     f.certificate = ui_->EditCertificate->text();
     f.verifiedTo = ui_->DateEditVerifiedTo->date();
     f.method = ui_->EditMethod->text();
+    f.posture = ui_->ComboBoxPosture->currentIndex() == 1 ? WorkingPosture::Sitting : WorkingPosture::Standing;
+    f.settleMinutes = ui_->SpinBoxSettle->value();
     // A measurement without values yet takes the facts as typed.
     if (run_ && of_ == Of::Program && !run_->holdsValues())
         run_->SetFacts(typed_);

@@ -100,10 +100,10 @@ StoreResult JournalReader::CorrectFacts(std::int64_t session, const SessionFacts
     if (!r.ok())
         return ResultOf(r);
     auto update = db_.prepare((std::string("UPDATE session SET (") + JournalSchema::FactColumns +
-                               ") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE id = ?")
+                               ") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE id = ?")
                                   .c_str());
     JournalSchema::BindFacts(update, after);
-    update.bind(20, session);
+    update.bind(24, session);
     r = update.step();
     auto log = db_.prepare(JournalSchema::InsertFactCorrection);
     for (const SessionFacts::Change& change : SessionFacts::Differences(before, after)) {

@@ -1,4 +1,6 @@
 #include "journal/journalschema.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -203,6 +205,10 @@ std::string ToVersion6() {
            "ALTER TABLE session ADD COLUMN data TEXT;" // 'readings' or 'records'
            "ALTER TABLE session ADD COLUMN range_from INTEGER;" // seconds of the day; NULL: every value
            "ALTER TABLE session ADD COLUMN range_to INTEGER;"
+           "ALTER TABLE session ADD COLUMN posture TEXT;" // 'standing' or 'sitting'
+           "ALTER TABLE session ADD COLUMN settle_minutes INTEGER;"
+           "ALTER TABLE session ADD COLUMN instruments TEXT;" // JSON: other instruments
+           "ALTER TABLE session ADD COLUMN point_facts TEXT;" // JSON: irradiation and entered values
            "CREATE TABLE fact_correction ("
            " session INTEGER NOT NULL, n INTEGER NOT NULL, fact TEXT NOT NULL, caption TEXT,"
            " before TEXT, after TEXT, made INTEGER NOT NULL, made_by TEXT,"
@@ -222,7 +228,7 @@ std::string ToVersion6() {
            " CASE WHEN range_from IS NULL THEN NULL ELSE printf('%02d:%02d', range_from / 3600,"
            " range_from / 60 % 60) END AS time_from,"
            " CASE WHEN range_to IS NULL THEN NULL ELSE printf('%02d:%02d', range_to / 3600, range_to / 60 % 60)"
-           " END AS time_to FROM session ORDER BY id;"
+           " END AS time_to, posture, settle_minutes, instruments, point_facts FROM session ORDER BY id;"
            "CREATE VIEW fact_corrections AS SELECT session, fact, caption, before, after, " +
            Iso("made") +
            " AS made_at, made_by FROM fact_correction ORDER BY session, n;"
@@ -262,6 +268,10 @@ void BindFacts(Sql::Statement& s, const SessionFacts& f) {
         s.bind(18, std::int64_t{f.range->from}).bind(19, std::int64_t{f.range->to});
     else
         s.bindNull(18).bindNull(19);
+    s.bind(20, f.posture == WorkingPosture::Sitting ? QStringLiteral("sitting") : QStringLiteral("standing"));
+    s.bind(21, std::int64_t{f.settleMinutes});
+    s.bind(22, QString::fromUtf8(QJsonDocument(InstrumentsJson(f.instruments)).toJson(QJsonDocument::Compact)));
+    s.bind(23, QString::fromUtf8(QJsonDocument(PointFactsJson(f.pointFacts)).toJson(QJsonDocument::Compact)));
 }
 
 SessionFacts ReadFacts(const Sql::Statement& s, int c) {
@@ -289,6 +299,11 @@ SessionFacts ReadFacts(const Sql::Statement& s, int c) {
     if (!s.isNull(c + 17) && !s.isNull(c + 18))
         f.range = TimeOfDayRange{static_cast<std::int32_t>(s.integer(c + 17)),
                                  static_cast<std::int32_t>(s.integer(c + 18))};
+    f.posture = s.text(c + 19) == QLatin1String("sitting") ? WorkingPosture::Sitting : WorkingPosture::Standing;
+    if (!s.isNull(c + 20))
+        f.settleMinutes = static_cast<int>(s.integer(c + 20));
+    f.instruments = InstrumentsFromJson(QJsonDocument::fromJson(s.text(c + 21).toUtf8()).array());
+    f.pointFacts = PointFactsFromJson(QJsonDocument::fromJson(s.text(c + 22).toUtf8()).array());
     return f;
 }
 

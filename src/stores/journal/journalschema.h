@@ -33,21 +33,20 @@ void BindCorrection(Sql::Statement& s, std::int64_t session, const PointAssignme
 
 // The version that brought a column of the session's facts.
 inline int FactColumnSince(const QString& column) {
-    for (const char* late : {"category", "outside_tenths", "outside_on", "data", "range_from", "range_to"})
+    for (const char* late : {"category", "outside_tenths", "outside_on", "data", "range_from", "range_to", "posture",
+                             "settle_minutes", "instruments", "point_facts"})
         if (column == QLatin1String(late))
             return 6;
     return 2;
 }
-// The session's facts bound as ?1 to ?19 of an UPDATE of them: organisation, address, workplace,
-// workplace_number, profession, period, outside_temperature, position, measured_by, serial_number,
-// certificate, verified_to, method, category, outside_tenths, outside_on, data, range_from, range_to.
+// The session's facts bound as ?1 to ?23 of an UPDATE of them, in the order of FactColumns.
 void BindFacts(Sql::Statement& s, const SessionFacts& f);
 // The facts of a session read back from those columns, in that order from column first.
 SessionFacts ReadFacts(const Sql::Statement& s, int first);
 inline constexpr const char* FactColumns =
     "organisation, address, workplace, workplace_number, profession, period, outside_temperature, position,"
     " measured_by, serial_number, certificate, verified_to, method, category, outside_tenths, outside_on,"
-    " data, range_from, range_to";
+    " data, range_from, range_to, posture, settle_minutes, instruments, point_facts";
 
 // One changed fact of an explicit correction, under the next number of its session: ?1 session, ?2 fact,
 // ?3 caption, ?4 before, ?5 after, ?6 when, ?7 by whom.

@@ -185,13 +185,11 @@ Sql::Result SessionWriter::put(const PointName& p) {
 
 Sql::Result SessionWriter::put(const FactsChange& c) {
     const SessionFacts& f = c.facts;
-    auto s = db_.prepare("UPDATE session SET organisation = ?, address = ?, workplace = ?,"
-                         " workplace_number = ?, profession = ?, period = ?, outside_temperature = ?,"
-                         " position = ?, measured_by = ?, serial_number = ?, certificate = ?,"
-                         " verified_to = ?, method = ?, category = ?, outside_tenths = ?, outside_on = ?,"
-                         " data = ?, range_from = ?, range_to = ? WHERE id = ?");
+    auto s = db_.prepare((std::string("UPDATE session SET (") + JournalSchema::FactColumns +
+                          ") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE id = ?")
+                             .c_str());
     JournalSchema::BindFacts(s, f);
-    s.bind(20, session_);
+    s.bind(24, session_);
     Sql::Result r = s.step();
     if (!r.ok() || !c.correction)
         return r;
