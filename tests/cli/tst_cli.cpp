@@ -3,6 +3,7 @@
 // window gives it, the sessions and one session's details, the journal's check, and an output that fails.
 #include "cli/commands.h"
 #include "clijournals.h"
+#include "clirun.h"
 #include "journal/journalschema.h"
 #include "journal/protocolregister.h"
 #include "journal/sqlite.h"
@@ -17,22 +18,6 @@
 #include <functional>
 
 namespace {
-struct Ran {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-Ran Cli(const QStringList& arguments) {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    Console console(out, err);
-    Ran r;
-    r.code = RunCommandLine(QStringList{QStringLiteral("zevadav-journal")} + arguments, console);
-    r.out = out.data();
-    r.err = QString::fromUtf8(err.data());
-    return r;
-}
 QJsonValue Json(const Ran& r) {
     const QJsonDocument d = QJsonDocument::fromJson(r.out);
     return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());

@@ -3,31 +3,15 @@
 // that is there, its number given back when it was not written; and written again word for word.
 #include "cli/commands.h"
 #include "clijournals.h"
+#include "clirun.h"
 #include "documents/protocoldetails.h"
 #include "journal/protocolregister.h"
 #include "readback.h"
-#include <QBuffer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-struct Ran {
-    int code = -1;
-    QStringList out; // its lines
-    QString err;
-};
-Ran Cli(const QStringList& arguments) {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    Console console(out, err);
-    Ran r;
-    r.code = RunCommandLine(QStringList{QStringLiteral("zevadav-journal")} + arguments, console);
-    r.out = QString::fromUtf8(out.data()).split('\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(err.data());
-    return r;
-}
 QSettings ProgramSettings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
                      QStringLiteral("zevadav"));
@@ -132,8 +116,8 @@ private slots:
         // The number the register holds, the PDF and its editable copy beside it.
         const QString number = QStringLiteral("%1-001").arg(QDate::currentDate().year());
         QCOMPARE(registered, QStringList{number});
-        QCOMPARE(r.out, (QStringList{"Протокол\t" + number, "PDF\t" + pdf,
-                                     "ODT\t" + dir->filePath("Протокол.odt")}));
+        QCOMPARE(r.lines(), (QStringList{"Протокол\t" + number, "PDF\t" + pdf,
+                                         "ODT\t" + dir->filePath("Протокол.odt")}));
         const QString text = PdfText(pdf);
         QVERIFY2(text.contains(number) && text.contains(inPdf), qPrintable(text));
         QVERIFY(QFile::exists(dir->filePath("Протокол.odt")));
@@ -156,23 +140,24 @@ private slots:
         QCOMPARE(again.code, int(Exit::Ok));
         const QStringList numbers = Registered(path);
         QCOMPARE(numbers.size(), 2);
-        QCOMPARE(first.out.first(), "Протокол\t" + numbers[0]);
-        QCOMPARE(again.out.mid(0, 2), (QStringList{"Протокол\t" + numbers[1], "Заменяет\t" + numbers[0]}));
+        QCOMPARE(first.lines().first(), "Протокол\t" + numbers[0]);
+        QCOMPARE(again.lines().mid(0, 2),
+                 (QStringList{"Протокол\t" + numbers[1], "Заменяет\t" + numbers[0]}));
         QVERIFY(PdfText(second).contains("Цех 4"));
         for (const auto& [number, original] : {std::pair{numbers[0], pdf}, std::pair{numbers[1], second}}) {
             const QString copy = dir->filePath("копия " + number + ".pdf");
             const Ran reprint = Cli({"--journal", path, "reprint", number, "-o", copy});
             QCOMPARE(reprint.code, int(Exit::Ok));
-            QCOMPARE(reprint.out.first(), "Протокол\t" + number);
+            QCOMPARE(reprint.lines().first(), "Протокол\t" + number);
             QCOMPARE(PdfText(copy), PdfText(original));
             QCOMPARE(OdtText(EditableCopyPathOf(copy)), OdtText(EditableCopyPathOf(original)));
             QCOMPARE(Cli({"--journal", path, "reprint", number, "-o", copy}).code, int(Exit::NotWritten));
         }
         const Ran list = Cli({"--journal", path, "protocols"});
-        QCOMPARE(list.out.size(), 3);
-        QVERIFY2(list.out[2].startsWith(numbers[1] + '\t') &&
-                     list.out[2].contains("\t1\tЦех 4, РМ 12\t" + numbers[0] + '\t'),
-                 qPrintable(list.out[2]));
+        QCOMPARE(list.lines().size(), 3);
+        QVERIFY2(list.lines()[2].startsWith(numbers[1] + '\t') &&
+                     list.lines()[2].contains("\t1\tЦех 4, РМ 12\t" + numbers[0] + '\t'),
+                 qPrintable(list.lines()[2]));
     }
 
 private:

@@ -43,9 +43,7 @@ const std::vector<Check>& Checks() {
 StoreResult CheckJournal(const QString& path, JournalHealth* health) {
     Sql::Connection db;
     int version = 0;
-    Sql::Result r = OpenJournalToRead(db, path, &version);
-    if (r.ok())
-        r = db.exec("BEGIN");
+    Sql::Result r = BeginJournalRead(db, path, &version);
     if (!r.ok())
         return JournalReader::ResultOf(r);
     auto pages = db.prepare("PRAGMA integrity_check(100)");

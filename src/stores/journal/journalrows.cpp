@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-Sql::Result OpenJournalToRead(Sql::Connection& db, const QString& path, int* version) {
+Sql::Result BeginJournalRead(Sql::Connection& db, const QString& path, int* version) {
     if (!QFile::exists(path))
         return {SQLITE_CANTOPEN, QStringLiteral("файла журнала нет")};
     Sql::Result r;
@@ -20,7 +20,7 @@ Sql::Result OpenJournalToRead(Sql::Connection& db, const QString& path, int* ver
         const auto v = r.ok() ? db.integer("PRAGMA user_version", &r) : std::nullopt;
         if (v && r.ok()) {
             *version = static_cast<int>(*v);
-            return r;
+            return db.exec("BEGIN");
         }
         db.close();
         if (r.fault() != Sql::Fault::ReadOnly)
@@ -89,11 +89,9 @@ private:
 StoreResult JournalRows::Read(std::int64_t session, const std::function<bool(const JournalRow&)>& each) {
     Sql::Connection db;
     int version = 0;
-    Sql::Result r = OpenJournalToRead(db, path_, &version);
-    // One read transaction: the points, spans and rows of one moment of the file. The writer commits
-    // beside it into the log; nothing here waits for it, nor it for this.
-    if (r.ok())
-        r = db.exec("BEGIN");
+    // The points, spans and rows of one moment of the file. The writer commits beside it into the log;
+    // nothing here waits for it, nor it for this.
+    Sql::Result r = BeginJournalRead(db, path_, &version);
     if (!r.ok())
         return JournalReader::ResultOf(r);
     Points points;

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <functional>
 
-// Opens the journal's file for reading beside a program that writes it: read only (the log lets both work,
-// and a reader never holds the writer), or as a file nobody changes where its folder cannot be written and
-// no program has it open. Never creates a file. version: the file's PRAGMA user_version.
-Sql::Result OpenJournalToRead(Sql::Connection& db, const QString& path, int* version);
+// Opens the journal's file for reading beside a program that writes it, and begins one read transaction:
+// what is read until COMMIT is one moment of the file. Read only (the log lets both work, and a reader never
+// holds the writer), or as a file nobody changes where its folder cannot be written and no program has it
+// open. Never creates a file. version: the file's PRAGMA user_version.
+Sql::Result BeginJournalRead(Sql::Connection& db, const QString& path, int* version);
 
 // One value as the journal keeps it: whole tenths, a real number of tenths (infinity, or past what whole
 // tenths hold), or none.

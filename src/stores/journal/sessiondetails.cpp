@@ -6,9 +6,7 @@
 StoreResult ReadSessionDetails(const QString& path, std::int64_t session, SessionDetails* details) {
     Sql::Connection db;
     int version = 0;
-    Sql::Result r = OpenJournalToRead(db, path, &version);
-    if (r.ok())
-        r = db.exec("BEGIN");
+    Sql::Result r = BeginJournalRead(db, path, &version);
     if (!r.ok())
         return JournalReader::ResultOf(r);
     // Points added by a span are numbered below the running program's (from -1 down): the order named is
