@@ -17,9 +17,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (inv && NeedsFonts(inv->command)) {
         // No display is needed to write a PDF: the offscreen platform, unless the user names one.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        [[maybe_unused]] const bool offscreen = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+        if (offscreen)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
+#ifdef Q_OS_WIN
+        // There the offscreen platform lists the faces of one folder, and of none it cannot find without
+        // saying so: the program's own, before the first face is asked for.
+        if (offscreen && !qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+            qputenv("QT_QPA_FONTDIR", QFile::encodeName(Faces::ProgramFacesFolder()));
+#endif
         // The report's faces as the windows find them: the ones carried beside the program (the Windows
         // program's folder "fonts"), and only fonts-liberation2's Liberation where it is installed.
         Faces::AdmitOnlyLiberation2();
