@@ -1,13 +1,15 @@
 # What `cmake --install` puts on a user's machine, and the Debian package made of it by CPack: the
-# program and the meter emulator with their manual pages, the desktop entry, AppStream metainfo and icons,
-# the two faces, the udev rule for USB serial adapters, and the package's copyright, changelog and notes.
+# program, its command line zevadav-journal and the meter emulator with their manual pages, the desktop
+# entry, AppStream metainfo and icons, the two faces, the udev rule for USB serial adapters, and the
+# package's copyright, changelog and notes.
 include(GNUInstallDirs)
 
 # Manual pages and the changelog go in compressed, as Debian keeps them (-n: no name or time stamp in
 # the file, so that two builds give the same bytes). Built with the program, so that an install after any
 # build of it finds them.
 set(zevadav_gzipped)
-foreach(source packaging/man/zevadav.1 packaging/man/zevadav-meter-emulator.1 packaging/debian/changelog)
+foreach(source packaging/man/zevadav.1 packaging/man/zevadav-journal.1 packaging/man/zevadav-meter-emulator.1
+               packaging/debian/changelog)
     get_filename_component(name ${source} NAME)
     if(name STREQUAL "changelog")
         set(name changelog.Debian)
@@ -21,9 +23,11 @@ foreach(source packaging/man/zevadav.1 packaging/man/zevadav-meter-emulator.1 pa
 endforeach()
 add_custom_target(zevadav-package-files DEPENDS ${zevadav_gzipped} zevadav-meter-emulator)
 add_dependencies(zevadav zevadav-package-files)
+add_dependencies(zevadav-journal zevadav-package-files)
 
-install(TARGETS zevadav zevadav-meter-emulator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/packaging/zevadav.1.gz ${PROJECT_BINARY_DIR}/packaging/zevadav-meter-emulator.1.gz
+install(TARGETS zevadav zevadav-journal zevadav-meter-emulator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/zevadav.1.gz ${PROJECT_BINARY_DIR}/packaging/zevadav-journal.1.gz
+              ${PROJECT_BINARY_DIR}/packaging/zevadav-meter-emulator.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/zevadav.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/org.zevadav.zevadav.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -60,6 +64,9 @@ temperature live, with the derived heat-stress quantities (THC, WBGT, wet-bulb\n
 and dew-point temperature, mean radiant temperature, radiant heat flux).\n\
 Downloads the meter's stored records, sets its clock and writes a measurement\n\
 protocol as a spreadsheet file. The interface is in Russian.\n\
+.\n\
+zevadav-journal reads the journal of measurements from the command line:\n\
+sessions, readings as CSV, assessments and protocols.\n\
 .\n\
 The meter emulator zevadav-meter-emulator lets the program be tried without a\n\
 meter.")

@@ -1,5 +1,5 @@
 # The Windows program and what its setup carries: a window program (no console) with its icon, version
-# and application manifest, and in the install tree the program, the faces it draws with (in fonts\,
+# and application manifest, and in the install tree the program, its command line zevadav-journal, the faces it draws with (in fonts\,
 # registered by the program for its own run), Qt's Russian catalogue, qt.conf and the licences.
 # scripts/windows-build.sh adds the DLLs the program needs and packs the tree with NSIS
 # (packaging/windows/zevadav.nsi).
@@ -54,6 +54,8 @@ endforeach()
 add_custom_target(zevadav-faces ALL DEPENDS ${zevadav_build_faces})
 
 install(TARGETS zevadav RUNTIME DESTINATION .)
+# The command line beside it: a console program, drawing its protocols offscreen with the faces in fonts\.
+install(TARGETS zevadav-journal RUNTIME DESTINATION .)
 install(FILES packaging/windows/qt.conf DESTINATION .)
 install(FILES ${ZEVADAV_QTBASE_RU} DESTINATION translations)
 install(FILES ${zevadav_liberation} DESTINATION fonts)

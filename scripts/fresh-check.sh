@@ -164,10 +164,11 @@ cp "$build_root/root/zevadav/build-run/$deb" "$package_root/tmp/"
 in_root "$package_root" "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     --no-install-recommends /tmp/$deb xvfb xauth > /dev/null"
 in_root "$package_root" 'set -e
-    command -v zevadav zevadav-meter-emulator
+    command -v zevadav zevadav-journal zevadav-meter-emulator
     for f in applications/zevadav.desktop metainfo/org.zevadav.zevadav.metainfo.xml \
         icons/hicolor/scalable/apps/zevadav.svg icons/hicolor/64x64/apps/zevadav.png \
-        man/man1/zevadav.1.gz man/man1/zevadav-meter-emulator.1.gz doc/zevadav/copyright \
+        man/man1/zevadav.1.gz man/man1/zevadav-journal.1.gz man/man1/zevadav-meter-emulator.1.gz \
+        doc/zevadav/copyright \
         doc/zevadav/changelog.Debian.gz fonts/truetype/zevadav/GOST_type_A.ttf \
         fonts/truetype/zevadav/Digirtu_.ttf; do test -f /usr/share/$f || { echo "missing /usr/share/$f"; exit 1; }; done
     test -f /usr/lib/udev/rules.d/60-zevadav-usb-serial-latency.rules
@@ -175,7 +176,10 @@ in_root "$package_root" 'set -e
     for _ in $(seq 50); do [ -e /tmp/ttyEMU0 ] && break; sleep 0.1; done
     ZEVADAV_PORTS=/tmp/ttyEMU0 timeout 8 xvfb-run -a zevadav || [ $? -eq 124 ]
     kill $emulator
-    grep -q "PC->meter 0xA7" /tmp/wire.txt'
+    grep -q "PC->meter 0xA7" /tmp/wire.txt
+    # The command line reads the journal the run left: its session, sound.
+    zevadav-journal sessions | grep -q "^1	"
+    zevadav-journal check'
 stamp "the installed program found and identified the meter"
 
 # A newcomer: an ordinary user, not in dialout, and the meter on a port of root:dialout 660, as udev

@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 # dpkg-shlibdeps and file work out the package's library dependencies.
 scripts/install-deps.sh file
 scripts/configure-run.sh
-cmake --build build-run -j2 --target zevadav
+cmake --build build-run -j2 --target zevadav zevadav-journal
 (cd build-run && cpack -G DEB)

@@ -38,11 +38,13 @@ make_setup() {
     step "the program's folder (build-win/stage) and its DLLs"
     rm -rf "$stage"
     logged program.log cmake --install "$ZEVADAV_ROOT/build-win" --strip
-    # The window platform and the native look; nothing else of Qt's plugins is used.
+    # The window platform and the native look; the offscreen platform, on which zevadav-journal draws its
+    # protocols without a window; nothing else of Qt's plugins is used.
     mkdir -p "$stage/platforms" "$stage/styles"
-    cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$QT_PREFIX/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
     cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-    $TRIPLE-strip --strip-unneeded "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll"
+    $TRIPLE-strip --strip-unneeded "$stage/platforms/qwindows.dll" "$stage/platforms/qoffscreen.dll" \
+        "$stage/styles/qwindowsvistastyle.dll"
     collect_dlls "$stage"
     # The licence page: a word in Russian on what the licences mean here, then the GPL's own text (UTF-8
     # with its byte-order mark, which is how NSIS tells UTF-8 from the ANSI code page).

@@ -7,11 +7,13 @@ FONTS_KEY='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
 
 installed_files() {
     echo "$PROGRAM_DIR/zevadav.exe"
+    echo "$PROGRAM_DIR/zevadav-journal.exe"
     echo "$PROGRAM_DIR/uninstall.exe"
     echo "$PROGRAM_DIR/qt.conf"
     echo "$PROGRAM_DIR/translations/qtbase_ru.qm"
     echo "$PROGRAM_DIR/norms/microclimate-norms.txt"
     echo "$PROGRAM_DIR/platforms/qwindows.dll"
+    echo "$PROGRAM_DIR/platforms/qoffscreen.dll"
     echo "$PROGRAM_DIR/styles/qwindowsvistastyle.dll"
     local dll face
     for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Charts libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
@@ -85,6 +87,7 @@ user_reg_has() { as_user "$WINE" reg query "$1" /v "$2" >>"$OUT/user-reg.log" 2>
 
 user_files() {
     echo "$USER_PROGRAM_DIR/zevadav.exe"
+    echo "$USER_PROGRAM_DIR/zevadav-journal.exe"
     echo "$USER_PROGRAM_DIR/uninstall.exe"
     echo "$USER_PROGRAM_DIR/Qt6Widgets.dll"
     echo "$USER_PROGRAM_DIR/platforms/qwindows.dll"

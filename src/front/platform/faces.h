@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/programfaces.h"
 #include <QFont>
 #include <QString>
 
@@ -16,14 +17,8 @@ inline const QString WindowStandIn = QStringLiteral("Liberation Sans");
 inline const QString SerifStandIn = QStringLiteral("Liberation Serif");
 constexpr int WindowPixels = 11; // the windows' character height
 
-// On Windows: Qt's FreeType font engine instead of GDI's, so that the faces are drawn by the rasterizer
-// and with the advances they have on Linux, and the PDF report embeds each style of a face as a face of
-// its own (GDI's engine gave the regular and the bold face one name under Wine, and every line of the
-// report came out bold). Set as the platform's option (QT_QPA_PLATFORM) before the application object
-// is made, unless the user names a platform himself; true when it was set, so that the caller takes it
-// back once the application object exists and programs started later do not inherit it.
-bool ChooseFontEngine();
-void ForgetFontEngineChoice();
+// The font engine's choice (ChooseFontEngine), the carried faces' folder (ProgramFacesFolder) and their
+// registration (RegisterFacesIn) are the report's as well: documents/programfaces.h.
 
 // Registers the faces carried beside the program (see ProgramFacesFolder) for this run, maps the
 // Windows faces (and the faces the toolkit's parts ask for by themselves, such as the charts' Arial)
@@ -32,11 +27,6 @@ void ForgetFontEngineChoice();
 // application object is made and before any window. The faces that could not be registered, each
 // with its reason, are left for ProgramFacesProblem.
 void Install();
-// The folder "fonts" beside the program; nothing is looked for where it does not exist.
-QString ProgramFacesFolder();
-// Registers every TrueType file in folder for this run (nothing is installed into the system). The
-// files it could not register, with the reason, or an empty text.
-QString RegisterFacesIn(const QString& folder);
 // What Install could not register, or an empty text.
 QString ProgramFacesProblem();
 } // namespace Faces

@@ -1,0 +1,173 @@
+// The protocols: a new one issued from a session by the register in the journal (the window's register,
+// so that two programs never give one number twice), the register listed, and a protocol written again
+// word for word from the document the register keeps.
+#include "cli/commands.h"
+#include "documents/protocolbook.h"
+#include "documents/protocolissue.h"
+#include "documents/reportmodel.h"
+#include "documents/reportwriter.h"
+#include "journal/protocolregister.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+// A protocol already written is never overwritten: a signed copy may be that file.
+bool Taken(const QString& pdf, Console& io) {
+    for (const QString& path : {pdf, EditableCopyPath(pdf)})
+        if (QFileInfo::exists(path)) {
+            io.tell(QStringLiteral("файл уже есть, он не перезаписывается: %1")
+                        .arg(QDir::toNativeSeparators(path)));
+            return true;
+        }
+    return false;
+}
+
+void PrintFiles(const Invocation& inv, const QString& number, const QString& replaces, const QString& pdf,
+                Console& io) {
+    const QString odt = EditableCopyPath(pdf);
+    if (inv.json) {
+        QJsonObject o{{QStringLiteral("number"), number},
+                      {QStringLiteral("pdf"), QDir::toNativeSeparators(pdf)},
+                      {QStringLiteral("odt"), QDir::toNativeSeparators(odt)}};
+        if (inv.command == QLatin1String("report"))
+            o.insert(QStringLiteral("replaces"), replaces.isEmpty() ? QJsonValue() : replaces);
+        io.json(QJsonDocument(o));
+        return;
+    }
+    QString t = QStringLiteral("Протокол\t%1\n").arg(number);
+    if (!replaces.isEmpty())
+        t += QStringLiteral("Заменяет\t%1\n").arg(replaces);
+    io.print(t + QStringLiteral("PDF\t%1\nODT\t%2\n")
+                     .arg(QDir::toNativeSeparators(pdf), QDir::toNativeSeparators(odt)));
+}
+
+} // namespace
+
+int IssueReport(const Invocation& inv, Console& io) {
+    MeasurementRun run;
+    if (const int code = LoadSession(inv, run, io); code != Exit::Ok)
+        return code;
+    const QString pdf = QFileInfo(inv.output).absoluteFilePath();
+    if (Taken(pdf, io))
+        return Exit::NotWritten;
+    const Norms norms = LoadNorms();
+    ProtocolBook book;
+    RestoreBook(book);
+    ThcReport report = ReportOf(run, norms, QDateTime::currentDateTime(),
+                                MethodOf(book.Details(), book.Instrument(run.facts().serialNumber)));
+    if (report.figures().counted() == 0) {
+        io.tell(QStringLiteral("в сеансе %1 нет значений для оценки (%2): протокол не выпущен")
+                    .arg(inv.session)
+                    .arg(report.data() == DataKind::Logger ? QStringLiteral("записи логгера")
+                                                           : QStringLiteral("текущие показания")));
+        return Exit::Refused;
+    }
+    JournalProtocolNumbers numbers(inv.journal);
+    book.SetNumbers(&numbers);
+    report.protocol = book.Details();
+    report.instrument = book.Instrument(report.facts.serialNumber);
+    // The window asks each check as a question; here each is said, and --force is the answer "issue".
+    const std::vector<IssueCheck> checks = ChecksBeforeIssue(report, norms);
+    for (const IssueCheck& check : checks)
+        io.tell(QStringLiteral("проверка перед выпуском: ") + check.question);
+    if (!checks.empty() && !inv.force) {
+        io.tell(QStringLiteral("протокол не выпущен; с --force он будет выпущен и скажет об этом"));
+        return Exit::Refused;
+    }
+    for (const IssueCheck& check : checks)
+        report.remarks << check.remark;
+    QString refusal, warning;
+    std::optional<PendingProtocol> pending =
+        TakeProtocolNumber(book, report, IssueInputs(report, run, norms.text), &refusal, &warning);
+    if (!pending) {
+        io.tell(refusal);
+        return Exit::Failed;
+    }
+    // A number the register could not check might be another program's: no protocol without it.
+    if (!warning.isEmpty()) {
+        book.GiveBack(pending->issue.number);
+        io.tell(warning + QStringLiteral("; протокол не выпущен"));
+        return Exit::NoJournal;
+    }
+    QString why;
+    const std::optional<IssuedProtocol> issued = WriteProtocol(book, *pending, pdf, &why, &warning);
+    if (!issued) {
+        io.tell(
+            QStringLiteral("не удалось записать протокол %1: %2").arg(QDir::toNativeSeparators(pdf), why));
+        return Exit::NotWritten;
+    }
+    if (!warning.isEmpty())
+        io.tell(warning);
+    PrintFiles(inv, issued->number, issued->replaces, issued->pdf, io);
+    return Exit::Ok;
+}
+
+int ListProtocols(const Invocation& inv, Console& io) {
+    std::vector<SessionSummary> sessions;
+    if (const int code = ReadSessions(inv.journal, &sessions, io); code != Exit::Ok)
+        return code;
+    QString why;
+    const auto issued = JournalProtocolNumbers(inv.journal).Issued(&why);
+    if (!issued) {
+        io.tell(QStringLiteral("реестр протоколов не прочитан: %1").arg(why));
+        return Exit::NoJournal;
+    }
+    if (inv.json) {
+        QJsonArray all;
+        for (const ProtocolIssue& p : *issued)
+            all.append(QJsonObject{
+                {QStringLiteral("number"), p.number},
+                {QStringLiteral("issued_at"), IsoText(p.issued)},
+                {QStringLiteral("session"), p.session ? QJsonValue(qint64(*p.session)) : QJsonValue()},
+                {QStringLiteral("workplace"), p.workplace},
+                {QStringLiteral("replaces"), p.replaces.isEmpty() ? QJsonValue() : p.replaces},
+                {QStringLiteral("file"), p.file}});
+        io.json(QJsonDocument(all));
+        return Exit::Ok;
+    }
+    QString t = QStringLiteral("Номер\tВыдан\tСеанс\tМесто измерений\tЗаменяет\tФайл\n");
+    for (const ProtocolIssue& p : *issued)
+        t += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                 .arg(Field(p.number), IsoText(p.issued), p.session ? QString::number(*p.session) : QString(),
+                      Field(p.workplace), Field(p.replaces), Field(p.file));
+    io.print(t);
+    return Exit::Ok;
+}
+
+int Reprint(const Invocation& inv, Console& io) {
+    std::vector<SessionSummary> sessions;
+    if (const int code = ReadSessions(inv.journal, &sessions, io); code != Exit::Ok)
+        return code;
+    const QString pdf = QFileInfo(inv.output).absoluteFilePath();
+    QString why;
+    JournalProtocolNumbers numbers(inv.journal);
+    const auto issued = numbers.Issued(&why);
+    if (!issued) {
+        io.tell(QStringLiteral("реестр протоколов не прочитан: %1").arg(why));
+        return Exit::NoJournal;
+    }
+    if (std::none_of(issued->begin(), issued->end(),
+                     [&](const ProtocolIssue& p) { return p.number == inv.operand; })) {
+        io.tell(QStringLiteral("протокола № %1 в журнале нет").arg(inv.operand));
+        return Exit::NotFound;
+    }
+    const std::optional<ProtocolIssue> found = numbers.Find(inv.operand, &why);
+    if (!found) {
+        io.tell(why);
+        return Exit::NoJournal;
+    }
+    if (!ReportModel::FromBytes(found->document)) {
+        io.tell(QStringLiteral("в журнале нет текста протокола № %1").arg(inv.operand));
+        return Exit::NotFound;
+    }
+    if (Taken(pdf, io))
+        return Exit::NotWritten;
+    if (!ReprintProtocol(*found, pdf, &why)) {
+        io.tell(
+            QStringLiteral("не удалось записать протокол %1: %2").arg(QDir::toNativeSeparators(pdf), why));
+        return Exit::NotWritten;
+    }
+    PrintFiles(inv, found->number, {}, pdf, io);
+    return Exit::Ok;
+}

@@ -1,0 +1,172 @@
+// The protocols from the command line, in-process: a protocol numbered by the register in the journal,
+// refused when a check before it finds something (issued with the remark when forced), never over a file
+// that is there, its number given back when it was not written; and written again word for word.
+#include "cli/commands.h"
+#include "clijournals.h"
+#include "clirun.h"
+#include "documents/protocoldetails.h"
+#include "journal/protocolregister.h"
+#include "readback.h"
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QSettings ProgramSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
+                     QStringLiteral("zevadav"));
+}
+QStringList Registered(const QString& path) {
+    QStringList numbers;
+    for (const ProtocolIssue& p :
+         JournalProtocolNumbers(path).Issued(nullptr).value_or(std::vector<ProtocolIssue>{}))
+        numbers << p.number;
+    return numbers;
+}
+} // namespace
+
+class TestCliReport : public QObject {
+    Q_OBJECT
+    std::optional<QTemporaryDir> dir;
+    QString path, pdf;
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("no pdftotext to read the protocols back (poppler-utils)");
+    }
+    void init() {
+        dir.emplace();
+        path = dir->filePath("journal.sqlite");
+        pdf = dir->filePath("Протокол.pdf");
+        ProgramSettings().clear();
+    }
+
+    void issuing_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("told");  // on standard error
+        QTest::addColumn<QString>("inPdf"); // what the protocol says
+        QTest::newRow("a complete session") << "" << false << int(Exit::Ok) << ""
+                                            << "АО «Завод»";
+        QTest::newRow("no customer: refused")
+            << "no customer" << false << int(Exit::Refused) << "Не указаны заказчик"
+            << "";
+        QTest::newRow("no customer, forced: the protocol says so")
+            << "no customer" << true << int(Exit::Ok) << "Не указаны заказчик"
+            << "Протокол выпущен без указания: заказчик";
+        QTest::newRow("the file is there already")
+            << "file there" << false << int(Exit::NotWritten) << "не перезаписывается"
+            << "";
+        QTest::newRow("its editable copy is there already")
+            << "copy there" << false << int(Exit::NotWritten) << "не перезаписывается"
+            << "";
+        QTest::newRow("a folder that is not there")
+            << "no folder" << false << int(Exit::NotWritten) << "не удалось записать протокол"
+            << "";
+        QTest::newRow("the laboratory's details, not the number typed for the window")
+            << "typed number" << false << int(Exit::Ok) << ""
+            << "Лаборатория микроклимата";
+        QTest::newRow("nothing to judge") << "no values" << true << int(Exit::Refused) << "нет значений"
+                                          << "";
+    }
+    void issuing() {
+        QFETCH(QString, setup);
+        QFETCH(bool, force);
+        QFETCH(int, code);
+        QFETCH(QString, told);
+        QFETCH(QString, inPdf);
+        SessionFacts facts = CompleteFacts();
+        if (setup == "no customer")
+            facts.organisation.clear();
+        if (setup == "no values")
+            facts.range = TimeOfDayRange{0, 3600};
+        WriteCliSession(path, facts, 5, 4);
+        const QByteArray there("a signed protocol");
+        if (setup == "file there" || setup == "copy there") {
+            QFile f(setup == "file there" ? pdf : dir->filePath("Протокол.odt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(there);
+        }
+        if (setup == "no folder")
+            pdf = dir->filePath("нет такой папки/Протокол.pdf");
+        if (setup == "typed number") {
+            QSettings settings = ProgramSettings();
+            ProtocolDetails details;
+            details.number = QStringLiteral("ЛР-7/М");
+            details.laboratory.name = QStringLiteral("Лаборатория микроклимата");
+            details.save(settings);
+        }
+        QStringList arguments{"--journal", path, "report", "1", "-o", pdf};
+        if (force)
+            arguments << "--force";
+        const Ran r = Cli(arguments);
+        QCOMPARE(r.code, code);
+        QVERIFY2(told.isEmpty() ? r.err.isEmpty() : r.err.contains(told), qPrintable(r.err));
+        const QStringList registered = Registered(path);
+        if (code != Exit::Ok) {
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(registered, QStringList()); // no number taken, or given back
+            QVERIFY(setup == "file there" || !QFile::exists(pdf));
+            if (setup == "file there" || setup == "copy there")
+                QCOMPARE(ReadAll(setup == "file there" ? pdf : dir->filePath("Протокол.odt")), there);
+            return;
+        }
+        // The number the register holds, the PDF and its editable copy beside it.
+        const QString number = QStringLiteral("%1-001").arg(QDate::currentDate().year());
+        QCOMPARE(registered, QStringList{number});
+        QCOMPARE(r.lines(), (QStringList{"Протокол\t" + number, "PDF\t" + pdf,
+                                         "ODT\t" + dir->filePath("Протокол.odt")}));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(number) && text.contains(inPdf), qPrintable(text));
+        QVERIFY(QFile::exists(dir->filePath("Протокол.odt")));
+    }
+
+    // A second protocol of the session takes the next number and replaces the first; each is written again
+    // from the register word for word, however the session was corrected since.
+    void reprintIsWordForWord() {
+        const SessionFacts facts = CompleteFacts();
+        WriteCliSession(path, facts, 5, 4);
+        const Ran first = Cli({"--journal", path, "report", "1", "-o", pdf});
+        QCOMPARE(first.code, int(Exit::Ok));
+        SessionFacts corrected = facts;
+        corrected.workplace = QStringLiteral("Цех 4");
+        QVERIFY(JournalReader(path)
+                    .CorrectFacts(1, facts, corrected, {Moment::FromDateTime(CliStarted), "Кузнецов"})
+                    .ok());
+        const QString second = dir->filePath("второй.pdf");
+        const Ran again = Cli({"--journal", path, "report", "1", "-o", second});
+        QCOMPARE(again.code, int(Exit::Ok));
+        const QStringList numbers = Registered(path);
+        QCOMPARE(numbers.size(), 2);
+        QCOMPARE(first.lines().first(), "Протокол\t" + numbers[0]);
+        QCOMPARE(again.lines().mid(0, 2),
+                 (QStringList{"Протокол\t" + numbers[1], "Заменяет\t" + numbers[0]}));
+        QVERIFY(PdfText(second).contains("Цех 4"));
+        for (const auto& [number, original] : {std::pair{numbers[0], pdf}, std::pair{numbers[1], second}}) {
+            const QString copy = dir->filePath("копия " + number + ".pdf");
+            const Ran reprint = Cli({"--journal", path, "reprint", number, "-o", copy});
+            QCOMPARE(reprint.code, int(Exit::Ok));
+            QCOMPARE(reprint.lines().first(), "Протокол\t" + number);
+            QCOMPARE(PdfText(copy), PdfText(original));
+            QCOMPARE(OdtText(EditableCopyPathOf(copy)), OdtText(EditableCopyPathOf(original)));
+            QCOMPARE(Cli({"--journal", path, "reprint", number, "-o", copy}).code, int(Exit::NotWritten));
+        }
+        const Ran list = Cli({"--journal", path, "protocols"});
+        QCOMPARE(list.lines().size(), 3);
+        QVERIFY2(list.lines()[2].startsWith(numbers[1] + '\t') &&
+                     list.lines()[2].contains("\t1\tЦех 4, РМ 12\t" + numbers[0] + '\t'),
+                 qPrintable(list.lines()[2]));
+    }
+
+private:
+    static QByteArray ReadAll(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QString EditableCopyPathOf(QString pdfPath) { return pdfPath.chopped(4) + ".odt"; }
+};
+
+QTEST_MAIN(TestCliReport)
+#include "tst_clireport.moc"
