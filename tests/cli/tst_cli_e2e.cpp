@@ -2,9 +2,11 @@
 // program that keeps writing the same journal, which it must never hold: readings read while the writer
 // commits, protocols numbered by the same register when two are issued at once, without a display.
 #include "clijournals.h"
+#include "documents/protocoldetails.h"
 #include "journal/protocolregister.h"
 #include "readback.h"
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,11 +21,15 @@ struct Ran {
     QString err;
 };
 
+// Where the program's settings are: the test's own folder, never the user's.
+QString ConfigHome;
+
 // The program started without a platform or a display of its own: it must find its way to the fonts.
 QProcessEnvironment Bare() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome);
     return env;
 }
 
@@ -57,6 +63,7 @@ private slots:
     void init() {
         dir.emplace();
         path = dir->filePath("journal.sqlite");
+        ConfigHome = dir->filePath("config");
     }
 
     void exitCodesOfTheProgram_data() {
@@ -104,6 +111,12 @@ private slots:
             QSKIP("no pdftotext to read the protocols back (poppler-utils)");
         WriteCliSession(path, CompleteFacts(), 2, 100);
         QVERIFY(AppendReadings(path, 1, 120000 - 6)); // 120 100 rows to read
+        { // the meter's errors, as the windows keep them for its serial number
+            QSettings settings(ConfigHome + "/zevadav/zevadav.conf", QSettings::IniFormat);
+            InstrumentSpec meter;
+            meter.channels = {{{"10–98 %", "±3 %"}, {"−20–60 °С", "±0,2 °С"}, {"10–60 °С", "±0,5 °С"}}};
+            meter.save(settings, CompleteFacts().serialNumber);
+        }
         MeasurementRun run;
         run.SetFacts(CompleteFacts());
         Journal writer(path, CliStarted.addDays(1));

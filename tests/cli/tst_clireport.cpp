@@ -39,7 +39,12 @@ private slots:
         dir.emplace();
         path = dir->filePath("journal.sqlite");
         pdf = dir->filePath("Протокол.pdf");
-        ProgramSettings().clear();
+        QSettings settings = ProgramSettings();
+        settings.clear();
+        // The meter's errors, as the laboratory entered them for its serial number: every value has its U.
+        InstrumentSpec meter;
+        meter.channels = {{{"10–98 %", "±3 %"}, {"−20–60 °С", "±0,2 °С"}, {"10–60 °С", "±0,5 °С"}}};
+        meter.save(settings, CompleteFacts().serialNumber);
     }
 
     void issuing_data() {
@@ -50,6 +55,8 @@ private slots:
         QTest::addColumn<QString>("inPdf"); // what the protocol says
         QTest::newRow("a complete session") << "" << false << int(Exit::Ok) << ""
                                             << "АО «Завод»";
+        QTest::newRow("the meter's errors not entered: refused")
+            << "no errors" << false << int(Exit::Refused) << "погрешности прибора" << "";
         QTest::newRow("no customer: refused")
             << "no customer" << false << int(Exit::Refused) << "Не указаны заказчик"
             << "";
@@ -89,6 +96,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(there);
         }
+        if (setup == "no errors")
+            ProgramSettings().clear();
         if (setup == "no folder")
             pdf = dir->filePath("нет такой папки/Протокол.pdf");
         if (setup == "typed number") {

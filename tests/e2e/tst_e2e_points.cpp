@@ -105,8 +105,12 @@ private slots:
         QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("push button")));
         QVERIFY(program.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")));
         // Neither the customer nor the workplace was given: asked first, and said in the protocol.
-        QVERIFY(desk.waitFor(*program.app, QStringLiteral("Не указаны заказчик и рабочее место (окно «Сведения о "
-                                                          "замере»).\nВыпустить протокол?"),
+        QVERIFY(desk.waitFor(*program.app,
+                             QStringLiteral("Перед выпуском протокола:\n— Не указаны заказчик и рабочее место (окно "
+                                            "«Сведения о замере»).\n— Не указаны пределы допускаемой погрешности "
+                                            "прибора по всем каналам (окно «Протокол»): расширенная неопределённость "
+                                            "не будет указана, соответствие — по измеренному значению.\nВыпустить "
+                                            "протокол?"),
                              {}, 10000));
         QVERIFY(program.answer(QStringLiteral("Да"), 5000));
         const QDir folder(home.filePath(QStringLiteral("Documents/Протоколы")));

@@ -47,6 +47,7 @@ private slots:
         for (const auto& [field, typed] : {std::pair{"Организация", "АО «Завод»"},
                                            {"Рабочее место", "Цех 3"},
                                            {"Температура наружного воздуха, °С", "20"},
+                                           {"Заводской номер", "0417"},
                                            {"Точка измерения, номер", "1"}}) {
             const auto edit = desk.waitFor(*program.app, QString::fromUtf8(field), QStringLiteral("text"));
             QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
@@ -66,7 +67,10 @@ private slots:
         QVERIFY(program.press(QStringLiteral("Протокол..."), QStringLiteral("push button")));
         for (const auto& [field, typed] : {std::pair{"Наименование", "ИЛ ООО «Термолаб»"},
                                            {"Аттестат аккредитации №", "RA.RU.21ТЛ01"},
-                                           {"Основание измерений", "договор № 15"}}) {
+                                           {"Основание измерений", "договор № 15"},
+                                           {"Влажность, погрешность", "±3 %"},
+                                           {"Температура воздуха, погрешность", "±0,2 °С"},
+                                           {"Температура шара, погрешность", "±0,5 °С"}}) {
             const auto edit = desk.waitFor(*program.app, QString::fromUtf8(field), QStringLiteral("text"));
             QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
         }
@@ -92,8 +96,9 @@ private slots:
                                    QStringLiteral("ИЛ ООО «Термолаб»"),
                                    QStringLiteral("RA.RU.21ТЛ01"),
                                    QStringLiteral("договор № 15"),
-                                   QStringLiteral("29 °С, выше допустимых на 1 °С"),
-                                   QStringLiteral("50 %, оптимальные"),
+                                   QStringLiteral("29 ± 0,3 °С, выше допустимых на 1 °С"),
+                                   QStringLiteral("50 ± 3,5 %, оптимальные"),
+                                   QStringLiteral("Правило принятия решения: простая приёмка"),
                                    QStringLiteral("по микроклимату: 3.2 (по ТНС-индексу)"),
                                    QStringLiteral("за смену: не более 6 ч"),
                                    QStringLiteral("Выше допустимых величин на 0,9 °С")};
@@ -123,8 +128,8 @@ private slots:
         QVERIFY2(
             laboratory.contains(QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)").arg(normsPath)),
             qPrintable(laboratory));
-        QVERIFY2(laboratory.contains(QStringLiteral("ТНС-индекс: 27,3 °С, в пределах допустимых")),
-                 qPrintable(laboratory));
+        QVERIFY2(laboratory.contains(QStringLiteral("ТНС-индекс: 27,3 ± 0,2 °С, в пределах допустимых")),
+                 qPrintable(laboratory.section(QStringLiteral("Класс условий труда рабочего места"), 1).left(900)));
 
         // A broken copy is refused with its line: the window says so, in a box and in the window.
         const qsizetype at = own.indexOf("IIа          25,1");

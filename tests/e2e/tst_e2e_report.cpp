@@ -99,6 +99,14 @@ private slots:
         QVERIFY(program.statusSays(QStringLiteral("Чтение данных ..."), 20000));
         QTest::qWait(7000); // a few readings
         QVERIFY(program.press(QStringLiteral("Оценка"), QStringLiteral("menu item")));
+        // The meter's permissible errors, once for its serial number: each value then has its U.
+        QVERIFY(program.press(QStringLiteral("Протокол..."), QStringLiteral("push button")));
+        for (const auto& [field, typed] : {std::pair{"Влажность, погрешность", "±3 %"},
+                                           {"Температура воздуха, погрешность", "±0,2 °С"},
+                                           {"Температура шара, погрешность", "±0,5 °С"}}) {
+            const auto edit = desk.waitFor(*program.app, QString::fromUtf8(field), QStringLiteral("text"));
+            QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
+        }
         QVERIFY(program.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")));
         const QDir folder(home.filePath(QStringLiteral("Documents/Протоколы")));
         QString pdf;

@@ -26,7 +26,8 @@ struct AllWindows {
         const std::pair<const char*, QWidget*> windows[] = {
             {"main", &main},       {"settings", &options}, {"statistics", &stat},
             {"about", &logo},      {"help", &help},        {"assessment", &assess},
-            {"journal", &journal}, {"info", &info},        {"protocol", &protocol}};
+            {"journal", &journal}, {"info", &info},        {"protocol", &protocol},
+            {"pointfacts", info.findChild<QWidget*>(QStringLiteral("FPointFacts"))}};
         for (const auto& [n, w] : windows)
             if (name == QLatin1String(n))
                 return w;

@@ -39,6 +39,8 @@ public:
     }
     QStringList misfits;
     void miss(const QObject* control, const QString& text, const QString& what) {
+        if (const auto* widget = qobject_cast<const QWidget*>(control); widget && widget->window() != window_)
+            return; // a window of its own (the window's child window) is looked at as itself
         misfits << QStringLiteral("%1 \"%2\": %3").arg(name(control), text, what);
     }
     // The face the text is really drawn in must be one of the program's, holding every character, so
@@ -227,7 +229,8 @@ private slots:
     void everyTextFits_data() {
         QTest::addColumn<QString>("window");
         for (const char* window :
-             {"main", "settings", "statistics", "about", "help", "assessment", "journal", "info", "protocol"})
+             {"main", "settings", "statistics", "about", "help", "assessment", "journal", "info", "protocol",
+              "pointfacts"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
     void everyTextFits() {

@@ -13,6 +13,7 @@
 #include "session/readingstore.h"
 #include "session/timesource.h"
 #include "identity/forminfo.h"
+#include "identity/formpointfacts.h"
 #include "journal/journal.h"
 #include "journalview/formjournal.h"
 #include "link/linkowner.h"
@@ -215,6 +216,24 @@ int main(int argc, char** argv) {
     info.SetFacts(identity, {});
     ok = save(info, out.filePath(QStringLiteral("forminfo.png"))) && ok;
     info.hide();
+    // A point irradiated from a furnace's wall and blown upon, by an anemometer of the list.
+    MeasurementRun pointed;
+    SessionFacts blown;
+    blown.instruments = {{QStringLiteral("Анемометр АПР-2"), QStringLiteral("1234"), QStringLiteral("С-ВЯ/01-06-2026/1"),
+                          QStringLiteral("20344-05"), QDate(2027, 6, 1), QStringLiteral("±0,05 м/с")}};
+    PointFacts furnace;
+    furnace.point = {QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
+    furnace.share = IrradiatedShare::Under25;
+    furnace.airSpeed = 70;
+    furnace.airSpeedBy = 0;
+    blown.pointFacts = {furnace};
+    pointed.SetFacts(blown);
+    pointed.SetPoint(furnace.point);
+    pointed.SetPoint({QStringLiteral("2"), QStringLiteral("у пульта"), QStringLiteral("1,5 м")});
+    TFPointFacts pointFacts;
+    pointFacts.SetRun(&pointed);
+    ok = save(pointFacts, out.filePath(QStringLiteral("formpointfacts.png"))) && ok;
+    pointFacts.hide();
 
     // The journal: a run cut short, a day of readings and a download, and the run in progress; the second
     // one opened.

@@ -2,6 +2,7 @@
 #include "documents/protocolbook.h"
 #include "documents/reportmodel.h"
 #include "documents/reportwriter.h"
+#include "session/valuetext.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -144,10 +145,54 @@ std::vector<IssueCheck> ChecksBeforeIssue(const ThcReport& r, const Norms& norms
                             "«Сведения о замере» или не назначена записям логгера.")
                  .arg(unnamed),
              QStringLiteral("Значений, не отнесённых к точке измерения: %1.").arg(unnamed)});
+    const AssessmentTerms& t = r.assessment.terms;
+    if (std::any_of(t.norms.notInForce.begin(), t.norms.notInForce.end(), [](bool b) { return b; }))
+        checks.push_back(
+            {QStringLiteral("Нормы, действующие на день измерений %1, программе не известны: оценка будет дана по "
+                            "таблицам, не действующим в этот день. Действующие нормы указываются в файле норм "
+                            "лаборатории (%2 в папке настроек программы).")
+                 .arg(DateText(t.day), NormsFileName),
+             QStringLiteral("Оценка выполнена по таблицам норм, не действующим на день измерений %1.").arg(DateText(t.day))});
+    if (!t.method.errorRh || !t.method.errorTv || !t.method.errorTsh)
+        checks.push_back({QStringLiteral("Не указаны пределы допускаемой погрешности прибора по всем каналам (окно "
+                                         "«Протокол»): расширенная неопределённость не будет указана, соответствие — "
+                                         "по измеренному значению."),
+                          QStringLiteral("Неопределённость измерений не оценена: не указаны пределы допускаемой "
+                                         "погрешности прибора.")});
+    for (std::size_t k = 0; k < f.instruments.size(); ++k) {
+        const OtherInstrument& o = f.instruments[k];
+        if (o.verifiedTo.isValid() && t.day.isValid() && o.verifiedTo < (t.lastDay.isValid() ? t.lastDay : t.day))
+            checks.push_back({QStringLiteral("Срок поверки прибора %1 (%2) истёк %3.")
+                                  .arg(k + 1)
+                                  .arg(o.name, DateText(o.verifiedTo)),
+                              QStringLiteral("Значения прибора %1 (%2) измерены после истечения срока его поверки (%3).")
+                                  .arg(k + 1)
+                                  .arg(o.name, DateText(o.verifiedTo))});
+    }
+    QStringList unnamedBy;
+    for (const PointFacts& p : f.pointFacts)
+        if ((p.airSpeed && p.airSpeedBy < 0) || (p.surface && p.surfaceBy < 0) || (p.irradiance && p.irradianceBy < 0))
+            unnamedBy << p.point.text();
+    if (!unnamedBy.isEmpty())
+        checks.push_back({QStringLiteral("Не указан прибор для введённых значений (окно «Облучение и другие приборы»): "
+                                         "%1.")
+                              .arg(unnamedBy.join(QStringLiteral("; "))),
+                          QStringLiteral("Прибор введённых значений не указан: %1.").arg(unnamedBy.join(QStringLiteral("; ")))});
     if (!norms.refused.isEmpty())
         checks.push_back({NormsRefusalText(norms),
                           QStringLiteral("Файл норм лаборатории не принят (%1); оценка выполнена по нормам, "
                                          "поставляемым с программой.")
                               .arg(norms.refused)});
     return checks;
+}
+
+QString IssueQuestion(const std::vector<IssueCheck>& checks) {
+    if (checks.empty())
+        return {};
+    if (checks.size() == 1)
+        return checks.front().question + QStringLiteral("\nВыпустить протокол?");
+    QString text = QStringLiteral("Перед выпуском протокола:");
+    for (const IssueCheck& check : checks)
+        text += QStringLiteral("\n— ") + check.question;
+    return text + QStringLiteral("\nВыпустить протокол?");
 }

@@ -46,3 +46,6 @@ struct IssueCheck {
     QString remark;   // what the protocol says when it is issued all the same
 };
 std::vector<IssueCheck> ChecksBeforeIssue(const ThcReport& report, const Norms& norms);
+// The one question the checks ask together: a check's own question, or their list under a heading; each
+// ends in "Выпустить протокол?". Empty without checks.
+QString IssueQuestion(const std::vector<IssueCheck>& checks);

@@ -35,10 +35,6 @@ QString WorkplaceText(const SessionFacts& i) {
 QString PointName(const ThcReport& r, std::uint16_t point) {
     return r.points.at(point).text();
 }
-
-QString DateText(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
 } // namespace
 
 JudgementMethod MethodOf(const ProtocolDetails& details, const InstrumentSpec& instrument) {
@@ -116,13 +112,16 @@ QList<std::pair<QString, QString>> ThcReportHeader(const ThcReport& r) {
                                        (r.assessment.range ? r.assessment.range->text() : QStringLiteral("все значения"))},
     };
     rows.append({QStringLiteral("Условия измерений"),
-                  i.postureText() + QStringLiteral("; первые %1 мин на каждой точке не учитывались "
-                                                   "(установление показаний шарового термометра)")
-                                        .arg(r.assessment.settleMinutes)});
+                  i.postureText() +
+                      (r.assessment.settleMinutes > 0
+                           ? QStringLiteral("; первые %1 мин на каждой точке не учитывались (установление "
+                                            "показаний шарового термометра)")
+                                 .arg(r.assessment.settleMinutes)
+                           : QStringLiteral("; учитывались все значения с перехода на точку"))});
     if (!i.instruments.empty()) {
         QStringList others;
         for (const OtherInstrument& o : i.instruments)
-            others << o.text();
+            others << QStringLiteral("%1) %2").arg(others.size() + 1).arg(o.text());
         rows.append({QStringLiteral("Другие средства измерений"), others.join(QStringLiteral("; "))});
     }
     if (r.session)
@@ -214,7 +213,8 @@ QStringList VerdictRow(const QString& where, const ParameterVerdict& v) {
     const QString unit = ParameterOf(v.parameter).unit;
     return {where,
             ParameterOf(v.parameter).name,
-            ValueWithUncertainty(v) + QLatin1Char(' ') + unit,
+            ValueWithUncertainty(v) + QLatin1Char(' ') + unit +
+                (v.enteredBy ? QStringLiteral(", ") + EnteredText(v) : QString()),
             v.norm.isEmpty() ? NoNumberText : v.norm,
             JudgedText(v),
             v.conformity == Conformity::NotStated ? NoNumberText : ConformityText(v.conformity),

@@ -174,6 +174,7 @@ AssessmentTerms TermsOf(const SessionFacts& facts, const NormTables& norms, cons
     t.category = std::min(facts.category, CategoryCount - 1);
     t.method = method;
     t.pointFacts = facts.pointFacts;
+    t.instruments = facts.instruments;
     return t;
 }
 
@@ -214,7 +215,18 @@ Assessment Assess(const MeasurementRun& run, const Norms& norms, const Judgement
 
 const Assessment& Assessor::Update(const MeasurementRun& run, const Norms& norms, const JudgementMethod& method) {
     const SessionFacts& facts = run.facts();
-    const auto [day, lastDay] = MeasuredOn(run);
+    // The days measured, extended by the rows gained (records may come in any order of time).
+    const RowStore& taken = run.rows(facts.data);
+    const std::pair<const MeasurementRun*, DataKind> kind{&run, facts.data};
+    if (!days_ || days_->kind != kind || taken.size() < days_->scanned)
+        days_ = Days{kind, 0, {}, {}};
+    for (; days_->scanned < taken.size(); ++days_->scanned) {
+        const Moment at = taken.row(days_->scanned).at;
+        days_->first = days_->scanned ? std::min(days_->first, at) : at;
+        days_->last = days_->scanned ? std::max(days_->last, at) : at;
+    }
+    const QDate day = days_->scanned ? days_->first.date() : QDate::currentDate();
+    const QDate lastDay = days_->scanned ? days_->last.date() : day;
     const NormTables tables = norms.On(day);
     const Basis now{&run,        run.pointsRevision(), facts.data, facts.range, facts.category,
                     facts.settleMinutes, tables};
@@ -253,6 +265,12 @@ QString ValueWithUncertainty(const ParameterVerdict& v) {
     return t;
 }
 
+QString EnteredText(const ParameterVerdict& v) {
+    if (!v.enteredBy)
+        return {};
+    return *v.enteredBy >= 0 ? QStringLiteral("введено (прибор %1)").arg(*v.enteredBy + 1) : QStringLiteral("введено");
+}
+
 QString VerdictText(const ParameterVerdict& v) {
     if (!v.value)
         return NoNumberText;
@@ -271,6 +289,8 @@ QString VerdictText(const ParameterVerdict& v) {
     }
     if (!v.note.isEmpty())
         text += QStringLiteral(" (") + v.note + QLatin1Char(')');
+    if (v.enteredBy)
+        text += QStringLiteral("; ") + EnteredText(v);
     return text;
 }
 

@@ -39,6 +39,8 @@ struct ParameterVerdict {
     QString note; // why it is not judged, or what else holds ("ТНС-индекс не применяется: W > 1 200 Вт/м²")
     bool unconfirmed = false; // judged by a table not checked against the document
     bool notInForce = false;  // judged by a table not in force on the day measured
+    // Entered by hand, not measured by the meter: the instrument's place in the session's list (-1: not named).
+    std::optional<int> enteredBy;
     bool operator==(const ParameterVerdict&) const = default;
 };
 
@@ -51,6 +53,7 @@ struct AssessmentTerms {
     std::size_t category = 0;
     JudgementMethod method;
     std::vector<PointFacts> pointFacts;
+    std::vector<OtherInstrument> instruments; // what measured the values entered by hand
     QDate day;     // the day measured, which chose the norms
     QDate lastDay; // the last day a value was taken on
 };
@@ -163,7 +166,13 @@ private:
         NormTables norms;
         bool operator==(const Basis&) const = default;
     };
+    struct Days {
+        std::pair<const MeasurementRun*, DataKind> kind;
+        std::size_t scanned = 0;
+        Moment first, last;
+    };
     bool keepSeries_;
+    std::optional<Days> days_;
     std::optional<Basis> basis_;
     std::optional<ThcTally> tally_;
     std::size_t taken_ = 0;
@@ -175,6 +184,8 @@ QString VerdictTextOf(const PointAssessment& point, Parameter p);
 QString VerdictText(const ParameterVerdict& v);
 // "29,4 ± 0,3" of a verdict's value in its unit's precision; "--" without one.
 QString ValueWithUncertainty(const ParameterVerdict& v);
+// "введено (прибор 1)" of a value entered by hand; empty for the meter's.
+QString EnteredText(const ParameterVerdict& v);
 // "не более 4 ч"; "--" without an air temperature.
 QString StayAssessmentText(const PointAssessment& a);
 // "по ТНС-индексу", "по тепловому облучению", ... of the parameter that decides a class.

@@ -15,7 +15,12 @@ QString DecisionRuleText(DecisionRule rule) {
 }
 
 std::optional<std::int32_t> ErrorTenthsOf(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*(?:±|\\+/-|\\+-)?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:°\\s*[СC]|%|K|К)?\\s*$"));
+    return ErrorUnitsOf(text, 10);
+}
+
+std::optional<std::int32_t> ErrorUnitsOf(const QString& text, int perUnit) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*(?:±|\\+/-|\\+-)?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:°\\s*[СC]|%|K|К|м/с|m/s|Вт/м[²2]|W/m[²2])?\\s*$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -23,9 +28,9 @@ std::optional<std::int32_t> ErrorTenthsOf(const QString& text) {
     digits.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = digits.toDouble(&ok);
-    if (!ok || v <= 0 || v > 100)
+    if (!ok || v <= 0 || v > 1000)
         return std::nullopt;
-    return static_cast<std::int32_t>(std::ceil(v * 10 - 1e-9));
+    return static_cast<std::int32_t>(std::ceil(v * perUnit - 1e-9));
 }
 
 std::int32_t ExpandedFromError(std::int32_t errorTenths) {
@@ -71,7 +76,9 @@ QString UncertaintyNote() {
     return QStringLiteral("Расширенная неопределённость U (k = 2, P ≈ 95 %) оценена по пределам допускаемой "
                           "погрешности прибора Δ как по прямоугольному распределению: u = Δ/√3, U = 2u; для "
                           "ТНС-индекса и интенсивности облучения W — по формулам их расчёта из трёх каналов, "
-                          "погрешности которых независимы; для перепадов температуры — как √2·U.");
+                          "погрешности которых независимы; для перепадов температуры — как √2·U; для значений, "
+                          "введённых по другим приборам, — по их погрешности. Без указанной погрешности U не "
+                          "оценивается («--»).");
 }
 
 Conformity ConformityOf(DecisionRule rule, std::int32_t value, std::optional<std::int32_t> uncertainty,

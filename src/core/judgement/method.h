@@ -20,6 +20,8 @@ struct JudgementMethod {
 // The permissible error as the instrument's documents write it ("±0,2 °С", "± 3 %", "0.5"), in tenths;
 // none for a text that is no such number.
 std::optional<std::int32_t> ErrorTenthsOf(const QString& text);
+// The same in units of 1/perUnit ("±0,05 м/с" is 5 hundredths), for instruments other than the meter.
+std::optional<std::int32_t> ErrorUnitsOf(const QString& text, int perUnit);
 
 // The expanded uncertainty (k = 2, about 95 %) of a mean of a channel measured by an instrument whose
 // permissible error is Δ, taken as a rectangular distribution: U = 2·Δ/√3, in tenths, rounded up.

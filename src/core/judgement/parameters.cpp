@@ -7,6 +7,7 @@
 
 namespace {
 using Table = NormTables::Table;
+constexpr std::int64_t ShiftSpanSeconds = 3600;
 
 ParameterVerdict Verdict(Parameter p, const AssessmentTerms& t, std::initializer_list<Table> tables) {
     ParameterVerdict v;
@@ -39,6 +40,15 @@ Judged UpTo(std::int32_t v, std::optional<std::int32_t> optimal, std::int32_t pe
     if (v > permissible)
         return {NormBand::Above, v - permissible};
     return {optimal && v <= *optimal ? NormBand::Optimal : NormBand::Permissible, 0};
+}
+
+// The expanded uncertainty of a value entered by hand, from the permissible error of the instrument that
+// measured it (by its place in the session's list), in units of 1/perUnit.
+std::optional<std::int32_t> EnteredUncertainty(const AssessmentTerms& t, int by, int perUnit) {
+    if (by < 0 || std::size_t(by) >= t.instruments.size())
+        return std::nullopt;
+    const auto error = ErrorUnitsOf(t.instruments[std::size_t(by)].error, perUnit);
+    return error ? std::optional(ExpandedFromError(*error)) : std::nullopt;
 }
 
 std::optional<ParameterVerdict> JudgeThc(const PointContext& c) {
@@ -178,8 +188,10 @@ std::optional<ParameterVerdict> JudgeIrradiance(const PointContext& c) {
     if (!entered && c.figures.meanTvTenths && c.figures.meanTshTenths)
         v.uncertainty =
             IrradianceUncertainty(c.terms.method, *c.figures.meanTvTenths / 10.0, *c.figures.meanTshTenths / 10.0);
-    if (entered)
-        v.note = QStringLiteral("по радиометру");
+    if (entered) {
+        v.enteredBy = c.facts.irradianceBy;
+        v.uncertainty = EnteredUncertainty(c.terms, c.facts.irradianceBy, 10);
+    }
     if (n.has(Table::IrradianceClasses))
         v.workClass = IrradianceClassOf(n, *w);
     if (c.facts.share == IrradiatedShare::None) {
@@ -224,6 +236,8 @@ std::optional<ParameterVerdict> JudgeAirSpeed(const PointContext& c) {
     const std::size_t p = PeriodIndex(c.terms.period), cat = c.terms.category;
     ParameterVerdict v = Verdict(Parameter::AirSpeed, c.terms, {Table::AirSpeed, Table::SpeedClass});
     v.value = c.facts.airSpeed;
+    v.enteredBy = c.facts.airSpeedBy;
+    v.uncertainty = EnteredUncertainty(c.terms, c.facts.airSpeedBy, 100);
     // The permissible speed is the lower one while the air is below its optimal values.
     const bool cool = c.figures.meanTvTenths && *c.figures.meanTvTenths < n.optimalAir[p][cat].from;
     const std::int32_t permissible = (cool ? n.speedBelow[p][cat] : n.speedAbove[p][cat]) * 10;
@@ -231,7 +245,7 @@ std::optional<ParameterVerdict> JudgeAirSpeed(const PointContext& c) {
     v.norm = QStringLiteral("оптимальная не более %1 м/с, допустимая не более %2 м/с")
                  .arg(Tenths(optimal / 10), Tenths(permissible / 10));
     v.judged = UpTo(*c.facts.airSpeed, optimal, permissible);
-    v.conformity = ConformityOf(c.terms.method.rule, *c.facts.airSpeed, std::nullopt, std::nullopt, permissible);
+    v.conformity = ConformityOf(c.terms.method.rule, *c.facts.airSpeed, v.uncertainty, std::nullopt, permissible);
     if (n.has(Table::SpeedClass) && *c.facts.airSpeed >= n.speedClass31 * 10)
         v.workClass = WorkClass::C31;
     return v;
@@ -244,17 +258,21 @@ std::optional<ParameterVerdict> JudgeSurface(const PointContext& c) {
     const std::size_t p = PeriodIndex(c.terms.period), cat = c.terms.category;
     ParameterVerdict v = Verdict(Parameter::Surface, c.terms, {Table::Surfaces});
     v.value = c.facts.surface;
+    v.enteredBy = c.facts.surfaceBy;
+    v.uncertainty = EnteredUncertainty(c.terms, c.facts.surfaceBy, 10);
     const TenthsRange permissible = n.permissibleSurface[p][cat];
     v.norm = QStringLiteral("оптимальная %1 °С, допустимая %2 °С").arg(RangeText(n.optimalSurface[p][cat]), RangeText(permissible));
     v.judged = Against(*c.facts.surface, n.optimalSurface[p][cat], permissible);
-    v.conformity = ConformityOf(c.terms.method.rule, *c.facts.surface, std::nullopt, permissible.from, permissible.to);
+    v.conformity = ConformityOf(c.terms.method.rule, *c.facts.surface, v.uncertainty, permissible.from, permissible.to);
     return v;
 }
 
 std::optional<ParameterVerdict> JudgeShiftDifference(const PointContext& c) {
     const NormTables& n = c.terms.norms;
     const ThcPointFigures& f = c.figures;
-    if (!n.has(Table::Differences) || !f.minTvTenths || !f.maxTvTenths || f.count < 2)
+    // A point measured for minutes says nothing of the shift: its values must span an hour at least.
+    if (!n.has(Table::Differences) || !f.minTvTenths || !f.maxTvTenths || f.count < 2 ||
+        f.last.seconds - f.first.seconds < ShiftSpanSeconds)
         return std::nullopt;
     ParameterVerdict v = Verdict(Parameter::ShiftDifference, c.terms, {Table::Differences});
     v.value = *f.maxTvTenths - *f.minTvTenths;

@@ -15,6 +15,14 @@ void MeasurementRun::SetFacts(const SessionFacts& facts) {
     emit FactsChanged(facts_, std::nullopt);
 }
 
+bool MeasurementRun::SetOrCorrectFacts(const SessionFacts& facts, const FactCorrection& made, QString* why) {
+    if (!holdsValues()) {
+        SetFacts(facts);
+        return true;
+    }
+    return CorrectFacts(facts, made, why);
+}
+
 bool MeasurementRun::CorrectFacts(const SessionFacts& facts, const FactCorrection& made, QString* why) {
     if (facts == facts_)
         return true;

@@ -78,6 +78,8 @@ public:
     // An explicit correction of the session's facts, kept (by the keeper, where there is one) before it is in
     // force; false with the reason when it could not be kept.
     bool CorrectFacts(const SessionFacts& facts, const FactCorrection& made, QString* why = nullptr);
+    // The facts given: set while the session holds no values, a correction once it does.
+    bool SetOrCorrectFacts(const SessionFacts& facts, const FactCorrection& made, QString* why = nullptr);
     // A new measurement from now on, with these facts: the values, points and spans of the one so far go
     // (the journal keeps them as its session); the point in force stays.
     void BeginNew(const SessionFacts& facts);

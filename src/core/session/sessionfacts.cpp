@@ -64,6 +64,8 @@ QString OtherInstrument::text() const {
         t += QStringLiteral(", свидетельство о поверке № ") + certificate.trimmed();
     if (verifiedTo.isValid())
         t += QStringLiteral(", поверка до ") + verifiedTo.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!error.trimmed().isEmpty())
+        t += QStringLiteral(", погрешность ") + error.trimmed();
     return t;
 }
 
@@ -132,9 +134,6 @@ const std::pair<const char*, Field> Texts[] = {
 };
 const QString Group = QStringLiteral("identity");
 
-QString DateText(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
 QString IsoDate(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
@@ -256,7 +255,8 @@ QJsonArray InstrumentsJson(const std::vector<OtherInstrument>& list) {
                                {QStringLiteral("serial"), i.serial},
                                {QStringLiteral("certificate"), i.certificate},
                                {QStringLiteral("registerNumber"), i.registerNumber},
-                               {QStringLiteral("verifiedTo"), IsoDate(i.verifiedTo)}});
+                               {QStringLiteral("verifiedTo"), IsoDate(i.verifiedTo)},
+                               {QStringLiteral("error"), i.error}});
     return out;
 }
 
@@ -267,7 +267,8 @@ std::vector<OtherInstrument> InstrumentsFromJson(const QJsonArray& array) {
         out.push_back({o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("serial")).toString(),
                        o.value(QStringLiteral("certificate")).toString(),
                        o.value(QStringLiteral("registerNumber")).toString(),
-                       QDate::fromString(o.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate)});
+                       QDate::fromString(o.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate),
+                       o.value(QStringLiteral("error")).toString()});
     }
     return out;
 }
@@ -374,6 +375,10 @@ QString VerificationWarning(const QDate& verifiedTo, const QDate& today) {
 }
 
 std::optional<double> OutsideTemperature(const QString& typed) {
+    return DecimalIn(typed, -60, 60);
+}
+
+std::optional<double> DecimalIn(const QString& typed, double low, double high) {
     QString t = typed.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     t.replace(QChar(0x2212), QLatin1Char('-')); // a typographic minus
@@ -381,7 +386,7 @@ std::optional<double> OutsideTemperature(const QString& typed) {
     if (!number.match(t).hasMatch())
         return std::nullopt;
     const double v = QLocale::c().toDouble(t);
-    if (!(v >= -60 && v <= 60))
+    if (!(v >= low && v <= high))
         return std::nullopt;
     return v;
 }

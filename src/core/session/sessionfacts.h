@@ -55,6 +55,7 @@ enum class WorkingPosture { Standing, Sitting };
 struct OtherInstrument {
     QString name, serial, certificate, registerNumber;
     QDate verifiedTo;
+    QString error; // its permissible error as its documents write it ("±0,1 м/с", "±1 °С")
     bool operator==(const OtherInstrument&) const = default;
     // "Анемометр АПР-2, № 123, поверка до 01.06.2027"
     QString text() const;
@@ -154,6 +155,9 @@ QString VerificationWarning(const QDate& verifiedTo, const QDate& today);
 // The outside air temperature as typed: a number from -60 to +60 °С with a decimal comma or point (a
 // typographic minus too), or nothing for anything else ("abc 45", "1e1", "75"); empty is no temperature.
 std::optional<double> OutsideTemperature(const QString& typed);
+// A number as typed, with a decimal comma or point (a typographic minus too), from low to high; none for
+// anything else or nothing.
+std::optional<double> DecimalIn(const QString& typed, double low, double high);
 inline const QString OutsideTemperatureRefusal =
     QStringLiteral("Введите число от −60 до +60, например −12,5");
 

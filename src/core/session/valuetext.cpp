@@ -58,3 +58,7 @@ const QLocale& RussianUsage() {
     }();
     return russian;
 }
+
+QString DateText(const QDate& day) {
+    return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <cstdint>
@@ -26,3 +27,5 @@ QString TenthsText(std::int32_t tenths, const QLocale& locale = QLocale());
 // Our texts follow Russian usage whatever the computer's locale: a decimal comma and no group separators
 // (the report, the assessment, the journal window's tables).
 const QLocale& RussianUsage();
+// "13.12.2026", as every text of ours writes a day; empty for none.
+QString DateText(const QDate& day);

@@ -199,13 +199,9 @@ void TFAssess::choiceChanged() {
         return;
     // What the assessment of a session that holds values takes is a fact of it: changed, it is kept as a
     // correction (who and when).
-    if (!run_->holdsValues()) {
-        run_->SetFacts(facts);
-        return;
-    }
     const QDateTime now = clock_ ? clock_->Now() : QDateTime::currentDateTime();
     QString why;
-    if (!run_->CorrectFacts(facts, {Moment::FromDateTime(now), UserName()}, &why)) {
+    if (!run_->SetOrCorrectFacts(facts, {Moment::FromDateTime(now), UserName()}, &why)) {
         Messages::show(QMessageBox::Critical, QStringLiteral("Ошибка"),
                        QStringLiteral("Выбор не записан в журнал: %1").arg(why));
         showFacts();

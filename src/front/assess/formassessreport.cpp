@@ -23,13 +23,12 @@ void TFAssess::ButtonReportClick() {
     report.instrument = instrument;
     report.number = report.protocol.number.trimmed();
     // Each check is a question with its reason; the user may still issue, and the protocol then says it.
-    for (const IssueCheck& check : ChecksBeforeIssue(report, norms_)) {
-        if (Messages::show(QMessageBox::Question, QStringLiteral("Протокол"),
-                           check.question + QStringLiteral("\nВыпустить протокол?"),
-                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            return;
+    const std::vector<IssueCheck> checks = ChecksBeforeIssue(report, norms_);
+    if (!checks.empty() && Messages::show(QMessageBox::Question, QStringLiteral("Протокол"), IssueQuestion(checks),
+                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    for (const IssueCheck& check : checks)
         report.remarks << check.remark;
-    }
     QString refusal, warning;
     std::optional<PendingProtocol> pending =
         TakeProtocolNumber(Book(), report, IssueInputs(report, *run_, norms_.text), &refusal, &warning);

@@ -1,4 +1,5 @@
 #include "forminfo.h"
+#include "formpointfacts.h"
 #include "delivery/messages.h"
 #include "session/measurementrun.h"
 #include "session/timesource.h"
@@ -13,7 +14,7 @@
 TFInfo::TFInfo(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      ui_(std::make_unique<Ui::TFInfo>()) {
+      ui_(std::make_unique<Ui::TFInfo>()), pointFacts_(new TFPointFacts(this)) {
     setObjectName(QStringLiteral("FInfo"));
     setFont(WindowFont());
     ui_->setupUi(this);
@@ -61,6 +62,7 @@ TFInfo::TFInfo(QWidget* parent)
     connect(ui_->ButtonApplyPoint, &QPushButton::clicked, this, &TFInfo::ButtonApplyPointClick);
     connect(ui_->ButtonCorrect, &QPushButton::clicked, this, &TFInfo::ButtonCorrectClick);
     connect(ui_->ButtonNewMeasurement, &QPushButton::clicked, this, &TFInfo::ButtonNewMeasurementClick);
+    connect(ui_->ButtonPointFacts, &QPushButton::clicked, this, &TFInfo::ButtonPointFactsClick);
     ui_->ButtonApplyPoint->setAccessibleDescription(
         QStringLiteral("Показания с этой минуты относятся к введённым точке, описанию и высоте"));
     ui_->ButtonCorrect->setAccessibleDescription(
@@ -82,6 +84,7 @@ void TFInfo::SetRun(MeasurementRun* run, Of of) {
     }
     run_ = run;
     of_ = of;
+    pointFacts_->SetRun(run);
     const bool program = of == Of::Program;
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->LabelPointNumber, ui_->EditPointNumber, ui_->LabelPointDescription,
                        ui_->EditPointDescription, ui_->LabelHeight, ui_->ComboBoxHeight,
@@ -91,6 +94,7 @@ void TFInfo::SetRun(MeasurementRun* run, Of of) {
     if (run_) {
         connect(run_, &MeasurementRun::Restarted, this, [this](const SessionFacts& facts) {
             seen_ = facts;
+            typed_.pointFacts = facts.pointFacts;
             periodChosen_ = false;
             showState();
         });
@@ -101,6 +105,8 @@ void TFInfo::SetRun(MeasurementRun* run, Of of) {
             seen_ = facts;
             typed_.data = facts.data;
             typed_.range = facts.range;
+            typed_.instruments = facts.instruments; // written by their own window
+            typed_.pointFacts = facts.pointFacts;
             if (!typing && typed_ != facts)
                 fill(facts);
             showState();
@@ -270,8 +276,16 @@ void TFInfo::ButtonNewMeasurementClick() {
     SessionFacts facts = typed_;
     facts.data = run_->facts().data;
     facts.range = run_->facts().range;
+    facts.pointFacts.clear(); // the values other instruments measured were the measurement's so far
     run_->BeginNew(facts);
     showState();
+}
+
+void TFInfo::ButtonPointFactsClick() {
+    pointFacts_->SetTimeSource(clock_);
+    pointFacts_->show();
+    pointFacts_->raise();
+    pointFacts_->activateWindow();
 }
 
 void TFInfo::showState() {

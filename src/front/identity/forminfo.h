@@ -10,6 +10,7 @@ class TFInfo;
 class MeasurementRun;
 class QSettings;
 class TimeSource;
+class TFPointFacts;
 
 // Window TFInfo, "Сведения о замере": the facts of the measurement in progress (who measured what, where,
 // with which instrument, the category of work, the period of the year, the outside temperature) and the
@@ -55,6 +56,8 @@ public slots:
     void ButtonCorrectClick();
     // The values from now on are a new measurement with the facts as typed.
     void ButtonNewMeasurementClick();
+    // The window of the points' irradiation and other instruments' values, of the same measurement.
+    void ButtonPointFactsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,6 +72,7 @@ private:
     bool pending() const;
 
     std::unique_ptr<Ui::TFInfo> ui_;
+    TFPointFacts* pointFacts_; // a window of its own, owned
     MeasurementRun* run_ = nullptr;
     SessionFacts typed_;
     SessionFacts seen_; // the run's facts as the window last saw them: what it typed against
