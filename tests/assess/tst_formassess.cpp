@@ -439,6 +439,55 @@ private slots:
 
     // The journal gives each protocol the next number; a number given before is refused and writes nothing;
     // a journal that cannot record numbers lets the protocol be written, with a warning.
+    // The norms of the day measured: a session after the last table's end is judged by the tables before
+    // it, and the window, the question before issuing and the protocol say so and what the laboratory must
+    // supply; the day before, nothing is said.
+    void theDayMeasuredChoosesTheNorms_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("inForce");
+        QTest::newRow("28.02.2027, the last day of 1.2.3685-21") << QDate(2027, 2, 28) << true;
+        QTest::newRow("01.03.2027, after it") << QDate(2027, 3, 1) << false;
+        QTest::newRow("2016, by 548-96") << QDate(2016, 7, 1) << true;
+    }
+    void theDayMeasuredChoosesTheNorms() {
+        QFETCH(QDate, day);
+        QFETCH(bool, inForce);
+        MeasurementRun run;
+        SessionFacts facts;
+        facts.organisation = QStringLiteral("ООО «Цех»");
+        facts.workplace = QStringLiteral("Цех 1");
+        facts.settleMinutes = 0;
+        run.SetFacts(facts);
+        run.SetPoint({QStringLiteral("1"), {}, QStringLiteral("1,5 м")});
+        for (int i = 0; i < 5; ++i) {
+            Reading r;
+            r.at = Moment::FromCivil(day.year(), day.month(), day.day(), 9, 0, 2 * i);
+            r.held[Reading::THC] = 24, r.held[Reading::RH] = 45, r.held[Reading::Tv] = 24, r.held[Reading::Tsh] = 25;
+            run.AddReading(r);
+        }
+        RecordingNumbers numbers;
+        ProtocolBook book;
+        book.SetNumbers(&numbers);
+        TFAssess f(&run);
+        f.SetProtocolBook(&book);
+        f.SetNormsPath(dir.filePath(QStringLiteral("no-norms-here.txt")));
+        readyToReport(f, QStringLiteral("day-%1").arg(QTest::currentDataTag()), QDateTime(QDate(2027, 3, 2), QTime(9, 0)));
+        const QString said = QStringLiteral("Нормы, действующие на %1, программе не известны").arg(day.toString("dd.MM.yyyy"));
+        QCOMPARE(text(f, "LabelNormsRefused").contains(said), !inForce);
+        QVERIFY(text(f, "LabelSource").contains(day.toString("dd.MM.yyyy")));
+        f.ButtonReportClick();
+        QCOMPARE(questions.join('\n').contains(QStringLiteral("Нормы, действующие на день измерений %1, программе не известны")
+                                                  .arg(day.toString("dd.MM.yyyy"))),
+                 !inForce);
+        if (CannotReadBack())
+            QSKIP("no pdftotext to read the report back");
+        const QString pdf = PdfText(f.LastReport()).simplified();
+        QCOMPARE(pdf.contains(QStringLiteral("** Ни одна таблица этих норм не действует на день измерений")), !inForce);
+        QVERIFY2(pdf.contains(day.year() < 2017 ? QStringLiteral("ТНС-индекс: СанПиН 2.2.4.548-96")
+                                                : QStringLiteral("ТНС-индекс: СанПиН 1.2.3685-21")),
+                 qPrintable(pdf));
+    }
+
     void protocolNumbers() {
         MeasurementRun run;
         NoSettling(run);

@@ -128,7 +128,7 @@ private slots:
         QVERIFY2(
             laboratory.contains(QStringLiteral("Нормы лаборатории ООО «Термолаб» (файл %1)").arg(normsPath)),
             qPrintable(laboratory));
-        QVERIFY2(laboratory.contains(QStringLiteral("ТНС-индекс: 27,3 ± 0,2 °С, в пределах допустимых")),
+        QVERIFY2(laboratory.contains(QStringLiteral("ТНС-индекс: 27,3 ± 0,5 °С, в пределах допустимых")),
                  qPrintable(laboratory.section(QStringLiteral("Класс условий труда рабочего места"), 1).left(900)));
 
         // A broken copy is refused with its line: the window says so, in a box and in the window.

@@ -1,6 +1,7 @@
 // The assessment without a window: the norm table, the verdict at every category's bounds, the rounding
 // of the mean, the shares, the values left out, the time-of-day range, both stores, W and the texts.
 #include "judgement/thcjudgement.h"
+#include "documents/thcchart.h"
 #include "documents/thcreport.h"
 #include "session/measurementrun.h"
 #include "readings.h"
@@ -449,6 +450,51 @@ private slots:
         // The time of day of a record is its stamp's: 23:50 is in the night, 9:07 and 10:05 are not.
         const ThcFigures night = JudgeThc(samples, category(0), TimeOfDayRange{22 * 3600, 6 * 3600});
         QCOMPARE(night.counted(), std::size_t(1));
+    }
+
+    // The globe's minutes after a point is taken up are left out, each time a point is taken up again, and
+    // kept with the chart as the spans it shades: readings every 10 s, points given as "A 0-170" (seconds).
+    void settlingIsLeftOut_data() {
+        QTest::addColumn<int>("settleSeconds");
+        QTest::addColumn<QStringList>("stays");
+        QTest::addColumn<int>("settling");
+        QTest::addColumn<int>("spans");
+        QTest::addColumn<int>("meanOfA"); // tenths; THC of A rises 0,1 °С every reading
+        QTest::newRow("none left out") << 0 << QStringList{"0 0-170"} << 0 << 0 << 258; // 25,0 ... 26,7
+        QTest::newRow("a minute at one point") << 60 << QStringList{"0 0-170"} << 6 << 1 << 262; // 25,6 ... 26,7
+        QTest::newRow("each point, and A again") << 60 << QStringList{"0 0-170", "1 180-350", "0 360-530"} << 18 << 3
+                                                 << 262;
+        QTest::newRow("a stay shorter than the settling counts nothing")
+            << 60 << QStringList{"0 0-30", "1 40-200"} << 10 << 2 << 0;
+    }
+    void settlingIsLeftOut() {
+        QFETCH(int, settleSeconds);
+        QFETCH(QStringList, stays);
+        QFETCH(int, settling);
+        QFETCH(int, spans);
+        QFETCH(int, meanOfA);
+        std::vector<ThcSample> samples;
+        for (const QString& stay : stays) {
+            const std::uint16_t point = stay.section(' ', 0, 0).toUShort();
+            const int from = stay.section(' ', 1).section('-', 0, 0).toInt(), to = stay.section('-', 1).toInt();
+            for (int t = from; t <= to; t += 10)
+                samples.push_back({TestDay(8 * 3600 + t), heldTenths(250 + (t - from) / 10), 0, true, point});
+        }
+        PointList names;
+        names.intern({QStringLiteral("A"), {}, QStringLiteral("1,5 м")});
+        names.intern({QStringLiteral("B"), {}, QStringLiteral("1,5 м")});
+        const ThcFigures f = JudgeThc(samples, category(0), {}, true, settleSeconds);
+        QCOMPARE(int(f.settling), settling);
+        QCOMPARE(int(f.settlingSpans.size()), spans);
+        QCOMPARE(int(f.counted()), int(samples.size()) - settling);
+        const auto a = std::find_if(f.points.begin(), f.points.end(), [](const ThcPointFigures& p) { return p.point == 0; });
+        QCOMPARE(a != f.points.end() ? a->meanTenths : 0, meanOfA);
+        for (const ThcFigures::SeriesValue& v : f.series) // no settling value on the chart's lines
+            for (const ThcFigures::Settling& span : f.settlingSpans)
+                QVERIFY(v.at < span.from || span.to < v.at);
+        const ThcChartData chart = ThcChartData::Of(f, category(0), names);
+        QCOMPARE(int(chart.settling.size()), spans);
+        QCOMPARE(ThcChartData::FromBytes(chart.toBytes()), std::optional(chart));
     }
 
     void largestW_data() {

@@ -288,7 +288,9 @@ private slots:
         QTest::addColumn<bool>("thcInForce");
         QTest::addColumn<bool>("thcConfirmed");
         QTest::newRow("2010") << QDate(2010, 6, 1) << "СанПиН 2.2.4.548-96"
-                              << "СанПиН 2.2.4.3359-16" << false << true;
+                              << "СанПиН 2.2.4.548-96" << true << false;
+        QTest::newRow("before the first table") << QDate(1990, 6, 1) << "СанПиН 2.2.4.548-96"
+                                                << "СанПиН 2.2.4.548-96" << false << false;
         QTest::newRow("first day of 3359-16") << QDate(2017, 1, 1) << "СанПиН 2.2.4.3359-16"
                                               << "СанПиН 2.2.4.3359-16" << true << true;
         QTest::newRow("last day of 3359-16") << QDate(2021, 2, 28) << "СанПиН 2.2.4.3359-16"

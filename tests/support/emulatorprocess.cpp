@@ -48,3 +48,10 @@ EmulatorProcess::~EmulatorProcess() {
     kill();
     QFile::remove(transcript_);
 }
+
+bool EmulatorProcess::setClimate(double rh, double tair, double tglobe) {
+    if (!process_)
+        return false;
+    const QByteArray line = QStringLiteral("climate %1 %2 %3\n").arg(rh).arg(tair).arg(tglobe).toLatin1();
+    return process_->write(line) == line.size() && process_->waitForBytesWritten(5000);
+}

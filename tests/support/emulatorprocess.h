@@ -20,6 +20,8 @@ public:
     QString stopAndReadTranscript();
     QString transcriptPath() const { return transcript_; }
     void kill();
+    // New live values from now on (started with --control): RH in %, air and globe temperature in °C.
+    bool setClimate(double rh, double tair, double tglobe);
 
     static QString program();
 

@@ -24,6 +24,7 @@ void usage(const char* program) {
               "  --config N           configuration byte (default 0)\n"
               "  --rh X --tair X --tglobe X   live values (RH %, air and globe temperature in °C)\n"
               "  --drift              a slowly drifting indoor climate around the live values\n"
+              "  --control            read lines \"climate RH TAIR TGLOBE\" from standard input: new live values\n"
               "  --records N          records in the logger memory, 0 to 3000 (default 0)\n"
               "  --break-at K         an hour gap before record K\n"
               "  --step-min M         minutes between records (default 1)\n"
@@ -51,6 +52,7 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     MeterConfig config;
     std::string link, transcript;
+    bool control = false;
     enum {
         Link = 1000,
         Transcript,
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
         SlowMs,
         Paced,
         AdapterLatency,
+        Control,
         Help
     };
     const option options[] = {{"link", required_argument, nullptr, Link},
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
                               {"slow-ms", required_argument, nullptr, SlowMs},
                               {"paced", no_argument, nullptr, Paced},
                               {"adapter-latency-ms", required_argument, nullptr, AdapterLatency},
+                              {"control", no_argument, nullptr, Control},
                               {"help", no_argument, nullptr, Help},
                               {nullptr, 0, nullptr, 0}};
     for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
@@ -120,6 +124,9 @@ int main(int argc, char** argv) {
             break;
         case Drift:
             config.drift = true;
+            break;
+        case Control:
+            control = true;
             break;
         case Records:
             config.records = number(optarg);
@@ -197,7 +204,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    const int rc = server.serve(transcriptFd);
+    const int rc = server.serve(transcriptFd, control ? STDIN_FILENO : -1);
     if (!link.empty())
         ::unlink(link.c_str());
     if (meter.clockWrites() > 0) {

@@ -2,7 +2,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -53,8 +55,21 @@ std::string PtyServer::open() {
     return path;
 }
 
-int PtyServer::serve(int transcriptFd) {
+void PtyServer::control(const std::string& line) {
+    double rh = 0, air = 0, globe = 0;
+    if (std::sscanf(line.c_str(), "climate %lf %lf %lf", &rh, &air, &globe) != 3) {
+        std::fprintf(stderr, "meter-emulator: not understood: %s\n", line.c_str());
+        return;
+    }
+    MeterConfig& c = meter_.config();
+    c.rh = static_cast<std::uint16_t>(std::lround(rh * 10));
+    c.airTemp = static_cast<std::int16_t>(std::lround(air * 10));
+    c.globeTemp = static_cast<std::int16_t>(std::lround(globe * 10));
+}
+
+int PtyServer::serve(int transcriptFd, int controlFd) {
     const std::int64_t start = monoUs();
+    std::string pending; // a control line read in part
     while (!stopRequested) {
         const std::int64_t now = monoUs() - start;
         // Send what is due.
@@ -86,13 +101,25 @@ int PtyServer::serve(int transcriptFd) {
                 std::max<std::int64_t>(0, meter_.nextReadyUs() - (monoUs() - start) - SpinUs);
             timeout = {static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
         }
-        pollfd fd{master_, POLLIN, 0};
-        const int ready = ::ppoll(&fd, 1, &timeout, nullptr);
+        pollfd fds[2] = {{master_, POLLIN, 0}, {controlFd, POLLIN, 0}};
+        const int ready = ::ppoll(fds, controlFd >= 0 ? 2 : 1, &timeout, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return 1;
         }
+        if (controlFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
+            char text[256];
+            const ssize_t n = ::read(controlFd, text, sizeof text);
+            if (n <= 0) {
+                controlFd = -1; // the controller went: the values stay
+            } else {
+                pending.append(text, std::size_t(n));
+                for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+                    control(pending.substr(0, end));
+            }
+        }
+        const pollfd& fd = fds[0];
         if (ready > 0 && (fd.revents & POLLIN)) {
             std::uint8_t buffer[256];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);

@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
     MeasurementRun pointed;
     SessionFacts blown;
     blown.instruments = {{QStringLiteral("Анемометр АПР-2"), QStringLiteral("1234"), QStringLiteral("С-ВЯ/01-06-2026/1"),
-                          QStringLiteral("20344-05"), QDate(2027, 6, 1), QStringLiteral("±0,05 м/с")}};
+                          QStringLiteral("20344-05"), QDate(2027, 6, 1), QStringLiteral("±0,05 м/с"),
+                          MeasuredQuantity::AirSpeed}};
     PointFacts furnace;
     furnace.point = {QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
     furnace.share = IrradiatedShare::Under25;

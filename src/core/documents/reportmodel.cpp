@@ -136,7 +136,7 @@ ReportModel ComposeReport(const ThcReport& r) {
     out.paragraph(B::Heading, QStringLiteral("Нормы"));
     for (const QString& line : ThcNormLines(r))
         out.paragraph(B::Small, line);
-    out.paragraph(B::Small, ThcNotMeasuredText());
+    out.paragraph(B::Small, ThcNotMeasuredText(r));
 
     // The THC index point by point, then every parameter's verdict, the class and the time of stay.
     const ThcFigures& f = r.figures();
@@ -158,7 +158,7 @@ ReportModel ComposeReport(const ThcReport& r) {
 
     if (f.settling > 0)
         out.paragraph(B::Small, QStringLiteral("Первые %1 мин после перехода на точку не учитывались (установление "
-                                               "показаний шарового термометра): %2.")
+                                               "показаний шарового термометра; на графике — серые полосы): %2.")
                                     .arg(r.assessment.settleMinutes)
                                     .arg(ExcludedCount(f.settling)));
 
@@ -167,13 +167,13 @@ ReportModel ComposeReport(const ThcReport& r) {
     for (const QStringList& row : ThcAssessmentRows(r))
         verdicts.push_back(row);
     if (verdicts.size() > 1)
-        out.table(verdicts, {17, 17, 12, 18, 16, 11, 9}, true, true, B::Small);
+        out.table(verdicts, {15, 14, 14, 17, 15, 16, 9}, true, true, B::Small);
     std::vector<QStringList> differences{ThcDifferenceColumns()};
     for (const QStringList& row : ThcDifferenceRows(r))
         differences.push_back(row);
     if (differences.size() > 1) {
         out.paragraph(B::Body, QStringLiteral("Перепады температуры воздуха на рабочем месте"));
-        out.table(differences, {20, 20, 12, 20, 16, 12}, true, true, B::Small);
+        out.table(differences, {18, 19, 12, 19, 16, 16}, true, true, B::Small);
     }
     out.paragraph(B::Verdict, ThcWorkplaceClassText(r));
     for (const QString& line : ThcWorkplaceFindings(r))

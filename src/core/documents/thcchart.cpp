@@ -111,6 +111,8 @@ ThcChartData ThcChartData::Of(const ThcFigures& f, const ThcNorm& norm, const Po
         const auto line = std::find(order.begin(), order.end(), v.point) - order.begin();
         chart.series.push_back({v.at, v.tenths, static_cast<std::uint16_t>(line)});
     }
+    for (const ThcFigures::Settling& s : f.settlingSpans)
+        chart.settling.emplace_back(s.from, s.to);
     return chart;
 }
 
@@ -128,6 +130,10 @@ QByteArray ThcChartData::toBytes() const {
     out << quint64(series.size());
     for (const Value& v : series)
         out << qint64(v.at.seconds) << qint32(v.tenths) << quint16(v.line);
+    // Kept after the values: a chart kept before settling was left out simply ends there.
+    out << quint64(settling.size());
+    for (const auto& [from, to] : settling)
+        out << qint64(from.seconds) << qint64(to.seconds);
     return qCompress(bytes);
 }
 
@@ -162,6 +168,19 @@ std::optional<ThcChartData> ThcChartData::FromBytes(const QByteArray& compressed
     }
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
+    if (!in.atEnd()) {
+        quint64 spans = 0;
+        in >> spans;
+        if (in.status() != QDataStream::Ok || spans > quint64(bytes.size()))
+            return std::nullopt;
+        for (quint64 i = 0; i < spans; ++i) {
+            qint64 from = 0, to = 0;
+            in >> from >> to;
+            chart.settling.emplace_back(Moment(from), Moment(to));
+        }
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+    }
     return chart;
 }
 
@@ -189,6 +208,27 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcChartData& chart) {
         return plot.bottom() - double(tenths - low) * plot.height() / double(high - low);
     };
 
+    // The time axis: seconds from 2000-01-01 00:00, so that ticks of whole days fall on the days they always
+    // fell on.
+    const std::size_t n = chart.series.size();
+    std::int64_t t0 = n ? chart.series.front().at.seconds - Origin : 0;
+    std::int64_t t1 = n ? chart.series.back().at.seconds - Origin : 0;
+    if (n)
+        for (const auto& [from, to] : chart.settling) {
+            t0 = std::min(t0, from.seconds - Origin);
+            t1 = std::max(t1, to.seconds - Origin);
+        }
+    const double span = std::max<double>(1.0, double(t1 - t0));
+    const auto xOf = [&](std::int64_t t) {
+        return n < 2 || t1 == t0 ? plot.center().x() : plot.left() + double(t - t0) * plot.width() / span;
+    };
+    // Beneath the grid and the lines: the spans left out while the globe settled.
+    if (n)
+        for (const auto& [from, to] : chart.settling) {
+            const double left = xOf(from.seconds - Origin), right = xOf(to.seconds - Origin);
+            p.fillRect(QRectF(left, plot.top(), std::max(4.0, right - left), plot.height()) & QRectF(plot),
+                       QColor(222, 222, 222));
+        }
     p.setPen(QPen(QColor(200, 200, 200), 2));
     for (std::int32_t t = low; t <= high; t += step) {
         p.drawLine(QPointF(plot.left(), yOf(t)), QPointF(plot.right(), yOf(t)));
@@ -200,15 +240,6 @@ void DrawThcChart(QPainter& p, const QRect& area, const ThcChartData& chart) {
     p.setPen(QPen(Qt::black, 3));
     p.drawRect(plot);
 
-    // The time axis: seconds from 2000-01-01 00:00, so that ticks of whole days fall on the days they always
-    // fell on.
-    const std::size_t n = chart.series.size();
-    const std::int64_t t0 = n ? chart.series.front().at.seconds - Origin : 0;
-    const std::int64_t t1 = n ? chart.series.back().at.seconds - Origin : 0;
-    const double span = std::max<double>(1.0, double(t1 - t0));
-    const auto xOf = [&](std::int64_t t) {
-        return n < 2 || t1 == t0 ? plot.center().x() : plot.left() + double(t - t0) * plot.width() / span;
-    };
     p.setClipRect(plot);
     for (std::size_t line = 0; line < names.size(); ++line) {
         // This point's values; a pause longer than three of its intervals breaks its line, as it breaks the

@@ -21,6 +21,8 @@ struct ThcChartData {
         bool operator==(const Value&) const = default;
     };
     std::vector<Value> series;
+    // The spans of time whose values were left out while the globe settled after a point was taken up.
+    std::vector<std::pair<Moment, Moment>> settling;
     bool operator==(const ThcChartData&) const = default;
 
     // The chart's data of figures that kept their series; the points named from the list.
@@ -32,7 +34,8 @@ struct ThcChartData {
 
 // Draws the counted THC values over time on a real time axis, each point and height a line of its own
 // (its colour and dashes named in the legend below the axis; a pause in the measurement, a gap longer than
-// three intervals, stays a gap), the category's two bounds as dashed red lines, the temperature scale on
+// three intervals, stays a gap), the spans left out while the globe settled shaded grey, the category's two
+// bounds as dashed red lines, the temperature scale on
 // the left and ticks at round minutes or hours below. With more values than dots across, each column of
 // dots shows the lowest and highest value of the point that fall in it.
 void DrawThcChart(QPainter& p, const QRect& area, const ThcChartData& chart);

@@ -354,10 +354,21 @@ QString ThcWorkplaceStayText(const ThcReport& r) {
     return text;
 }
 
-QString ThcNotMeasuredText() {
-    return QStringLiteral("Скорость движения воздуха и температура поверхностей прибором не измеряются и "
-                          "не оцениваются: ТНС-индекс и класс условий труда верны при скорости движения "
-                          "воздуха не более 0,6 м/с.");
+QString ThcNotMeasuredText(const ThcReport& r) {
+    bool speed = false, surface = false;
+    for (const PointFacts& p : r.facts.pointFacts) {
+        speed = speed || p.airSpeed.has_value();
+        surface = surface || p.surface.has_value();
+    }
+    if (speed && surface)
+        return QStringLiteral("Скорость движения воздуха и температура поверхностей измерены другими средствами "
+                              "измерений: их значения введены по точкам («введено»).");
+    if (speed)
+        return QStringLiteral("Скорость движения воздуха измерена другим средством измерений («введено»); "
+                              "температура поверхностей не измерялась и не оценивается.");
+    return QStringLiteral("Скорость движения воздуха%1 прибором ЛРГ/24 не измеряется и не оценивается: ТНС-индекс "
+                          "и класс условий труда верны при скорости движения воздуха менее 0,6 м/с.")
+        .arg(surface ? QString() : QStringLiteral(" и температура поверхностей"));
 }
 
 namespace {

@@ -71,7 +71,7 @@ QStringList ThcWorkplaceFindings(const ThcReport& report);
 // "Допустимое время пребывания на рабочем месте за смену: не более 4 ч (по точке: ...)".
 QString ThcWorkplaceStayText(const ThcReport& report);
 // What the meter does not measure, said once.
-QString ThcNotMeasuredText();
+QString ThcNotMeasuredText(const ThcReport& report);
 // "Измерения провёл: инженер Иванов И. И. ________________________ (подпись)", and the second
 // signature's line likewise ("Протокол проверил: ...").
 QString ThcSignatureText(const SessionFacts& facts);

@@ -256,7 +256,8 @@ QJsonArray InstrumentsJson(const std::vector<OtherInstrument>& list) {
                                {QStringLiteral("certificate"), i.certificate},
                                {QStringLiteral("registerNumber"), i.registerNumber},
                                {QStringLiteral("verifiedTo"), IsoDate(i.verifiedTo)},
-                               {QStringLiteral("error"), i.error}});
+                               {QStringLiteral("error"), i.error},
+                               {QStringLiteral("measures"), int(i.measures)}});
     return out;
 }
 
@@ -268,7 +269,8 @@ std::vector<OtherInstrument> InstrumentsFromJson(const QJsonArray& array) {
                        o.value(QStringLiteral("certificate")).toString(),
                        o.value(QStringLiteral("registerNumber")).toString(),
                        QDate::fromString(o.value(QStringLiteral("verifiedTo")).toString(), Qt::ISODate),
-                       o.value(QStringLiteral("error")).toString()});
+                       o.value(QStringLiteral("error")).toString(),
+                       static_cast<MeasuredQuantity>(std::clamp(o.value(QStringLiteral("measures")).toInt(), 0, 3))});
     }
     return out;
 }

@@ -50,12 +50,16 @@ enum class IrradiationSource { Heated, Glowing };
 // The working position, which says the heights measured at: sitting 0,1 and 1,0 m, standing 0,1 and 1,5 m.
 enum class WorkingPosture { Standing, Sitting };
 
+// What an instrument other than the meter measures, of the values entered by hand.
+enum class MeasuredQuantity { Other, AirSpeed, Surface, Irradiance };
+
 // An instrument other than the meter that measured values entered by hand (an anemometer, a pyrometer, a
 // radiometer): its name, serial number, verification, and its number in the state register.
 struct OtherInstrument {
     QString name, serial, certificate, registerNumber;
     QDate verifiedTo;
     QString error; // its permissible error as its documents write it ("±0,1 м/с", "±1 °С")
+    MeasuredQuantity measures = MeasuredQuantity::Other;
     bool operator==(const OtherInstrument&) const = default;
     // "Анемометр АПР-2, № 123, поверка до 01.06.2027"
     QString text() const;

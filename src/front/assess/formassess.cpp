@@ -5,6 +5,7 @@
 #include "protocol/formprotocol.h"
 #include "session/measurementrun.h"
 #include "session/timesource.h"
+#include "session/valuetext.h"
 #include "toolkit/windowlook.h"
 #include <QFileInfo>
 #include <QSettings>
@@ -158,15 +159,29 @@ void TFAssess::readNorms() {
         return;
     normsStamp_ = stamp;
     norms_ = LoadNorms(normsPath_);
-    ui.LabelSource->setText(
-        QStringLiteral("%1. ТНС-индекс: %2.")
-            .arg(NormsOriginText(norms_), SourceText(norms_.On().sources[NormTables::Thc])));
-    ui.LabelNormsRefused->setText(NormsRefusalText(norms_, normsPath_));
     // Told once the window stands: a box opened while it is being shown would hold up whatever showed it.
     if (!norms_.refused.isEmpty() && isVisible())
         QTimer::singleShot(0, this, [text = NormsRefusalText(norms_, normsPath_)] {
             Messages::show(QMessageBox::Warning, QStringLiteral("Нормы"), text);
         });
+}
+
+void TFAssess::showNorms() {
+    // The tables of the day measured, and what the laboratory must supply where none is in force then.
+    const AssessmentTerms& t = shown_.terms;
+    ui.LabelSource->setText(QStringLiteral("%1. ТНС-индекс: %2; нормы на день измерений %3. Соответствие: %4.")
+                                .arg(NormsOriginText(norms_), SourceText(t.norms.sources[NormTables::Thc]),
+                                     DateText(t.day),
+                                     t.method.rule == DecisionRule::GuardBand ? QStringLiteral("с защитной полосой U")
+                                                                              : QStringLiteral("простая приёмка")));
+    QStringList warnings{NormsRefusalText(norms_, normsPath_)};
+    if (std::any_of(t.norms.notInForce.begin(), t.norms.notInForce.end(), [](bool b) { return b; }))
+        warnings << QStringLiteral("Нормы, действующие на %1, программе не известны: оценка дана по таблицам, не "
+                                   "действующим в этот день. Укажите действующие нормы в файле норм лаборатории "
+                                   "(%2 в папке настроек программы).")
+                        .arg(DateText(t.day), NormsFileName);
+    warnings.removeAll(QString());
+    ui.LabelNormsRefused->setText(warnings.join(QLatin1Char('\n')));
 }
 
 void TFAssess::showFacts() {
@@ -242,6 +257,7 @@ void TFAssess::AssessRefresh() {
     const MeasurementRun& run = run_ ? *run_ : none_;
     shown_ = assessor_.Update(run, norms_, MethodOf(Book().Details(), Book().Instrument(run.facts().serialNumber)));
     ui.LabelRange->setText(NormRangeText(shown_.norm(), RussianUsage()));
+    showNorms();
     showFigures(!run.rows(run.facts().data).empty());
     showPoints();
 }

@@ -78,6 +78,7 @@ private:
     void choiceChanged();
     // The controls show the session's facts.
     void showFacts();
+    void showNorms();
     void showFigures(bool anyData);
     void showPoints();
     // Reads the laboratory's norms file again when it changed; a refusal is told once.

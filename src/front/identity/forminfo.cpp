@@ -8,6 +8,7 @@
 #include "toolkit/windowlook.h"
 #include "ui_forminfo.h"
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -19,6 +20,10 @@ TFInfo::TFInfo(QWidget* parent)
     setFont(WindowFont());
     ui_->setupUi(this);
     ui_->ComboBoxHeight->addItems(MeasurementPoint::Heights);
+    // Chosen from the list or typed (as a screen reader sets a text): only the list's heights are taken.
+    ui_->ComboBoxHeight->setEditable(true);
+    ui_->ComboBoxHeight->setInsertPolicy(QComboBox::NoInsert);
+    ui_->ComboBoxHeight->lineEdit()->setAccessibleName(QStringLiteral("Высота измерения"));
     for (const Period p : {Period::Warm, Period::Cold})
         ui_->ComboBoxPeriod->addItem(PeriodName(p));
     for (const QString& category : CategoryNames())
@@ -242,6 +247,12 @@ void TFInfo::ButtonApplyPointClick() {
     const MeasurementPoint inForce = run_ ? run_->PointInForce() : point_;
     if (typed == inForce)
         return;
+    if (!MeasurementPoint::Heights.contains(typed.height)) {
+        pointRefused_ = QStringLiteral("Высота «%1» не принята: выберите %2.")
+                            .arg(typed.height, MeasurementPoint::Heights.join(QStringLiteral(", ")));
+        showState();
+        return;
+    }
     if (run_) {
         if (const auto other = run_->PointInConflict(typed)) {
             pointRefused_ = PointConflictText(*other);

@@ -6,31 +6,52 @@
 #include "toolkit/datefield.h"
 #include "toolkit/windowlook.h"
 #include "ui_formpointfacts.h"
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace {
 // A value typed for a point: its field, what it holds and how it is written back into the field.
+// A value typed for a point: its field, what it holds, how it is written back into the field, and the
+// instrument that measured it (its choice, its place in the point's facts, the quantity it measures).
 struct ValueField {
     QLineEdit* Ui::TFPointFacts::*edit;
     std::optional<std::int32_t> PointFacts::*value;
     int perUnit; // the value is kept in units of 1/perUnit
     double low, high;
     const char* refusal;
+    QComboBox* Ui::TFPointFacts::*instrument;
+    int PointFacts::*by;
+    MeasuredQuantity quantity;
 };
 const ValueField Values[] = {
     {&Ui::TFPointFacts::EditAirSpeed, &PointFacts::airSpeed, 100, 0, 50,
-     "Скорость движения воздуха: введите число от 0 до 50, например 0,25"},
+     "Скорость движения воздуха: введите число от 0 до 50, например 0,25", &Ui::TFPointFacts::ComboBoxAirSpeedBy,
+     &PointFacts::airSpeedBy, MeasuredQuantity::AirSpeed},
     {&Ui::TFPointFacts::EditSurface, &PointFacts::surface, 10, -60, 300,
-     "Температура поверхностей: введите число от −60 до +300, например 35,5"},
+     "Температура поверхностей: введите число от −60 до +300, например 35,5", &Ui::TFPointFacts::ComboBoxSurfaceBy,
+     &PointFacts::surfaceBy, MeasuredQuantity::Surface},
     {&Ui::TFPointFacts::EditIrradiance, &PointFacts::irradiance, 10, 0, 20000,
-     "Облучение: введите число от 0 до 20000, например 140"},
+     "Облучение: введите число от 0 до 20000, например 140", &Ui::TFPointFacts::ComboBoxIrradianceBy,
+     &PointFacts::irradianceBy, MeasuredQuantity::Irradiance},
 };
-QComboBox* Ui::TFPointFacts::*const InstrumentBoxes[] = {&Ui::TFPointFacts::ComboBoxAirSpeedBy,
-                                                          &Ui::TFPointFacts::ComboBoxSurfaceBy,
-                                                          &Ui::TFPointFacts::ComboBoxIrradianceBy};
-int PointFacts::*const InstrumentOf[] = {&PointFacts::airSpeedBy, &PointFacts::surfaceBy, &PointFacts::irradianceBy};
+// The choices of the share irradiated and of the source, in the order of their enums.
+QRadioButton* Ui::TFPointFacts::*const ShareButtons[] = {&Ui::TFPointFacts::RadioShareNone, &Ui::TFPointFacts::RadioShareOver50,
+                                                         &Ui::TFPointFacts::RadioShare25To50, &Ui::TFPointFacts::RadioShareUnder25};
+QRadioButton* Ui::TFPointFacts::*const SourceButtons[] = {&Ui::TFPointFacts::RadioSourceHeated,
+                                                          &Ui::TFPointFacts::RadioSourceGlowing};
+QRadioButton* Ui::TFPointFacts::*const MeasuresButtons[] = {
+    &Ui::TFPointFacts::RadioMeasuresOther, &Ui::TFPointFacts::RadioMeasuresAirSpeed,
+    &Ui::TFPointFacts::RadioMeasuresSurface, &Ui::TFPointFacts::RadioMeasuresIrradiance};
+
+template <std::size_t N>
+int Checked(Ui::TFPointFacts& ui, QRadioButton* Ui::TFPointFacts::*const (&buttons)[N]) {
+    for (std::size_t k = 0; k < N; ++k)
+        if ((ui.*buttons[k])->isChecked())
+            return int(k);
+    return 0;
+}
 
 QString UnitsText(std::int32_t v, int perUnit) {
     return perUnit == 100 ? QString::number(v / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
@@ -53,11 +74,19 @@ TFPointFacts::TFPointFacts(QWidget* parent)
     ui_->LabelSession->setText(QStringLiteral("Облучение и значения других приборов относятся к точке и высоте; "
                                               "в протоколе они стоят рядом со значениями ЛРГ/24 с пометкой "
                                               "«введено»."));
-    ui_->ComboBoxShare->addItem(QStringLiteral("не облучается"));
-    for (const IrradiatedShare s : {IrradiatedShare::Over50, IrradiatedShare::From25To50, IrradiatedShare::Under25})
-        ui_->ComboBoxShare->addItem(IrradiatedShareText(s));
-    for (const IrradiationSource s : {IrradiationSource::Heated, IrradiationSource::Glowing})
-        ui_->ComboBoxSource->addItem(IrradiationSourceText(s));
+    ui_->RadioSourceHeated->setToolTip(IrradiationSourceText(IrradiationSource::Heated));
+    ui_->RadioSourceGlowing->setToolTip(IrradiationSourceText(IrradiationSource::Glowing));
+    // Three choices side by side in one window: each its own group.
+    for (const auto& group : {std::vector<QRadioButton*>{ui_->RadioShareNone, ui_->RadioShareOver50,
+                                                         ui_->RadioShare25To50, ui_->RadioShareUnder25},
+                              std::vector<QRadioButton*>{ui_->RadioSourceHeated, ui_->RadioSourceGlowing},
+                              std::vector<QRadioButton*>{ui_->RadioMeasuresAirSpeed, ui_->RadioMeasuresSurface,
+                                                         ui_->RadioMeasuresIrradiance, ui_->RadioMeasuresOther}}) {
+        auto* buttons = new QButtonGroup(this);
+        for (QRadioButton* b : group)
+            buttons->addButton(b);
+    }
+    ui_->RadioMeasuresAirSpeed->setChecked(true);
     ui_->ListInstruments->setWordWrap(true);
     ui_->ListInstruments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui_->DateEditInstrumentVerifiedTo->setNoneText(QStringLiteral("не указана"));
@@ -71,11 +100,14 @@ TFPointFacts::TFPointFacts(QWidget* parent)
         if (QWidget* field = label->buddy())
             field->setAccessibleName(label->text().remove(QRegularExpression(QStringLiteral(":$"))));
 
-    for (const ValueField& v : Values)
-        connect((*ui_).*v.edit, &QLineEdit::textChanged, this, &TFPointFacts::pointFieldChanged);
-    for (QComboBox* box : {ui_->ComboBoxShare, ui_->ComboBoxSource, ui_->ComboBoxAirSpeedBy, ui_->ComboBoxSurfaceBy,
-                           ui_->ComboBoxIrradianceBy})
-        connect(box, &QComboBox::currentIndexChanged, this, &TFPointFacts::pointFieldChanged);
+    for (std::size_t k = 0; k < std::size(Values); ++k) {
+        connect((*ui_).*Values[k].edit, &QLineEdit::textChanged, this, [this, k] { valueTyped(k); });
+        connect((*ui_).*Values[k].instrument, &QComboBox::currentIndexChanged, this, &TFPointFacts::pointFieldChanged);
+    }
+    for (QRadioButton* Ui::TFPointFacts::*b : ShareButtons)
+        connect((*ui_).*b, &QRadioButton::toggled, this, &TFPointFacts::pointFieldChanged);
+    for (QRadioButton* Ui::TFPointFacts::*b : SourceButtons)
+        connect((*ui_).*b, &QRadioButton::toggled, this, &TFPointFacts::pointFieldChanged);
     connect(ui_->ComboBoxPoint, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             showPoint();
@@ -97,6 +129,7 @@ void TFPointFacts::SetRun(MeasurementRun* run) {
     run_ = run;
     if (run_) {
         connect(run_, &MeasurementRun::PointNamed, this, &TFPointFacts::showPoints);
+        connect(run_, &MeasurementRun::CurrentPointChanged, this, &TFPointFacts::showPointInForce);
         connect(run_, &MeasurementRun::FactsChanged, this, [this] {
             if (!Pending())
                 fillFromRun();
@@ -138,9 +171,9 @@ void TFPointFacts::showInstruments() {
         ui_->ListInstruments->addItem(QStringLiteral("%1) %2").arg(ui_->ListInstruments->count() + 1).arg(i.text()));
         names << QStringLiteral("%1) %2").arg(names.size()).arg(i.serial.trimmed().isEmpty() ? i.name : QStringLiteral("%1, № %2").arg(i.name, i.serial.trimmed()));
     }
-    for (QComboBox* Ui::TFPointFacts::*box : InstrumentBoxes) {
-        ((*ui_).*box)->clear();
-        ((*ui_).*box)->addItems(names);
+    for (const ValueField& v : Values) {
+        ((*ui_).*v.instrument)->clear();
+        ((*ui_).*v.instrument)->addItems(names);
     }
     filling_ = false;
     showPoint();
@@ -176,7 +209,9 @@ void TFPointFacts::showPoints() {
 void TFPointFacts::showPoint() {
     const int index = ui_->ComboBoxPoint->currentIndex();
     const bool any = index >= 0 && std::size_t(index) < shownPoints_.size();
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->ComboBoxShare, ui_->ComboBoxSource, ui_->EditAirSpeed,
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->RadioShareNone, ui_->RadioShareOver50, ui_->RadioShare25To50,
+                                                      ui_->RadioShareUnder25, ui_->RadioSourceHeated,
+                                                      ui_->RadioSourceGlowing, ui_->EditAirSpeed,
                                                       ui_->ComboBoxAirSpeedBy, ui_->EditSurface, ui_->ComboBoxSurfaceBy,
                                                       ui_->EditIrradiance, ui_->ComboBoxIrradianceBy})
         w->setEnabled(any);
@@ -186,15 +221,13 @@ void TFPointFacts::showPoint() {
             if (p.point == shownPoints_[std::size_t(index)])
                 facts = p;
     filling_ = true;
-    ui_->ComboBoxShare->setCurrentIndex(int(facts.share));
-    ui_->ComboBoxSource->setCurrentIndex(int(facts.source));
+    ((*ui_).*ShareButtons[std::size_t(facts.share)])->setChecked(true);
+    ((*ui_).*SourceButtons[std::size_t(facts.source)])->setChecked(true);
     for (const ValueField& v : Values) {
         const auto& value = facts.*v.value;
         ((*ui_).*v.edit)->setText(value ? UnitsText(*value, v.perUnit) : QString());
-    }
-    for (std::size_t k = 0; k < std::size(InstrumentBoxes); ++k) {
-        const int by = facts.*InstrumentOf[k];
-        ((*ui_).*InstrumentBoxes[k])->setCurrentIndex(by >= 0 && std::size_t(by) < instruments_.size() ? by + 1 : 0);
+        const int by = facts.*v.by;
+        ((*ui_).*v.instrument)->setCurrentIndex(by >= 0 && std::size_t(by) < instruments_.size() ? by + 1 : 0);
     }
     ui_->LabelPoint->setToolTip(any ? shownPoints_[std::size_t(index)].text() : QString());
     filling_ = false;
@@ -218,8 +251,8 @@ void TFPointFacts::pointFieldChanged() {
     if (index < 0 || std::size_t(index) >= shownPoints_.size())
         return;
     PointFacts& p = edited(shownPoints_[std::size_t(index)]);
-    p.share = static_cast<IrradiatedShare>(ui_->ComboBoxShare->currentIndex());
-    p.source = static_cast<IrradiationSource>(ui_->ComboBoxSource->currentIndex());
+    p.share = static_cast<IrradiatedShare>(Checked(*ui_, ShareButtons));
+    p.source = static_cast<IrradiationSource>(Checked(*ui_, SourceButtons));
     // A value typed half-way or wrongly keeps the one before until it is a number again.
     for (const ValueField& v : Values) {
         const QString typed = ((*ui_).*v.edit)->text();
@@ -228,9 +261,41 @@ void TFPointFacts::pointFieldChanged() {
         else if (const std::optional<double> number = DecimalIn(typed, v.low, v.high))
             p.*v.value = static_cast<std::int32_t>(std::lround(*number * v.perUnit));
     }
-    for (std::size_t k = 0; k < std::size(InstrumentBoxes); ++k)
-        p.*InstrumentOf[k] = ((*ui_).*InstrumentBoxes[k])->currentIndex() - 1;
+    for (const ValueField& v : Values)
+        p.*v.by = ((*ui_).*v.instrument)->currentIndex() - 1;
     showState();
+}
+
+void TFPointFacts::valueTyped(std::size_t value) {
+    const ValueField& v = Values[value];
+    // A value typed where none was takes the one instrument of the list that measures such values, if the
+    // list has exactly one; the user may choose another.
+    QComboBox* box = (*ui_).*v.instrument;
+    if (!filling_ && box->currentIndex() <= 0 && !((*ui_).*v.edit)->text().trimmed().isEmpty()) {
+        int only = -1, found = 0;
+        for (std::size_t k = 0; k < instruments_.size(); ++k)
+            if (instruments_[k].measures == v.quantity) {
+                only = int(k);
+                ++found;
+            }
+        if (found == 1) {
+            const bool was = filling_;
+            filling_ = true;
+            box->setCurrentIndex(only + 1);
+            filling_ = was;
+        }
+    }
+    pointFieldChanged();
+}
+
+void TFPointFacts::showPointInForce() {
+    // The point the values are taken at now: what the user at a point enters is that point's.
+    if (!run_)
+        return;
+    const MeasurementPoint& now = run_->points().at(run_->points().current());
+    const auto at = std::find(shownPoints_.begin(), shownPoints_.end(), now);
+    if (at != shownPoints_.end() && ui_->ComboBoxPoint->currentIndex() != int(at - shownPoints_.begin()))
+        ui_->ComboBoxPoint->setCurrentIndex(int(at - shownPoints_.begin()));
 }
 
 void TFPointFacts::showState() {
@@ -272,7 +337,8 @@ void TFPointFacts::ButtonAddInstrumentClick() {
                       ui_->EditInstrumentCertificate->text().trimmed(),
                       ui_->EditInstrumentRegister->text().trimmed(),
                       ui_->DateEditInstrumentVerifiedTo->date(),
-                      ui_->EditInstrumentError->text().trimmed()};
+                      ui_->EditInstrumentError->text().trimmed(),
+                      static_cast<MeasuredQuantity>(Checked(*ui_, MeasuresButtons))};
     if (i.name.isEmpty()) {
         Messages::show(QMessageBox::Warning, QStringLiteral("Средства измерений"),
                        QStringLiteral("Укажите наименование и тип прибора."));
@@ -294,8 +360,8 @@ void TFPointFacts::ButtonRemoveInstrumentClick() {
     instruments_.erase(instruments_.begin() + row);
     // The values it measured keep their numbers and lose their instrument; the others keep theirs.
     for (PointFacts& p : points_)
-        for (int PointFacts::*by : InstrumentOf)
-            p.*by = p.*by == row ? -1 : p.*by > row ? p.*by - 1 : p.*by;
+        for (const ValueField& v : Values)
+            p.*v.by = p.*v.by == row ? -1 : p.*v.by > row ? p.*v.by - 1 : p.*v.by;
     showInstruments();
 }
 
@@ -303,6 +369,7 @@ void TFPointFacts::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!Pending())
         fillFromRun();
+    showPointInForce();
     showState();
 }
 

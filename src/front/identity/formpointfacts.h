@@ -14,7 +14,7 @@ class TimeSource;
 // instruments (air speed, surface temperature, irradiance by a radiometer), each value with the instrument
 // that measured it, and the list of those instruments.
 //
-// What is typed waits until "Записать": then it becomes the measurement's facts (a correction, kept with
+// What is typed waits until "Записать значения": then it becomes the measurement's facts (a correction, kept with
 // who made it and when, once the measurement holds values). Switching the point keeps what was typed for
 // the one left. A value that is no number in its range is refused where it is typed and never written.
 class TFPointFacts : public QWidget {
@@ -46,6 +46,8 @@ private:
     void showPoint();
     void showInstruments();
     void pointFieldChanged();
+    void valueTyped(std::size_t value); // of the value fields, in the order air speed, surface, irradiance
+    void showPointInForce();
     void showState();
     // The refusals of the values typed: empty when each is a number in its range or nothing.
     QStringList refusals() const;

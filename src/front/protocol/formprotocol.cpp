@@ -16,6 +16,12 @@ TFProtocol::TFProtocol(ProtocolBook& book, QWidget* parent)
     ui_->DateEditAccreditedOn->setNoneText(QStringLiteral("не указана"));
     ui_->LabelAccreditedOn->setBuddy(ui_->DateEditAccreditedOn->edit());
     ui_->EditCheckTitle->setPlaceholderText(ProtocolDetails::DefaultCheckTitle);
+    ui_->ComboBoxDecisionRule->addItems({QStringLiteral("простая приёмка"),
+                                         QStringLiteral("с защитной полосой, равной U")});
+    ui_->ComboBoxDecisionRule->setToolTip(QStringLiteral("Как протокол заявляет соответствие нормативу: по "
+                                                         "измеренному значению или с учётом расширенной "
+                                                         "неопределённости U (третий исход — «соответствие не "
+                                                         "установлено»)"));
     FormRefresh();
 
     for (QLineEdit* edit : findChildren<QLineEdit*>())
@@ -24,6 +30,7 @@ TFProtocol::TFProtocol(ProtocolBook& book, QWidget* parent)
         if (QWidget* field = label->buddy())
             field->setAccessibleName(label->text().remove(QRegularExpression(QStringLiteral(":$"))));
     connect(ui_->DateEditAccreditedOn, &DateField::dateChanged, this, &TFProtocol::fieldChanged);
+    connect(ui_->ComboBoxDecisionRule, &QComboBox::currentIndexChanged, this, &TFProtocol::fieldChanged);
     connect(ui_->ButtonClose, &QPushButton::clicked, this, &TFProtocol::ButtonCloseClick);
     // A number given meanwhile (a report written) brings the next one.
     connect(&book_, &ProtocolBook::Changed, this, [this] {
@@ -73,7 +80,9 @@ void TFProtocol::FormRefresh() {
     set(ui_->EditCheckTitle, d.checkTitle == ProtocolDetails::DefaultCheckTitle ? QString() : d.checkTitle);
     set(ui_->EditCheckPosition, d.checkPosition);
     set(ui_->EditCheckName, d.checkName);
+    ui_->ComboBoxDecisionRule->setCurrentIndex(d.decisionRule == DecisionRule::GuardBand ? 1 : 0);
     const InstrumentSpec spec = book_.Instrument(serial_);
+    set(ui_->EditRegisterNumber, spec.registerNumber);
     for (int c = 0; c < InstrumentSpec::ChannelCount; ++c) {
         set(RangeEdit(*ui_, c), spec.channels[std::size_t(c)].range);
         set(ErrorEdit(*ui_, c), spec.channels[std::size_t(c)].error);
@@ -99,10 +108,12 @@ void TFProtocol::fieldChanged() {
                                                                    : ui_->EditCheckTitle->text();
     d.checkPosition = ui_->EditCheckPosition->text();
     d.checkName = ui_->EditCheckName->text();
+    d.decisionRule = ui_->ComboBoxDecisionRule->currentIndex() == 1 ? DecisionRule::GuardBand : DecisionRule::Simple;
     book_.SetDetails(d);
     InstrumentSpec spec;
     for (int c = 0; c < InstrumentSpec::ChannelCount; ++c)
         spec.channels[std::size_t(c)] = {RangeEdit(*ui_, c)->text(), ErrorEdit(*ui_, c)->text()};
+    spec.registerNumber = ui_->EditRegisterNumber->text();
     if (!serial_.trimmed().isEmpty())
         book_.SetInstrument(serial_, spec);
     filling_ = false;
