@@ -185,6 +185,13 @@ private slots:
             QVERIFY(old.exec("INSERT INTO session (id, started, ended, clean) VALUES (1, 0, 60, 1);"
                              "INSERT INTO reading (session, n, t, rh) VALUES (1, 0, 30, 452)")
                         .ok());
+            // ... and, kept by an earlier version, records whose globe was below the air (23,1 °С; raw -5,2
+            // °С) stored as the air's, beside one that was not.
+            QVERIFY(JournalSchema::Migrate(old, 1, 5).ok());
+            QVERIFY(old.exec("INSERT INTO record (session, n, download, address, raw, tv, tsh) VALUES"
+                             " (1, 0, 1, 10, x'0A0000000000FFCC0000000000000000', 231, 231),"
+                             " (1, 1, 1, 20, x'14000000000000FA0000000000000000', 231, 250)")
+                        .ok());
         }
         SessionFacts identity;
         identity.organisation = QStringLiteral("ООО «Литейщик»");
@@ -197,7 +204,20 @@ private slots:
         identity.outsideOn = QDate(2026, 12, 13);
         identity.data = DataKind::Logger;
         identity.range = TimeOfDayRange{8 * 3600, 17 * 3600 + 59};
+        identity.posture = WorkingPosture::Sitting;
+        identity.settleMinutes = 5;
+        identity.instruments = {{QStringLiteral("Анемометр"), QStringLiteral("7"), QStringLiteral("С-1"),
+                                 QStringLiteral("1-01"), QDate(2027, 1, 1), QStringLiteral("±0,05 м/с"),
+                                 MeasuredQuantity::AirSpeed}};
         const MeasurementPoint a{QStringLiteral("1"), QStringLiteral("у печи"), QStringLiteral("1,5 м")};
+        PointFacts blown;
+        blown.point = a;
+        blown.share = IrradiatedShare::From25To50;
+        blown.source = IrradiationSource::Glowing;
+        blown.airSpeed = 70;
+        blown.airSpeedBy = 0;
+        blown.irradiance = 1405;
+        identity.pointFacts = {blown};
         const MeasurementPoint b{QStringLiteral("2"), QString(), QStringLiteral("1,0 м")};
         // The point in force names the point of every value taken from then on.
         const auto at = [](MeasurementRun& run, const MeasurementPoint& p) { run.SetPoint(p); };
@@ -227,6 +247,8 @@ private slots:
             j.Finish(Started.addSecs(60));
         }
         QCOMPARE(Cell(path, "PRAGMA user_version"), QString::number(JournalSchema::CurrentVersion()));
+        QCOMPARE(Cell(path, "SELECT group_concat(t_globe, '; ') FROM records WHERE session = 1"),
+                 QStringLiteral("-5.2; 25.0"));
         QCOMPARE(Cell(path, "SELECT group_concat(coalesce(point, '-') || ' ' || coalesce(height, '-'), '; ')"
                             " FROM readings"),
                  QStringLiteral("- -; 1 1,5 м; 2 1,0 м; 1 1,5 м"));
@@ -238,7 +260,7 @@ private slots:
                  QStringLiteral("1 1,5 м; 2 1,0 м; 1 1,5 м"));
         // The records' own points stay none; the span credited to point 2 stands beside them.
         QCOMPARE(Cell(path, "SELECT group_concat(coalesce(nullif(point, ''), '-') || '>' ||"
-                            " coalesce(nullif(corrected_point, ''), '-'), '; ') FROM records"),
+                            " coalesce(nullif(corrected_point, ''), '-'), '; ') FROM records WHERE session = 2"),
                  QStringLiteral("->2; ->2; ->-"));
         QCOMPARE(Cell(path,
                       "SELECT data || ' ' || from_time || ' ' || to_time || ' ' || point || ' ' || made_by"
@@ -293,7 +315,8 @@ private slots:
         QCOMPARE(run.meter(), MeterIdentity());
         // Deleting the session takes its changes and corrections with it.
         QVERIFY(reader.Delete(2).ok());
-        QCOMPARE(Cell(path, "SELECT (SELECT count(*) FROM point_change) + (SELECT count(*) FROM correction)"),
+        QCOMPARE(Cell(path, "SELECT (SELECT count(*) FROM point_change) + (SELECT count(*) FROM correction) +"
+                            " (SELECT count(*) FROM fact_correction)"),
                  QStringLiteral("0"));
     }
 

@@ -2,6 +2,7 @@
 // of the mean, the shares, the values left out, the time-of-day range, both stores, W and the texts.
 #include "judgement/thcjudgement.h"
 #include "documents/thcchart.h"
+#include "documents/protocolissue.h"
 #include "documents/thcreport.h"
 #include "session/measurementrun.h"
 #include "readings.h"
@@ -495,6 +496,43 @@ private slots:
         const ThcChartData chart = ThcChartData::Of(f, category(0), names);
         QCOMPARE(int(chart.settling.size()), spans);
         QCOMPARE(ThcChartData::FromBytes(chart.toBytes()), std::optional(chart));
+    }
+
+    // The verification is judged on the days measured (13 and 14 March), never on the day the report is made
+    // (a month later): expired before or during the measurement, the protocol says so and asks first.
+    void verificationOnTheDaysMeasured_data() {
+        QTest::addColumn<QDate>("verifiedTo");
+        QTest::addColumn<QString>("said"); // empty: nothing
+        QTest::newRow("valid through the measurement, expired by the report") << QDate(2026, 3, 20) << QString();
+        QTest::newRow("its last day the last day measured") << QDate(2026, 3, 14) << QString();
+        QTest::newRow("expired during") << QDate(2026, 3, 13) << "срок поверки истёк 13.03.2026, во время измерений";
+        QTest::newRow("expired before") << QDate(2026, 3, 12) << "срок поверки истёк 12.03.2026, до измерений";
+    }
+    void verificationOnTheDaysMeasured() {
+        QFETCH(QDate, verifiedTo);
+        QFETCH(QString, said);
+        MeasurementRun run;
+        SessionFacts f;
+        f.settleMinutes = 0;
+        f.organisation = QStringLiteral("ООО «Литейщик»");
+        f.workplace = QStringLiteral("Цех 1");
+        f.certificate = QStringLiteral("С-1");
+        f.verifiedTo = verifiedTo;
+        run.SetFacts(f);
+        run.SetPoint({QStringLiteral("1"), {}, QStringLiteral("1,5 м")});
+        for (const int day : {13, 14}) {
+            Reading r = readingOfTenths(0, {250, 0, 450, 240, 250, 0, 0, 0, 0});
+            r.at = Moment::FromCivil(2026, 3, day, 9, 0, 0);
+            run.AddReading(r);
+        }
+        const Norms norms = LoadNorms(QString());
+        const ThcReport r = ReportOf(run, norms, QDateTime(QDate(2026, 4, 14), QTime(9, 0)));
+        QCOMPARE(VerificationOnDaysText(r.facts, r.assessment.terms), said);
+        const std::vector<IssueCheck> checks = ChecksBeforeIssue(r, norms);
+        const bool asked = std::any_of(checks.begin(), checks.end(), [](const IssueCheck& c) {
+            return c.question.startsWith(QStringLiteral("Срок поверки средства измерений истёк"));
+        });
+        QCOMPARE(asked, !said.isEmpty());
     }
 
     void largestW_data() {

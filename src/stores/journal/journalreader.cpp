@@ -283,6 +283,7 @@ Sql::Result JournalReader::remove(std::int64_t session) {
                                                   {"DELETE FROM record WHERE session = ?", 1},
                                                   {"DELETE FROM point_change WHERE session = ?", 3},
                                                   {"DELETE FROM correction WHERE session = ?", 3},
+                                                  {"DELETE FROM fact_correction WHERE session = ?", 6},
                                                   {"DELETE FROM point WHERE session = ?", 2},
                                                   {"DELETE FROM session WHERE id = ?", 1}};
     for (const auto& [sql, since] : tables) {
