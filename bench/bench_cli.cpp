@@ -3,6 +3,7 @@
 // the protocol of a 100 000-reading session (time, PDF and .odt sizes). The program is run as a user runs
 // it, its settings in a folder of the benchmark's own.
 //   bench_cli [readings [readings of the protocol's session]] [--keep FOLDER]
+#include "documents/protocoldetails.h"
 #include "journal/journal.h"
 #include "journal/journalschema.h"
 #include "journal/sqlite.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
@@ -31,6 +33,8 @@ bool FillSession(const QString& path, int count) {
         facts.organisation = QStringLiteral("АО «Завод»");
         facts.workplace = QStringLiteral("Цех 3");
         facts.category = 2;
+        facts.serialNumber = QStringLiteral("1234");
+        facts.verifiedTo = QDate(2030, 1, 1);
         run.SetFacts(facts);
         Journal journal(path, QDateTime::currentDateTime());
         journal.Follow(run);
@@ -111,6 +115,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder + QStringLiteral("/config"));
     // The program's settings and protocols' register stay in the benchmark's folder.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    { // the meter's errors, as the laboratory entered them for its serial number
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
+                           QStringLiteral("zevadav"));
+        InstrumentSpec meter;
+        meter.channels = {{{QStringLiteral("10–98 %"), QStringLiteral("±3 %")},
+                           {QStringLiteral("−20–60 °С"), QStringLiteral("±0,2 °С")},
+                           {QStringLiteral("10–60 °С"), QStringLiteral("±0,5 °С")}}};
+        meter.save(settings, QStringLiteral("1234"));
+    }
     const QString path = QDir(folder).filePath(QStringLiteral("journal.sqlite"));
     QFile::remove(path);
     QElapsedTimer fill;

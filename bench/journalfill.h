@@ -29,8 +29,11 @@ inline bool Prefill(const QString& path, int count) {
     for (int i = 0; i < count; ++i) {
         const Reading r = MakeReading(i);
         insert.bind(1, i).bind(2, r.at.seconds);
-        for (int c = 0; c < Reading::Count; ++c)
-            insert.bindTenths(3 + c, r.held[c]);
+        // In the journal's order of columns, which is not the order the quantities are held in.
+        int column = 3;
+        for (const int c : {Reading::RH, Reading::Tv, Reading::Tsh, Reading::Tvt, Reading::Ttr, Reading::Trad,
+                             Reading::W, Reading::THC, Reading::WBGT})
+            insert.bindTenths(column++, r.held[std::size_t(c)]);
         if (!insert.step().ok())
             return false;
         insert.reset();

@@ -225,7 +225,8 @@ private slots:
     }
 
     // The session chart is given no more points than it has dots across, whatever the session's length,
-    // and keeps every column's lowest and highest value (a spike a single reading long survives).
+    // and keeps every column's lowest and highest value (a spike a single reading long survives), from
+    // the coarse values where the span holds many of them.
     void theChartIsFedWhatItCanShow_data() {
         QTest::addColumn<int>("values");
         QTest::addColumn<int>("columns");
@@ -239,14 +240,18 @@ private slots:
         std::vector<std::pair<double, double>> series;
         for (int i = 0; i < values; ++i)
             series.emplace_back(3.0 * i, i == values / 3 ? 99.0 : 20.0 + (i % 7) * 0.1);
+        SessionChart::Prepared prepared;
+        prepared.values = series;
+        prepared.coarse = SessionChart::Coarse(series);
         QList<QPointF> fed;
-        SessionChart::Feed(series, 0, 3.0 * values, columns, fed);
+        SessionChart::Feed(prepared, 0, 3.0 * values, columns, fed);
         QVERIFY(fed.size() <= std::max(values, 2 * columns));
         QCOMPARE(fed.size() == values, values <= 4 * columns);
         QVERIFY(std::any_of(fed.begin(), fed.end(), [](const QPointF& p) { return p.y() == 99.0; }));
         QVERIFY(std::is_sorted(fed.begin(), fed.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
-        QCOMPARE(fed.front().x(), 0.0);
-        QCOMPARE(fed.back().x(), 3.0 * (values - 1));
+        const double bucket = 3.0 * SessionChart::Prepared::Bucket;
+        QVERIFY(fed.front().x() < bucket);
+        QVERIFY(fed.back().x() > 3.0 * (values - 1) - bucket);
     }
 
     // A deleted session's pages go back to the file system, off the window's thread: step by step in a

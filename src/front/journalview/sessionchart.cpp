@@ -13,7 +13,7 @@ SessionChart::SessionChart(WindowedChartView* view)
     series->setPen(QPen(QColor(0xFF, 0x00, 0x00), 2));
     view_->chart()->legend()->hide();
     view_->addFeed(series, [this](double from, double to, QList<QPointF>& out) {
-        Feed(shown_->values, from, to, std::max(1, view_->width()), out);
+        Feed(*shown_, from, to, std::max(1, view_->width()), out);
     });
     view_->axisY()->setVisible(true);
     view_->axisY()->setTitleText(QStringLiteral("ТНС, °С"));
@@ -58,6 +58,30 @@ void SessionChart::Feed(const std::vector<std::pair<double, double>>& values, do
     }
 }
 
+void SessionChart::Feed(const Prepared& prepared, double from, double to, int columns, QList<QPointF>& out) {
+    const auto less = [](const std::pair<double, double>& v, double x) { return v.first < x; };
+    const auto& all = prepared.values;
+    const auto first = std::lower_bound(all.begin(), all.end(), from, less);
+    const auto count = std::lower_bound(first, all.end(), std::nextafter(to, INFINITY), less) - first;
+    const bool many = static_cast<std::size_t>(count) > 4 * Prepared::Bucket * static_cast<std::size_t>(columns);
+    Feed(many ? prepared.coarse : all, from, to, columns, out);
+}
+
+std::vector<std::pair<double, double>> SessionChart::Coarse(const std::vector<std::pair<double, double>>& values) {
+    std::vector<std::pair<double, double>> coarse;
+    coarse.reserve(2 * (values.size() / Prepared::Bucket + 1));
+    const auto byValue = [](const auto& a, const auto& b) { return a.second < b.second; };
+    for (std::size_t at = 0; at < values.size(); at += Prepared::Bucket) {
+        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto end = values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), at + Prepared::Bucket));
+        const auto [low, high] = std::minmax_element(begin, end, byValue);
+        coarse.push_back(*std::min(low, high));
+        if (low != high)
+            coarse.push_back(*std::max(low, high));
+    }
+    return coarse;
+}
+
 SessionChart::Prepared SessionChart::Prepare(const RowStore& rows) {
     std::vector<std::pair<Moment, double>> timed;
     timed.reserve(rows.size());
@@ -75,6 +99,7 @@ SessionChart::Prepared SessionChart::Prepare(const RowStore& rows) {
     }
     if (lo <= hi)
         p.lo = lo, p.hi = hi;
+    p.coarse = Coarse(p.values);
     return p;
 }
 

@@ -17,6 +17,10 @@ struct SessionChartValues {
     Moment origin;                                  // the moment at X = 0
     std::vector<std::pair<double, double>> values; // (X seconds, THC), in time order
     double lo = 10, hi = 30;                        // the values' span
+    // The lowest and highest of every Bucket values in turn, in time order: what a chart of a long span
+    // is fed from, so that showing a million readings does not read them all on the window's thread.
+    static constexpr std::size_t Bucket = 64;
+    std::vector<std::pair<double, double>> coarse;
 };
 
 // The THC index of a session's readings or records over a real time axis, as the report draws it: the
@@ -34,6 +38,10 @@ public:
     // for each of columns the lowest and highest value in it (in time order).
     static void Feed(const std::vector<std::pair<double, double>>& values, double from, double to, int columns,
                      QList<QPointF>& out);
+    // The same from what was prepared: from the coarse values where every column holds many buckets.
+    static void Feed(const Prepared& prepared, double from, double to, int columns, QList<QPointF>& out);
+    // The lowest and highest of every bucket of values, in time order.
+    static std::vector<std::pair<double, double>> Coarse(const std::vector<std::pair<double, double>>& values);
     // Shows what was prepared (which must outlive the showing).
     void Show(const Prepared& prepared);
     // The span of time in view; none before a value is shown.
