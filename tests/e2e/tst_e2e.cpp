@@ -308,10 +308,18 @@ private slots:
         QVERIFY(!program.link->PortHandle); // the port was closed
     }
 
-    // The meter stops answering during monitoring (unplugged) and comes back on another port (another USB
-    // socket): after a while of silence the search runs again over every port, as an exchange of the link
-    // owner, takes the meter there and identifies it anew; monitoring then runs on the new port.
+    // The meter stops answering (unplugged) and comes back on another port (another USB socket): after a
+    // while of silence the search runs again over every port, as an exchange of the link owner, takes the
+    // meter there and identifies it anew. Meanwhile the values are marked old with the time of the last
+    // answer. Monitoring that was on goes on there without a press; a program that was idle needs one
+    // «Старт», which both waits for the meter and starts.
+    void meterComingBackOnAnotherPortIsFoundAgain_data() {
+        QTest::addColumn<bool>("monitoring");
+        QTest::newRow("monitoring when unplugged") << true;
+        QTest::newRow("idle when unplugged") << false;
+    }
     void meterComingBackOnAnotherPortIsFoundAgain() {
+        QFETCH(bool, monitoring);
         QTemporaryDir dir;
         // Named by links, as a terminal's number is used again once it is free.
         const QString firstSocket = dir.filePath("first-socket"), second = dir.filePath("second-socket");
@@ -334,25 +342,41 @@ private slots:
         window.Live().TimerInterval->setInterval(200);
         start->click();
         QTRY_VERIFY_WITH_TIMEOUT(live.size() >= 2, 5000);
+        if (!monitoring) {
+            start->click();
+            QTRY_COMPARE_WITH_TIMEOUT(start->text(), QString("Старт"), 5000);
+        }
+        const QString last = live.at(live.size() - 1).at.timeText();
 
-        first->kill(); // unplugged: the read cycle finds nobody, monitoring stops
-        QTRY_COMPARE_WITH_TIMEOUT(panel(), QString("Нет отклика от прибора"), 5000);
-        QCOMPARE(start->text(), QString("Старт"));
+        first->kill(); // unplugged
+        if (!monitoring)
+            start->click(); // one press: nobody answers, and monitoring waits for the meter
+        QTRY_VERIFY_WITH_TIMEOUT(panel().startsWith(QStringLiteral("Нет ответа прибора с ")), 5000);
+        if (monitoring)
+            QCOMPARE(panel(), LivePage::TextWaiting.arg(last));
+        QCOMPARE(start->text(), QString("Стоп"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Live().ShowsSilence(), 5000);
+        QCOMPARE(window.findChild<QLabel*>("Label23")->toolTip(), LivePage::TextSilentSince.arg(last));
+        QTRY_VERIFY(!window.StatusBar().panel(TFMain::PanelPort)->isEnabled());
+        const std::size_t before = live.size();
+
         EmulatorProcess moved({"--link", second, "--rh", "47.5"});
         QVERIFY2(moved.ok(), qPrintable(moved.error()));
-        QTRY_COMPARE_WITH_TIMEOUT(panel(), TFMain::TextFoundAgain.arg("second-socket"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), LivePage::TextResumed.arg("second-socket"), 10000);
         QCOMPARE(window.StatusBar().panelText(TFMain::PanelPort), QString("second-socket"));
-        // One probe read (the search's counter is long past ten), then the identification.
-        QTRY_VERIFY_WITH_TIMEOUT(!owner.Busy(), 5000);
+        QVERIFY(window.StatusBar().panel(TFMain::PanelPort)->isEnabled());
+        // Monitoring goes on without a click; the first reading makes the values current again.
+        QTRY_VERIFY_WITH_TIMEOUT(live.size() >= before + 2, 5000);
+        QTRY_VERIFY(!window.Live().ShowsSilence());
+        QCOMPARE(double(live.at(live.size() - 1).value(Reading::RH)), 47.5);
+        QCOMPARE(window.findChild<QLabel*>("Label23")->toolTip(), QString());
+        // One probe read (the search's counter is long past ten), then the identification, then monitoring.
         QFile early(moved.transcriptPath());
         QVERIFY(early.open(QIODevice::ReadOnly));
-        QCOMPARE(wire(QString::fromUtf8(early.readAll())),
-                 (QStringList{"PC 37", "M 37", "PC A7", "M A7", "M 18", "PC 18"}));
-
-        const std::size_t before = live.size();
+        QCOMPARE(wire(QString::fromUtf8(early.readAll())).mid(0, 8),
+                 (QStringList{"PC 37", "M 37", "PC A7", "M A7", "M 18", "PC 18", "PC 37", "M 37"}));
         start->click();
-        QTRY_VERIFY_WITH_TIMEOUT(live.size() >= before + 2, 5000);
-        start->click();
+        QTRY_COMPARE_WITH_TIMEOUT(start->text(), QString("Старт"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!owner.Busy(), 5000);
         owner.Shutdown();
         search.Shutdown();

@@ -91,9 +91,10 @@ private slots:
         const QString kept = "(kept)";
         QTest::newRow("continuous start") << false << false << false << true << true << false << "Стоп"
                                           << "Чтение каналов";
+        // A silent meter at the press: monitoring waits for the search to find it (the button ends that).
         QTest::newRow("continuous start, silent")
-            << false << false << false << false << false << false << "Старт"
-            << "Нет отклика от прибора";
+            << false << false << false << false << false << false << "Стоп"
+            << "Нет ответа прибора с --:--:--: поиск, измерения продолжатся";
         QTest::newRow("continuous stop") << false << true << false << true << false << false << "Старт"
                                          << " ";
         QTest::newRow("continuous stop, silent")
@@ -102,7 +103,8 @@ private slots:
         QTest::newRow("timed start") << true << false << false << true << false << true << "Стоп"
                                      << "Соединение прошло успешно, ожидание начала измерений ";
         QTest::newRow("timed start, silent")
-            << true << false << false << false << false << false << kept << "Нет отклика от прибора...";
+            << true << false << false << false << false << false << "Стоп"
+            << "Нет ответа прибора с --:--:--: поиск, измерения продолжатся";
         QTest::newRow("timed stop") << true << true << true << true << false << false << "Старт" << kept;
         // The mode is the box's state at the press: a running continuous mode does not stop a timed start.
         QTest::newRow("timed start while continuous")
@@ -267,28 +269,75 @@ private slots:
         ChartPoints = 100;
     }
 
-    void silentMeterStopsMonitoringAndChangesNothingElse_data() {
+    // The meter falls silent while monitoring: the readings stop, every value, chart and the status bar's
+    // meter panels say since when nothing is current, and monitoring waits for the meter: found again it
+    // goes on without a press, and the first new reading makes everything current again. A press while it
+    // waits ends the waiting.
+    void silentMeterIsShownOldAndMonitoringGoesOnWhenFound_data() {
         QTest::addColumn<int>("silentAfter");
-        QTest::newRow("no answer to the probe") << 1;
-        QTest::newRow("silent after the probe") << 3;
+        QTest::addColumn<bool>("timed");
+        QTest::addColumn<bool>("pressWhileWaiting");
+        QTest::newRow("no answer to the probe") << 1 << false << false;
+        QTest::newRow("silent after the probe") << 3 << false << false;
+        QTest::newRow("timed window open") << 3 << true << false;
+        QTest::newRow("waiting ended by a press") << 3 << false << true;
     }
-    void silentMeterStopsMonitoringAndChangesNothingElse() {
+    void silentMeterIsShownOldAndMonitoringGoesOnWhenFound() {
         QFETCH(int, silentAfter);
+        QFETCH(bool, timed);
+        QFETCH(bool, pressWhileWaiting);
         Rig rig(channels(452, 231, 254));
         QVERIFY(rig.press()); // continuous monitoring on
-        rig.page().TimerPeriod->start();
+        if (timed)
+            rig.page().TimerPeriod->start(); // the timed window, open
         QVERIFY(rig.cycle());
+        const QString lastAnswer = rig.cell(0, 0);
         const QStringList before = rig.labels();
         rig.meter->config().silentAfter = static_cast<long>(rig.meter->transcript().size()) / 2 + silentAfter;
         QVERIFY(rig.cycle());
-        QCOMPARE(rig.panel(), QString("Нет отклика от прибора"));
+        QTRY_VERIFY(rig.window->StatusBar().panel(TFMain::PanelPort)->isEnabled() == false);
+        QCOMPARE(rig.panel(), LivePage::TextWaiting.arg(lastAnswer));
         QVERIFY(!rig.page().TimerInterval->isActive());
         QVERIFY(!rig.page().TimerPeriod->isActive());
-        QCOMPARE(rig.button()->text(), QString("Старт"));
-        QCOMPARE(rig.labels(), before);
+        QCOMPARE(rig.button()->text(), QString("Стоп"));
+        QCOMPARE(rig.labels(), before); // the values stay, marked old
+        const QString since = QStringLiteral("нет ответа прибора с ") + lastAnswer;
+        for (const char* name : {"Label25", "Label23", "Label21", "Label30"}) {
+            const QLabel* label = rig.find<QLabel>(name);
+            QCOMPARE(label->toolTip(), since);
+            QVERIFY(label->font().strikeOut());
+        }
+        for (WindowedChartView* chart : rig.page().LiveCharts()) {
+            const QLabel* mark = chart->findChild<QLabel*>("LabelSilent");
+            QVERIFY(mark && !mark->isHidden());
+            QCOMPARE(mark->text(), since);
+        }
+        QCOMPARE(rig.window->StatusBar().panel(TFMain::PanelModel)->toolTip(), since);
         QCOMPARE(rig.page().Table().rowCount(), 2);
         QCOMPARE(rig.series("LineSeries4")->count(), 1);
         QCOMPARE(rig.lastEvent(), EmulatedPortBackend::Event::Kind::Close);
+
+        rig.meter->config().silentAfter = -1;
+        if (pressWhileWaiting) {
+            QVERIFY(rig.press());
+            QCOMPARE(rig.button()->text(), QString("Старт"));
+            QVERIFY(!rig.page().MeterFoundAgain("ttyUSB1")); // nothing to go on with
+            QVERIFY(!rig.page().TimerInterval->isActive());
+            return;
+        }
+        QVERIFY(rig.page().MeterFoundAgain("ttyUSB1"));
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.page().TimerInterval->isActive(), true);
+        QCOMPARE(rig.page().TimerPeriod->isActive(), timed);
+        QCOMPARE(rig.button()->text(), QString("Стоп"));
+        QVERIFY(rig.page().ShowsSilence()); // nothing current until a reading comes
+        QVERIFY(rig.cycle());
+        QVERIFY(!rig.page().ShowsSilence());
+        QCOMPARE(rig.find<QLabel>("Label23")->toolTip(), QString());
+        QVERIFY(!rig.find<QLabel>("Label23")->font().strikeOut());
+        for (WindowedChartView* chart : rig.page().LiveCharts())
+            QVERIFY(chart->findChild<QLabel*>("LabelSilent")->isHidden());
+        QCOMPARE(rig.page().Table().rowCount(), 3);
     }
 
     // --- alarms

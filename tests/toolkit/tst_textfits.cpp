@@ -3,6 +3,7 @@
 // wider than the one they were drawn for clips a caption, hides a tab or pushes a memo line out of sight.
 // And they draw in their own colours: a dark desktop theme's palette changes no pixel of them.
 #include "allwindows.h"
+#include "monitor/livepage.h"
 #include "session/timesource.h"
 #include "faketimesource.h"
 #include "platform/faces.h"
@@ -237,9 +238,11 @@ private slots:
         QFETCH(QString, window);
         AllWindows all;
         // The widest texts the status panels show: a port's name, the model, a configuration, a message
-        // (the meter lost in its identification, or found again on a port of two digits).
+        // (the meter lost in its identification, or found again on a port of two digits, or silent while
+        // monitoring, which waits for it and goes on).
         QStringList misfits;
-        for (const QString& message : {TFMain::TextIdentificationLost, TFMain::TextFoundAgain.arg("COM11")}) {
+        for (const QString& message : {TFMain::TextIdentificationLost, TFMain::TextFoundAgain.arg("COM11"),
+                                       LivePage::TextWaiting.arg("23:59:59"), LivePage::TextResumed.arg("COM11")}) {
             const QStringList panels{QStringLiteral("ttyUSB0"), QStringLiteral("ЛРГ/24"),
                                      QStringLiteral("гол.2"), message};
             for (int i = 0; i < panels.size(); ++i)

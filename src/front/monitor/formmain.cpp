@@ -69,6 +69,8 @@ TFMain::TFMain(const Services& services, QWidget* parent)
     SetTimeSource(nullptr);
     SetBeeper(nullptr);
     connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadStateChange);
+    // A silent meter: nothing shown of it looks current until it answers again.
+    connect(&s_.link, &LinkOwner::MeterSilent, this, &TFMain::MeterSilent);
     // The logger chart's vertical scale follows the settings window's bars.
     connect(&s_.options, &TFOptions::ChartValueMaximumChange, this, [this](int maximum) {
         loggerScaleMax_ = maximum;
@@ -346,6 +348,14 @@ void TFMain::TimerDetektTimer() {
                                 [this](const Identification& id) { Identified(id); });
 }
 
+void TFMain::MeterSilent() {
+    live_->MeterSilent();
+    for (const int panel : {PanelPort, PanelModel, PanelConfig}) {
+        status_->panel(panel)->setEnabled(false);
+        status_->panel(panel)->setToolTip(live_->Silence());
+    }
+}
+
 void TFMain::MeterFoundAgain() {
     foundAgain_ = true;
     TimerDetekt->start();
@@ -370,15 +380,25 @@ void TFMain::Identified(const Identification& id) {
         TimerDetekt->start();
         return;
     }
+    live_->MeterAnswered();
+    for (const int panel : {PanelPort, PanelModel, PanelConfig}) {
+        status_->panel(panel)->setEnabled(true);
+        status_->panel(panel)->setToolTip(panel == PanelPort ? s_.link.PortSystemName() : QString());
+    }
+    bool resumed = false;
     if (IdentByte == Identification::SupportedMeter) {
         meter.model = QStringLiteral("ЛРГ/24");
         status_->setPanelText(PanelModel, meter.model);
         live_->EnableStart();
         s_.options.EnableCriticalLevels();
+        // Monitoring that was on when the meter fell silent, or asked for since, goes on by itself.
+        resumed = foundAgain_ && live_->MeterFoundAgain(s_.link.PortDisplayName());
     }
-    status_->setPanelText(PanelMessage, std::exchange(foundAgain_, false)
-                                            ? TextFoundAgain.arg(s_.link.PortDisplayName())
-                                            : QStringLiteral("Для начала работы нажмите старт"));
+    if (!resumed)
+        status_->setPanelText(PanelMessage, std::exchange(foundAgain_, false)
+                                                ? TextFoundAgain.arg(s_.link.PortDisplayName())
+                                                : QStringLiteral("Для начала работы нажмите старт"));
+    foundAgain_ = false;
     meter.port = s_.link.PortDisplayName();
     s_.run.SetMeter(meter);
 }

@@ -80,6 +80,8 @@ public slots:
     void TimerDetektTimer();
     // The search found the meter again after it had fallen silent: it is identified anew, on its port.
     void MeterFoundAgain();
+    // The meter stopped answering: the values, charts and the status bar's meter panels show it.
+    void MeterSilent();
     void TimerLogoTimer();
     void N1Click();
     void N5Click();

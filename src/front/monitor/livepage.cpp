@@ -56,6 +56,8 @@ std::int64_t UntilMinute(int minute, const QDateTime& now) {
     const std::int64_t ms = (std::int64_t{minute} * 60'000 - now.time().msecsSinceStartOfDay()) % Day;
     return ms > 0 ? ms : ms + Day;
 }
+const char* const OwnColour = "zevadavOwnColour";   // a value label's colour while its value is current
+const char* const OwnCaption = "zevadavOwnCaption"; // what the label says to assistive technology then
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
 
@@ -106,6 +108,11 @@ LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
     connect(&s_.options, &TFOptions::IntervalChange, TimerInterval, qOverload<int>(&QTimer::setInterval));
 }
 
+std::vector<QLabel*> LivePage::ValueLabels() const {
+    return {ui_.Label25, ui_.Label26, ui_.Label23, ui_.Label21, ui_.Label22,
+            ui_.Label27, ui_.Label28, ui_.Label29, ui_.Label30};
+}
+
 std::vector<WindowedChartView*> LivePage::LiveCharts() const {
     return {ui_.Chart1, ui_.Chart2, ui_.Chart3, ui_.Chart4, ui_.Chart5, ui_.Chart6};
 }
@@ -145,8 +152,18 @@ void LivePage::setUpCharts() {
         for (const auto& [caption, value] : labels) {
             captions << caption->text();
             value->setAccessibleDescription(caption->text());
+            value->setProperty(OwnCaption, caption->text());
         }
         chart->setAccessibleName(QStringLiteral("График: ") + captions.join(QStringLiteral("; ")));
+    }
+    // Over each chart, while the meter is silent: since when.
+    for (WindowedChartView* chart : LiveCharts()) {
+        auto* mark = new QLabel(chart);
+        mark->setObjectName(QStringLiteral("LabelSilent"));
+        mark->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 215); color: #505050;"
+                                           " border: 1px solid #909090; padding: 2px 4px; }"));
+        mark->hide();
+        silenceMarks_.push_back(mark);
     }
     add(ui_.Chart4, "Series11", Reading::WBGT, Lime);
     add(ui_.Chart4, "LineSeries3", Reading::THC, Red);
@@ -172,65 +189,151 @@ void LivePage::EnableStart() {
 void LivePage::SetDownloadRunning(bool running) {
     ui_.ButtonStartStop->setEnabled(!running && startEnabled_);
     // Ticks that come meanwhile wait for the download; the page says so where the user looks.
-    const bool monitoring = TimerInterval->isActive() || TimerPeriod->isActive();
+    const bool monitoring = TimerInterval->isActive() || TimerPeriod->isActive() || waiting_ != Mode::None;
     ui_.ButtonStartStop->setText(monitoring ? (running ? TextPaused : TextStop) : TextStart);
 }
 
 // --- start and stop
 
 void LivePage::ButtonStartStopClick() {
+    if (waiting_ != Mode::None) {
+        // Monitoring waits for a silent meter: the press ends it.
+        waiting_ = Mode::None;
+        ui_.ButtonStartStop->setText(TextStart);
+        s_.messages.show(QStringLiteral(" "));
+        return;
+    }
     // The mode is the check box's state now, whatever mode was started before.
     const bool timed = s_.options.TimedMode();
-    HeldMessage& status = s_.messages; // both outlive the page's exchanges
-    QPushButton* button = ui_.ButtonStartStop;
     auto probe = [this](std::function<void(bool)> then) {
         s_.link.Run<bool>(this, &ProbePresence, std::move(then));
     };
-    if (timed) {
-        if (TimerPeriod->isActive()) {
-            TimerPeriod->stop();
-            button->setText(TextStart);
-            TimerInterval->stop();
-            probe([](bool) {}); // the meter is told nothing; its answer changes nothing
-            return;
-        }
-        probe([this, button, status = &status](bool answered) {
-            if (answered) {
-                status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
-                lastPeriodCheck_ = time_->Now();
-                closesAt_.reset();
-                TimerPeriod->start();
-                button->setText(TextStop);
-                if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
-                    s_.messages.showHeld(bad);
-            } else {
-                status->show(QStringLiteral("Нет отклика от прибора..."));
-            }
-        });
+    if (timed && TimerPeriod->isActive()) {
+        TimerPeriod->stop();
+        ui_.ButtonStartStop->setText(TextStart);
+        TimerInterval->stop();
+        probe([](bool) {}); // the meter is told nothing; its answer changes nothing
         return;
     }
-    if (TimerInterval->isActive()) {
+    if (!timed && TimerInterval->isActive()) {
         TimerInterval->stop();
-        button->setText(TextStart);
-        status.show(QStringLiteral(" "));
+        ui_.ButtonStartStop->setText(TextStart);
+        s_.messages.show(QStringLiteral(" "));
         probe([](bool) {});
         return;
     }
-    probe([this, button, status = &status](bool answered) {
-        if (answered) {
-            status->show(QStringLiteral("Соединение прошло успешно"));
-            TimerInterval->start();
-            button->setText(TextStop);
-            status->show(QStringLiteral("Чтение каналов"));
-            // A ticked level that is no number would stay silent: say so now, not when it matters.
-            if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
-                s_.messages.showHeld(bad);
-        } else {
-            TimerInterval->stop();
-            button->setText(TextStart);
-            status->show(QStringLiteral("Нет отклика от прибора"));
+    begin(timed ? Mode::Timed : Mode::Continuous, false);
+}
+
+void LivePage::begin(Mode mode, bool resumed) {
+    HeldMessage* status = &s_.messages; // both outlive the page's exchanges
+    QPushButton* button = ui_.ButtonStartStop;
+    const QString port = resumed ? s_.link.PortDisplayName() : QString();
+    s_.link.Run<bool>(this, &ProbePresence, [this, mode, resumed, button, status, port](bool answered) {
+        if (!answered) {
+            // Not found where it was: the search looks for it on every port, and monitoring begins
+            // once it is found, without another press.
+            if (mode == Mode::Continuous)
+                TimerInterval->stop();
+            wait(mode);
+            return;
         }
+        MeterAnswered();
+        if (mode == Mode::Timed) {
+            if (!resumed) {
+                status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
+                lastPeriodCheck_ = time_->Now();
+                closesAt_.reset();
+            } else if (windowWasOpen_ && (!closesAt_ || time_->SteadyMs() < *closesAt_)) {
+                TimerInterval->start(); // the window that was open when the meter fell silent goes on
+            }
+            TimerPeriod->start();
+        } else {
+            if (!resumed)
+                status->show(QStringLiteral("Соединение прошло успешно"));
+            TimerInterval->start();
+            if (!resumed)
+                status->show(QStringLiteral("Чтение каналов"));
+        }
+        button->setText(TextStop);
+        if (resumed)
+            status->showHeld(TextResumed.arg(port));
+        // A ticked level that is no number would stay silent: say so now, not when it matters.
+        if (const QString bad = s_.options.BrokenLevelsText(); !bad.isEmpty())
+            s_.messages.showHeld(bad);
     });
+}
+
+void LivePage::wait(Mode mode) {
+    waiting_ = mode;
+    ui_.ButtonStartStop->setText(TextStop);
+    MeterSilent();
+    s_.messages.showHeld(TextWaiting.arg(lastAnswer_.isValid() ? LongTimeText(lastAnswer_.time())
+                                                               : QStringLiteral("--:--:--")));
+}
+
+bool LivePage::MeterFoundAgain(const QString&) {
+    const Mode mode = std::exchange(waiting_, Mode::None);
+    if (mode == Mode::None)
+        return false;
+    begin(mode, true);
+    return true;
+}
+
+// --- what is shown of a silent meter
+
+void LivePage::MeterAnswered() {
+    lastAnswer_ = time_->Now();
+}
+
+QString LivePage::Silence() const {
+    return lastAnswer_.isValid() ? TextSilentSince.arg(LongTimeText(lastAnswer_.time()))
+                                 : TextSilentSince.left(TextSilentSince.indexOf(QStringLiteral(" с ")));
+}
+
+void LivePage::MeterSilent() {
+    const QString since = Silence();
+    silent_ = true;
+    for (std::size_t i = 0; i < std::size(marks_); ++i)
+        marks_[i]->Set(Crossing::None); // an old value raises no alarm
+    for (QLabel* label : ValueLabels()) {
+        if (!label->property(OwnColour).isValid())
+            label->setProperty(OwnColour, label->palette().color(QPalette::WindowText));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x90, 0x90, 0x90));
+        label->setPalette(palette);
+        QFont font = label->font();
+        font.setStrikeOut(true);
+        label->setFont(font);
+        label->setToolTip(since);
+        label->setAccessibleDescription(label->property(OwnCaption).toString() + QStringLiteral("; ") + since);
+    }
+    const auto charts = LiveCharts();
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        QLabel* mark = silenceMarks_[i];
+        mark->setText(since);
+        mark->adjustSize();
+        mark->move((charts[i]->width() - mark->width()) / 2, (charts[i]->height() - mark->height()) / 2);
+        mark->show();
+        mark->raise();
+    }
+}
+
+void LivePage::showFresh() {
+    if (!std::exchange(silent_, false))
+        return;
+    for (QLabel* label : ValueLabels()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, label->property(OwnColour).value<QColor>());
+        label->setPalette(palette);
+        QFont font = label->font();
+        font.setStrikeOut(false);
+        label->setFont(font);
+        label->setToolTip({});
+        label->setAccessibleDescription(label->property(OwnCaption).toString());
+    }
+    for (QLabel* mark : silenceMarks_)
+        mark->hide();
 }
 
 // --- the read cycle
@@ -254,11 +357,13 @@ void LivePage::ReadCycle() {
 
 void LivePage::ReadCycleDone(const ChannelRead& read) {
     if (read.result != ExchangeResult::Done) {
-        // Silent at the probe or fallen silent after it: monitoring stops, what is shown stays.
-        s_.messages.show(QStringLiteral("Нет отклика от прибора"));
+        // Silent at the probe or fallen silent after it: the readings stop, what is shown is marked old,
+        // and monitoring waits for the meter to be found again (on whichever port).
+        const Mode mode = TimerPeriod->isActive() ? Mode::Timed : Mode::Continuous;
+        windowWasOpen_ = mode == Mode::Timed && TimerInterval->isActive();
         TimerPeriod->stop();
-        ui_.ButtonStartStop->setText(TextStart);
         TimerInterval->stop();
+        wait(mode);
         return;
     }
     PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now(), time_->SteadyMs());
@@ -275,6 +380,8 @@ void LivePage::PublishReading(const LiveQuantities& q, const QDateTime& time, st
         {ui_.Label26, Reading::WBGT}, {ui_.Label29, Reading::Trad}, {ui_.Label30, Reading::W}};
     for (const auto& [label, column] : labels)
         label->setText(reading.text(column));
+    lastAnswer_ = time;
+    showFresh();
     s_.run.AddReading(reading); // the table, the charts' feeds and the other windows see it from here
     follower_->rowsAdded();
     TestCriticalLevels(q);

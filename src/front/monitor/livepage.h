@@ -11,6 +11,7 @@ namespace Ui {
 class TFMain;
 }
 class AlarmMark;
+class QLabel;
 class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
@@ -35,6 +36,12 @@ public:
     inline static const QString TextStop = QStringLiteral("Стоп");
     inline static const QString TextPaused =
         QStringLiteral("Мониторинг приостановлен на время загрузки данных");
+    // What stands on every value and chart while the meter is silent: the time of its last answer.
+    inline static const QString TextSilentSince = QStringLiteral("нет ответа прибора с %1");
+    // Monitoring was on (or was asked for) when the meter fell silent: it goes on once the meter is found.
+    inline static const QString TextWaiting =
+        QStringLiteral("Нет ответа прибора с %1: поиск, измерения продолжатся");
+    inline static const QString TextResumed = QStringLiteral("Прибор найден на %1, измерения продолжаются");
 
     struct Services {
         LinkOwner& link;
@@ -50,6 +57,8 @@ public:
 
     // The six live charts, Chart1 to Chart6.
     std::vector<WindowedChartView*> LiveCharts() const;
+    // The nine value labels, THC .. W.
+    std::vector<QLabel*> ValueLabels() const;
     // The live table's model (a view of the store).
     QuantityTableModel& Table() const { return *table_; }
     // Makes the start button usable: the supported meter was identified.
@@ -57,6 +66,20 @@ public:
     // A download runs (or has ended): monitoring pauses meanwhile, and the button, which takes no press
     // then, says so.
     void SetDownloadRunning(bool running);
+
+    // The meter answered (identified, or a reading came): the time a silence is counted from.
+    void MeterAnswered();
+    // The meter stopped answering: every value, its chart and its alarm mark show that it is old, with
+    // the time of the last answer, until a new reading comes.
+    void MeterSilent();
+    bool ShowsSilence() const { return silent_; }
+    // "нет ответа прибора с 10:42:15"
+    QString Silence() const;
+    // The meter was found again (on the port named): monitoring that was on, or asked for, when it fell
+    // silent goes on; true when it does.
+    bool MeterFoundAgain(const QString& port);
+    // Monitoring waits for the meter to be found again.
+    bool Waiting() const { return waiting_ != Mode::None; }
 
     void SetTimeSource(const TimeSource* time) { time_ = time; }
     void SetTonePlayer(TonePlayer* tones) { tones_ = tones; }
@@ -74,6 +97,12 @@ public slots:
     void ReadCycle();
 
 private:
+    enum class Mode { None, Continuous, Timed };
+    // Starts monitoring in a mode: the probe first; resumed, with what the window was doing kept.
+    void begin(Mode mode, bool resumed);
+    // The meter fell silent while monitoring was on or asked for: the mode waits for it.
+    void wait(Mode mode);
+    void showFresh();
     void ReadCycleDone(const ChannelRead& read);
     void TestCriticalLevels(const LiveQuantities& q);
     void setUpCharts();
@@ -89,4 +118,9 @@ private:
     QDateTime lastPeriodCheck_; // the timed window's last check, or its start
     // The steady time at which the open window has lasted its length, when it has an end.
     std::optional<std::int64_t> closesAt_;
+    Mode waiting_ = Mode::None;
+    bool windowWasOpen_ = false; // the timed window was reading when the meter fell silent
+    bool silent_ = false;
+    QDateTime lastAnswer_;
+    std::vector<QLabel*> silenceMarks_; // over each live chart
 };
