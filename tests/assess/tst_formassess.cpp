@@ -2,6 +2,8 @@
 // the report read back from the PDF, following either store while shown, the texts without data, and a
 // report that cannot be written.
 #include "assess/formassess.h"
+#include "documents/protocolbook.h"
+#include "documents/protocolissue.h"
 #include "documents/reportwriter.h"
 #include "documents/thcreport.h"
 #include "session/measurementrun.h"
@@ -67,6 +69,9 @@ class TestFormAssess : public QObject {
     QTemporaryDir dir;
     QList<std::pair<QString, QString>> boxes; // caption, text
     QStringList questions;                    // asked before a protocol is issued, answered "Yes"
+    QStringList issued;                       // "Протокол № ... выпущен", answered with issuedAnswer
+    QMessageBox::StandardButton issuedAnswer = QMessageBox::Ok;
+    QMessageBox::StandardButton againAnswer = QMessageBox::Yes; // "... уже выпущен ... Выпустить ещё один?"
     QStringList opened;
     FakeTimeSource clock; // the report's date, fixed so that its file name is known
 
@@ -77,7 +82,11 @@ private slots:
                                     QMessageBox::StandardButtons) {
             if (icon == QMessageBox::Question) {
                 questions << text;
-                return QMessageBox::Yes;
+                return text.contains(QStringLiteral("уже выпущен")) ? againAnswer : QMessageBox::Yes;
+            }
+            if (icon == QMessageBox::Information && text.contains(QStringLiteral(" выпущен.\n"))) {
+                issued << text;
+                return issuedAnswer;
             }
             boxes.append({caption, text});
             return QMessageBox::Ok;
@@ -87,6 +96,9 @@ private slots:
         boxes.clear();
         questions.clear();
         opened.clear();
+        issued.clear();
+        issuedAnswer = QMessageBox::Ok;
+        againAnswer = QMessageBox::Yes;
     }
     void cleanupTestCase() { Messages::setHandler({}); }
 
@@ -524,6 +536,58 @@ private slots:
         QVERIFY(CannotReadBack() || PdfText(f.LastReport()).contains(QStringLiteral("Протокол № 2026-016")));
     }
 
+    // A protocol issued says so (its number, both files, a way to their folder) whether or not anything
+    // opened it; a second press for the same data and facts asks first, and a No issues nothing. Other
+    // data (one reading more) is another protocol, issued without the question.
+    void aProtocolIssuedSaysSoAndASecondAsks_data() {
+        QTest::addColumn<QString>("second"); // what happens before the second press
+        QTest::addColumn<bool>("yes");       // the answer to "Выпустить ещё один?"
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("the same, answered no") << "" << false << QStringList{"2026-001"};
+        QTest::newRow("the same, answered yes") << "" << true << QStringList{"2026-001", "2026-002"};
+        QTest::newRow("a reading more") << "reading" << false << QStringList{"2026-001", "2026-002"};
+    }
+    void aProtocolIssuedSaysSoAndASecondAsks() {
+        QFETCH(QString, second);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, numbers);
+        MeasurementRun run;
+        NoSettling(run);
+        run.SetSessionId(7);
+        appendSteady(run.live(), 24.8f, 5);
+        RecordingNumbers register_;
+        ProtocolBook book;
+        book.SetNumbers(&register_);
+        TFAssess f(&run);
+        f.SetProtocolBook(&book);
+        const QString folder = readyToReport(f, QStringLiteral("again-%1").arg(QTest::currentDataTag()),
+                                             ReportDay, false);
+        issuedAnswer = QMessageBox::Open; // "Открыть папку"
+        f.ButtonReportClick();
+        QCOMPARE(issued.size(), 1);
+        const QString pdf = f.LastReport();
+        QCOMPARE(issued[0], IssuedText(QStringLiteral("2026-001"), pdf, EditableCopyPath(pdf)) +
+                                QStringLiteral("\n\nНет программы, которая открыла бы протокол."));
+        QVERIFY(QFile::exists(pdf) && QFile::exists(EditableCopyPath(pdf)));
+        QCOMPARE(opened, (QStringList{pdf, folder})); // the protocol tried, then the folder asked for
+        QVERIFY(questions.filter(QStringLiteral("уже выпущен")).isEmpty());
+
+        if (second == "reading")
+            appendSteady(run.live(), 24.8f, 1);
+        againAnswer = yes ? QMessageBox::Yes : QMessageBox::No;
+        f.ButtonReportClick();
+        const QStringList again = questions.filter(QStringLiteral("уже выпущен"));
+        QCOMPARE(again.size(), second.isEmpty() ? 1 : 0);
+        if (second.isEmpty())
+            QVERIFY2(again[0].startsWith(QStringLiteral("Протокол № 2026-001 для этих данных уже выпущен")),
+                     qPrintable(again[0]));
+        QCOMPARE(register_.given, numbers);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), numbers.size());
+        QCOMPARE(issued.size(), numbers.size());
+        if (numbers.size() == 2)
+            QCOMPARE(register_.issued.back().replaces, QStringLiteral("2026-001"));
+    }
+
     // A laboratory's norms file applies to the verdict shown (the report that names it is read back by
     // tst_e2e_protocol); a broken one is refused with its line, once, and the shipped tables apply.
     void laboratoryNorms() {
@@ -637,10 +701,11 @@ private slots:
         const QString folder = readyToReport(f, QStringLiteral("nothing-opens"), ReportDay, false);
         f.ButtonReportClick();
         f.ButtonReportClick();
-        QCOMPARE(boxes.size(), 2);
-        QCOMPARE(boxes[1].second,
-                 QStringLiteral("Нет программы, которая открыла бы отчёт. Он записан в файл\n") +
-                     QDir::toNativeSeparators(f.LastReport()));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(issued.size(), 2);
+        QVERIFY2(issued[1].contains(QDir::toNativeSeparators(f.LastReport())) &&
+                     issued[1].endsWith(QStringLiteral("Нет программы, которая открыла бы протокол.")),
+                 qPrintable(issued[1]));
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
                  (QStringList{"Оценка ТНС 2026-03-14 (2).odt", "Оценка ТНС 2026-03-14 (2).pdf",
                               "Оценка ТНС 2026-03-14.odt", "Оценка ТНС 2026-03-14.pdf"}));

@@ -75,8 +75,11 @@ private slots:
             QVERIFY2(edit && desk.setText(*edit, QString::fromUtf8(typed)), field);
         }
         const QDir folder(home.filePath(QStringLiteral("Documents/Протоколы")));
-        const auto report = [&](int count) {
+        // again: the same data and facts were issued before, and the program asks first ("Да").
+        const auto report = [&](int count, bool again = false) {
             if (!program.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")))
+                return QString();
+            if (again && !program.answer(QStringLiteral("Да"), 15000))
                 return QString();
             if (!WaitUntil([&] { return Reports(folder).size() == count; }, 15000))
                 return QString();
@@ -86,6 +89,7 @@ private slots:
             return Reports(folder).last();
         };
         const QString year = QString::number(QDate::currentDate().year());
+        QVERIFY(program.press(QStringLiteral("Стоп"), QStringLiteral("push button"))); // the data are what they are
         const QString first = report(1);
         QVERIFY(!first.isEmpty());
         QVERIFY(QFile::exists(first.chopped(4) + QStringLiteral(".odt")));
@@ -107,7 +111,8 @@ private slots:
             QVERIFY2(odt.contains(text), qPrintable(text + "\n" + odt));
         }
 
-        const QString second = report(2);
+        // The same data again: the second press asks before it gives a second number.
+        const QString second = report(2, true);
         QVERIFY(PdfText(second).contains(QStringLiteral("Протокол № %1-002").arg(year)));
 
         // The laboratory's norms: a wider THC range, read when the window is shown again.

@@ -1,8 +1,10 @@
 #pragma once
+#include <QDeadlineTimer>
 // The real program on a desktop of its own, for the end-to-end tests that drive it through its
 // accessibility bus.
 #include "desktopsession.h"
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
@@ -42,7 +44,13 @@ struct Program {
         const auto ok =
             app ? desk.waitFor(*app, QStringLiteral("OK"), QStringLiteral("push button"), timeoutMs)
                 : std::nullopt;
-        return ok && desk.press(*ok);
+        if (!ok || !desk.press(*ok))
+            return false;
+        // The box has gone, and the window it kept waiting takes presses again.
+        QDeadlineTimer gone(timeoutMs);
+        while (desk.find(*app, QStringLiteral("OK"), QStringLiteral("push button")) && !gone.hasExpired())
+            QTest::qWait(50);
+        return !gone.hasExpired();
     }
     // Answers a question that comes within timeoutMs with the button of that name ("Да", "Нет"); false when
     // none came.

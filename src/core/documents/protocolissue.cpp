@@ -1,4 +1,5 @@
 #include "documents/protocolissue.h"
+#include <QDir>
 #include "documents/protocolbook.h"
 #include "documents/reportmodel.h"
 #include "documents/reportwriter.h"
@@ -65,6 +66,26 @@ std::vector<ProtocolIssue> IssuedFor(ProtocolBook& book, std::optional<std::int6
             if (p.session == session && p.data == data)
                 found.push_back(p);
     return found;
+}
+
+std::optional<ProtocolIssue> IssuedFromSame(ProtocolBook& book, const ProtocolIssue& inputs) {
+    const std::vector<ProtocolIssue> earlier = IssuedFor(book, inputs.session, inputs.data);
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it)
+        if (!it->inputs.isEmpty() && it->inputs == inputs.inputs)
+            return *it;
+    return std::nullopt;
+}
+
+QString AgainQuestion(const ProtocolIssue& earlier) {
+    return QStringLiteral("Протокол № %1 для этих данных уже выпущен %2 в %3 по тем же сведениям и значениям.\n"
+                          "Второй протокол получит новый номер и заменит его.\nВыпустить ещё один?")
+        .arg(earlier.number, earlier.issued.date().toString(QStringLiteral("dd.MM.yyyy")),
+             earlier.issued.time().toString(QStringLiteral("HH:mm")));
+}
+
+QString IssuedText(const QString& number, const QString& pdf, const QString& odt) {
+    return QStringLiteral("Протокол № %1 выпущен.\n\nPDF: %2\nODT: %3")
+        .arg(number, QDir::toNativeSeparators(pdf), QDir::toNativeSeparators(odt));
 }
 
 std::optional<PendingProtocol> TakeProtocolNumber(ProtocolBook& book, ThcReport report, const ProtocolIssue& inputs,

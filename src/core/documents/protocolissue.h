@@ -13,6 +13,15 @@ ProtocolIssue IssueInputs(const ThcReport& report, const MeasurementRun& run, co
 // The protocols of a session already issued from the same data (readings or records), the last one last.
 std::vector<ProtocolIssue> IssuedFor(ProtocolBook& book, std::optional<std::int64_t> session, DataKind data);
 
+// The last protocol issued from the same inputs (the same session, data, facts, spans, norms and values);
+// none when this one would be the first.
+std::optional<ProtocolIssue> IssuedFromSame(ProtocolBook& book, const ProtocolIssue& inputs);
+// What is asked before a second protocol of the same inputs: "Протокол № 2026-001 для этих данных уже
+// выпущен 14.12.2026 в 10:05. ... Выпустить ещё один?"
+QString AgainQuestion(const ProtocolIssue& earlier);
+// What is said once a protocol is issued: its number and both files.
+QString IssuedText(const QString& number, const QString& pdf, const QString& odt);
+
 // Issues the protocol of a report: takes its number from the book (the report's own, or the book's next),
 // names the protocol it replaces (the session's last one of the same data), writes the PDF at path and its
 // editable copy beside it, and keeps in the register what it was issued from and the document itself.

@@ -84,6 +84,9 @@ private:
     // Reads the laboratory's norms file again when it changed; a refusal is told once.
     void readNorms();
 
+    void AnnounceProtocol(const QString& number, const QString& pdf, bool opened, bool outsideHome,
+                          const QString& folder);
+
     Ui::TFAssess ui;
     MeasurementRun none_; // judged when there is no session
     MeasurementRun* run_;

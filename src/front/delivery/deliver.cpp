@@ -22,7 +22,9 @@ QString Deliver(const Delivery& delivery, const FileNamer& name, const FileWrite
     // Without a home folder the file lies where the user would not look for it.
     const bool outsideHome = HomeFolderUnknown() && folder == ProtocolFolder();
     const QString capitalNoun = delivery.noun.left(1).toUpper() + delivery.noun.mid(1);
-    auto told = [path, outsideHome, noun = delivery.noun, capitalNoun](bool opened) {
+    auto told = [path, outsideHome, noun = delivery.noun, capitalNoun, announce = delivery.announce](bool opened) {
+        if (announce)
+            return announce(path, opened, outsideHome);
         const QString where = QDir::toNativeSeparators(path);
         if (!opened)
             Messages::show(QMessageBox::Information, QCoreApplication::applicationName(),

@@ -20,6 +20,9 @@ struct Delivery {
     // While the desktop is asked, the answer waits on this object and is dropped if it goes first; the
     // application when null.
     QObject* context = nullptr;
+    // Tells the user the file is there, in place of the boxes above: whether an application opened it,
+    // and whether it went outside the user's home (no home folder). None: only what went wrong is told.
+    std::function<void(const QString& path, bool opened, bool outsideHome)> announce{};
 };
 
 // Writes the whole file at path, or returns false with the reason and leaves no file.
