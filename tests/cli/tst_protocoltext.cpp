@@ -137,7 +137,8 @@ private slots:
                                      "09:00:00–09:00:42", "Государственном"})
                 QTest::newRow(qPrintable(p + ": " + word)) << p << QString::fromUtf8(word);
         });
-        QTest::newRow("edited: the class column") << "edited" << "определяется";
+        QTest::newRow("edited: the class column") << "edited"
+                                                  << "определяется";
     }
     void everyWordWhole() {
         QFETCH(QString, protocol);
@@ -161,7 +162,7 @@ private slots:
     // A number and its unit stand on one line of the PDF, joined by a no-break space in the editable copy.
     void numberWithItsUnit_data() {
         QTest::addColumn<QString>("protocol");
-        QTest::addColumn<QString>("unit"); // empty: the sign "№" and the number it gives
+        QTest::addColumn<QString>("unit");    // empty: the sign "№" and the number it gives
         QTest::addColumn<QString>("example"); // one the protocol must hold
         eachProtocol([](const QString& p) {
             const QString number = QStringLiteral("№ %1-001").arg(QDate::currentDate().year());
@@ -183,8 +184,9 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(QString, example);
         const Written& p = written.at(protocol);
-        const QRegularExpression pattern =
-            unit.isEmpty() ? QRegularExpression(QStringLiteral("(№)([ \\x{00A0}])(\\S+)")) : NumberAndUnit(unit);
+        const QRegularExpression pattern = unit.isEmpty()
+                                               ? QRegularExpression(QStringLiteral("(№)([ \\x{00A0}])(\\S+)"))
+                                               : NumberAndUnit(unit);
         QStringList found;
         for (const QString& text : TextsOf(p.model))
             for (const auto& m : pattern.globalMatch(text))
@@ -284,13 +286,14 @@ private slots:
                 rows.back().emplace_back();
             else if (x.name() == u"p" && !rows.empty() && !rows.back().empty()) {
                 const QString style = a.value("text:style-name").toString();
-                rows.back().back().push_back({x.readElementText(QXmlStreamReader::IncludeChildElements), style});
+                rows.back().back().push_back(
+                    {x.readElementText(QXmlStreamReader::IncludeChildElements), style});
             }
         }
         const auto& blocks = written.at(protocol).model.blocks;
-        QCOMPARE(qsizetype(tables.size()), std::count_if(blocks.begin(), blocks.end(), [](const ReportBlock& b) {
-                     return b.kind == ReportBlock::Table;
-                 }));
+        QCOMPARE(qsizetype(tables.size()),
+                 std::count_if(blocks.begin(), blocks.end(),
+                               [](const ReportBlock& b) { return b.kind == ReportBlock::Table; }));
         QVERIFY(tables.size() >= 4); // the header, the ranges, the points, the verdicts
         QImage device(1, 1, QImage::Format_RGB32);
         device.setDotsPerMeterX(47244); // 1200 an inch
@@ -313,7 +316,11 @@ private slots:
                 }
                 if (widest + padding > column)
                     narrow << QStringLiteral("table %1, column %2 (%3 mm): %4 (%5 mm)")
-                                  .arg(t + 1).arg(k + 1).arg(column).arg(word).arg(widest);
+                                  .arg(t + 1)
+                                  .arg(k + 1)
+                                  .arg(column)
+                                  .arg(word)
+                                  .arg(widest);
             }
             QVERIFY2(qAbs(total - ReportPage::BodyWidth) < 0.5, qPrintable(QString::number(total)));
         }

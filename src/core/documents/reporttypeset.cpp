@@ -11,7 +11,8 @@ const QChar WordJoiner(0x2060);
 // The units the protocol writes after a number; a unit ends where no letter follows.
 const QRegularExpression& NumberBeforeUnit() {
     static const QRegularExpression pattern(
-        QStringLiteral("(?<=\\d) (?=(?:°С|°C|%|Вт/м²|Вт|м/с|м²|мм|см|км|м|ч|мин|с|сут|К|кПа|гПа|Па|лк)(?!\\p{L}))"),
+        QStringLiteral(
+            "(?<=\\d) (?=(?:°С|°C|%|Вт/м²|Вт|м/с|м²|мм|см|км|м|ч|мин|с|сут|К|кПа|гПа|Па|лк)(?!\\p{L}))"),
         QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
