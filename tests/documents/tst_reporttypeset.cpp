@@ -1,25 +1,13 @@
 // The protocol made ready for the page: numbers kept with their units and signs, words kept whole where
-// a layout could end a line inside them; columns never narrower than their widest word, the rest of the
-// width shared by the composed shares, and a table too wide for the page set smaller.
+// a layout could end a line inside them; columns never narrower than their least, the rest of the width
+// shared by the composed shares. (The columns of written files: tst_protocoltext.)
 #include "documents/reporttypeset.h"
-#include <QFontMetricsF>
-#include <QImage>
 #include <QTest>
 #include <numeric>
 
 namespace {
 const QString Nb(QChar(0x00A0));
 const QString Wj(QChar(0x2060));
-
-double WordMillimetres(const QString& word, double points, bool bold) {
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(47244);
-    device.setDotsPerMeterY(47244);
-    QFont font(ReportFace);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return QFontMetricsF(font, &device).horizontalAdvance(word) / 1200 * 25.4;
-}
 } // namespace
 
 class TestReportTypeset : public QObject {
@@ -87,45 +75,6 @@ private slots:
                 qAbs(fitted[k] - widths[k]) < 1e-9,
                 qPrintable(QStringLiteral("column %1: %2, not %3").arg(k).arg(fitted[k]).arg(widths[k])));
         QVERIFY(qAbs(std::accumulate(fitted.begin(), fitted.end(), 0.0) - 100) < 1e-9);
-    }
-
-    // A table of the model: each column holds its widest word in the face the cells are set in, and a
-    // table that cannot hold them at its style's size is set smaller, never below the smallest size.
-    void tables_data() {
-        QTest::addColumn<QStringList>("cells"); // one row; a framed table with a header row of "Х"
-        QTest::addColumn<bool>("smaller");
-        QTest::newRow("a class column too narrow for its word")
-            << QStringList{"Точка 1 (у печи, слева), 1,5 м", "не определяется"} << false;
-        QTest::newRow("seven long words: set smaller") << QStringList(7, "соответствующий") << true;
-        QTest::newRow("six long words fit as they are") << QStringList(6, "соответствующий") << false;
-    }
-    void tables() {
-        QFETCH(QStringList, cells);
-        QFETCH(bool, smaller);
-        ReportModel model;
-        ReportBlock table;
-        table.kind = ReportBlock::Table;
-        table.style = ReportBlock::Small;
-        table.framed = table.header = true;
-        table.rows = {QStringList(cells.size(), "Х"), cells};
-        table.widths = std::vector<double>(std::size_t(cells.size()), 100.0 / double(cells.size()));
-        table.widths.back() = 5; // the last column composed too narrow for its word
-        table.widths.front() += 100.0 / double(cells.size()) - 5;
-        model.blocks.push_back(table);
-        const ReportBlock set = Typeset(model).blocks.front();
-        QCOMPARE(set.points > 0, smaller);
-        const double points = CellPoints(set);
-        QVERIFY(points >= SmallestTablePoints && points <= LookOf(ReportBlock::Small).points);
-        QCOMPARE(std::accumulate(set.widths.begin(), set.widths.end(), 0.0), 100.0);
-        for (qsizetype k = 0; k < cells.size(); ++k)
-            for (const QString& word : KeepTogether(cells[k]).remove(Wj).split(' ')) {
-                const double mm = WordMillimetres(word, points, false);
-                QVERIFY2(mm + 1.6 < set.widths[std::size_t(k)] * ReportPage::BodyWidth / 100,
-                         qPrintable(QStringLiteral("%1: %2 mm in %3 %")
-                                        .arg(word)
-                                        .arg(mm)
-                                        .arg(set.widths[std::size_t(k)])));
-            }
     }
 };
 
