@@ -10,6 +10,7 @@
 #include "readback.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -95,20 +96,25 @@ private slots:
         QVERIFY(QFile::exists(first.chopped(4) + QStringLiteral(".odt")));
         const QString rows = PdfText(first, PdfOrder::Layout).simplified(),
                       cells = PdfText(first, PdfOrder::Drawn).simplified(),
-                      odt = OdtText(first.chopped(4) + QStringLiteral(".odt")).simplified();
-        const QStringList expected{QStringLiteral("Протокол № %1-001").arg(year),
+                      odt = OdtText(first.chopped(4) + QStringLiteral(".odt"))
+                                .replace(QRegularExpression(QStringLiteral("[ \\n]+")), QStringLiteral(" "));
+        // "~": a no-break space in the editable copy, where a number meets its unit or a sign; the PDF's
+        // text reads it as a space.
+        const QStringList expected{QStringLiteral("Протокол №~%1-001").arg(year),
                                    QStringLiteral("ИЛ ООО «Термолаб»"),
                                    QStringLiteral("RA.RU.21ТЛ01"),
-                                   QStringLiteral("договор № 15"),
-                                   QStringLiteral("29 ± 0,3 °С, выше допустимых на 1 °С"),
-                                   QStringLiteral("50 ± 3,5 %, оптимальные"),
+                                   QStringLiteral("договор №~15"),
+                                   QStringLiteral("29 ±~0,3~°С, выше допустимых на 1~°С"),
+                                   QStringLiteral("50 ±~3,5~%, оптимальные"),
                                    QStringLiteral("Правило принятия решения: простая приёмка"),
                                    QStringLiteral("по микроклимату: 3.2 (по ТНС-индексу)"),
-                                   QStringLiteral("за смену: не более 6 ч"),
-                                   QStringLiteral("Выше допустимых величин на 0,9 °С")};
-        for (const QString& text : expected) {
+                                   QStringLiteral("за смену: не более 6~ч"),
+                                   QStringLiteral("Выше допустимых величин на 0,9~°С")};
+        for (const QString& form : expected) {
+            const QString text = QString(form).replace('~', ' '),
+                          inOdt = QString(form).replace('~', QChar(0x00A0));
             QVERIFY2(rows.contains(text) || cells.contains(text), qPrintable(text + "\n" + cells));
-            QVERIFY2(odt.contains(text), qPrintable(text + "\n" + odt));
+            QVERIFY2(odt.contains(inOdt), qPrintable(form + "\n" + odt));
         }
 
         // The same data again: the second press asks before it gives a second number.

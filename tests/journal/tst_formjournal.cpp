@@ -131,6 +131,14 @@ private slots:
         QCOMPARE(cell(1, SessionListModel::End), SessionListModel::TextGoesOn);
         QCOMPARE(cell(2, SessionListModel::End), QStringLiteral("09:24:05"));
         QCOMPARE(cell(2, SessionListModel::Meter), QStringLiteral("ЛРГ/24 гол.1, ttyUSB0"));
+        // The columns the view may cut say their whole text in the tooltip, and the row's note after it.
+        const auto tip = [&](int row, int column) {
+            return ListOf(window).index(row, column).data(Qt::ToolTipRole).toString();
+        };
+        QVERIFY2(tip(2, SessionListModel::Meter).startsWith("ЛРГ/24 гол.1, ttyUSB0"),
+                 qPrintable(tip(2, SessionListModel::Meter)));
+        QVERIFY2(tip(3, SessionListModel::Meter).contains("сеанс прерван"),
+                 qPrintable(tip(3, SessionListModel::Meter)));
         QCOMPARE(cell(3, SessionListModel::End), SessionListModel::TextCutShort);
         QCOMPARE(cell(3, SessionListModel::Start), QStringLiteral("13.12.2026 09:14:05"));
 

@@ -29,7 +29,8 @@ inline QByteArray ZipPart(const QString& path, const QString& member) {
     return unzip.readAllStandardOutput();
 }
 
-// The text of an .odt's content.xml: every paragraph on a line of its own, the tags taken out.
+// The text of an .odt's content.xml: every paragraph on a line of its own, the tags taken out, and the word
+// joiners that keep a word on one line too (no reader sees them); no-break spaces stay.
 inline QString OdtText(const QString& path) {
     QString xml = QString::fromUtf8(ZipPart(path, QStringLiteral("content.xml")));
     xml.replace(QRegularExpression(QStringLiteral("</text:p>")), QStringLiteral("\n"));
@@ -37,5 +38,6 @@ inline QString OdtText(const QString& path) {
     for (const auto& [entity, character] :
          {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
         xml.replace(QLatin1String(entity), QLatin1String(character));
+    xml.remove(QChar(0x2060));
     return xml;
 }

@@ -1,5 +1,6 @@
 #include "documents/odtwriter.h"
 #include "documents/reportmodel.h"
+#include "documents/reporttypeset.h"
 #include "documents/storedzip.h"
 #include <QBuffer>
 #include <QDateTime>
@@ -68,6 +69,8 @@ void TextProperties(QXmlStreamWriter& x, double points, bool bold) {
     x.writeAttribute(Fo, QStringLiteral("font-size"), Pt(points));
     x.writeAttribute(Fo, QStringLiteral("font-weight"),
                      bold ? QStringLiteral("bold") : QStringLiteral("normal"));
+    // A word processor would otherwise hyphenate where the language's dictionary lets it.
+    x.writeAttribute(Fo, QStringLiteral("hyphenate"), QStringLiteral("false"));
 }
 
 constexpr ReportBlock::Style Styles[] = {
@@ -77,9 +80,14 @@ constexpr ReportBlock::Style Styles[] = {
 QString ParagraphStyle(ReportBlock::Style s) {
     return QStringLiteral("P%1").arg(int(s));
 }
-// The paragraph of a table's cell: the style's face without its spacing, bold or not.
-QString CellParagraphStyle(ReportBlock::Style s, bool bold) {
-    return QStringLiteral("C%1%2").arg(int(s)).arg(bold ? QStringLiteral("b") : QString());
+// The paragraph of a table's cell: the style's face without its spacing, bold or not; in a table set
+// smaller than its style, a style of its own in that size.
+QString CellParagraphStyle(ReportBlock::Style s, bool bold, double points = 0) {
+    const QString size = points > 0 ? QStringLiteral("-%1").arg(qRound(points * 10)) : QString();
+    return QStringLiteral("C%1%2%3").arg(int(s)).arg(size, bold ? QStringLiteral("b") : QString());
+}
+QString CellParagraphStyle(const ReportBlock& table, std::size_t row, std::size_t column) {
+    return CellParagraphStyle(table.style, CellIsBold(table, row, column), table.points);
 }
 
 void ParagraphStyles(QXmlStreamWriter& x) {
@@ -112,6 +120,23 @@ void ParagraphStyles(QXmlStreamWriter& x) {
             x.writeEndElement();
         }
     }
+}
+
+void SmallerCellStyles(QXmlStreamWriter& x, const ReportModel& model) {
+    QStringList written;
+    for (const ReportBlock& b : model.blocks)
+        for (const bool bold : {false, true}) {
+            const QString name = CellParagraphStyle(b.style, bold, b.points);
+            if (b.kind != ReportBlock::Table || b.points <= 0 || written.contains(name))
+                continue;
+            written << name;
+            x.writeStartElement(Style, QStringLiteral("style"));
+            x.writeAttribute(Style, QStringLiteral("name"), name);
+            x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+            x.writeAttribute(Style, QStringLiteral("parent-style-name"), QStringLiteral("Standard"));
+            TextProperties(x, b.points, LookOf(b.style).bold || bold);
+            x.writeEndElement();
+        }
 }
 
 void CellStyles(QXmlStreamWriter& x) {
@@ -154,7 +179,9 @@ void TableStyles(QXmlStreamWriter& x, const ReportBlock& b, int n) {
     }
 }
 
-void Row(QXmlStreamWriter& x, const ReportBlock& b, const QStringList& cells, bool head) {
+void Row(QXmlStreamWriter& x, const ReportBlock& b, std::size_t r) {
+    const QStringList& cells = b.rows[r];
+    const bool head = b.header && r == 0;
     x.writeStartElement(Table, QStringLiteral("table-row"));
     for (int k = 0; k < int(b.widths.size()); ++k) {
         x.writeStartElement(Table, QStringLiteral("table-cell"));
@@ -164,8 +191,7 @@ void Row(QXmlStreamWriter& x, const ReportBlock& b, const QStringList& cells, bo
                                     : QStringLiteral("Plain"));
         x.writeAttribute(Office, QStringLiteral("value-type"), QStringLiteral("string"));
         x.writeStartElement(Text, QStringLiteral("p"));
-        x.writeAttribute(Text, QStringLiteral("style-name"),
-                         CellParagraphStyle(b.style, head || (!b.framed && k == 0)));
+        x.writeAttribute(Text, QStringLiteral("style-name"), CellParagraphStyle(b, r, std::size_t(k)));
         x.writeCharacters(cells.value(k));
         x.writeEndElement();
         x.writeEndElement();
@@ -178,6 +204,7 @@ QByteArray Content(const ReportModel& model) {
     QXmlStreamWriter& x = part.x();
     x.writeStartElement(Office, QStringLiteral("automatic-styles"));
     ParagraphStyles(x);
+    SmallerCellStyles(x, model);
     CellStyles(x);
     int tables = 0;
     for (const ReportBlock& b : model.blocks)
@@ -211,7 +238,7 @@ QByteArray Content(const ReportModel& model) {
                 const bool head = b.header && r == 0;
                 if (head)
                     x.writeStartElement(Table, QStringLiteral("table-header-rows"));
-                Row(x, b, b.rows[r], head);
+                Row(x, b, r);
                 if (head)
                     x.writeEndElement();
             }
@@ -393,7 +420,8 @@ QByteArray Manifest(const QStringList& pictures) {
 
 } // namespace
 
-QByteArray ToOdt(const ReportModel& model) {
+QByteArray ToOdt(const ReportModel& composed) {
+    const ReportModel model = Typeset(composed);
     StoredZip zip;
     // The media type first and stored, as the format asks, so that a file's first bytes say what it is.
     zip.add(QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text"));

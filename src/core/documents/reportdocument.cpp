@@ -1,5 +1,6 @@
 #include "documents/reportdocument.h"
 #include "documents/reportmodel.h"
+#include "documents/reporttypeset.h"
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -12,10 +13,10 @@ QSizeF ReportUnits::Body() {
 namespace {
 constexpr double PointsPerUnit = 72.0 / 96;
 
-QTextCharFormat CharsOf(ReportBlock::Style style, bool bold = false) {
+QTextCharFormat CharsOf(ReportBlock::Style style, bool bold = false, double points = 0) {
     const StyleLook look = LookOf(style);
     QFont font(ReportFace);
-    font.setPointSizeF(look.points);
+    font.setPointSizeF(points > 0 ? points : look.points);
     font.setBold(look.bold || bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     QTextCharFormat f;
@@ -62,15 +63,21 @@ void InsertTable(QTextCursor& c, const ReportBlock& b) {
             if (b.header && r == 0)
                 look.setBackground(QColor(230, 230, 230));
             cell.setFormat(look);
-            const bool strong = (b.header && r == 0) || (!b.framed && k == 0);
-            cell.firstCursorPosition().insertText(b.rows[std::size_t(r)][k], CharsOf(b.style, strong));
+            cell.firstCursorPosition().insertText(
+                b.rows[std::size_t(r)][k],
+                CharsOf(b.style, CellIsBold(b, std::size_t(r), std::size_t(k)), CellPoints(b)));
         }
     c.movePosition(QTextCursor::End);
 }
 } // namespace
 
-std::unique_ptr<QTextDocument> ToTextDocument(const ReportModel& model) {
+std::unique_ptr<QTextDocument> ToTextDocument(const ReportModel& composed) {
+    const ReportModel model = Typeset(composed);
     auto doc = std::make_unique<QTextDocument>();
+    // Lines end between words only: Qt's default would break a word that does not fit its cell anywhere.
+    QTextOption wrap = doc->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc->setDefaultTextOption(wrap);
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);
     doc->setDefaultFont(CharsOf(ReportBlock::Body).font());

@@ -23,6 +23,7 @@ struct ReportBlock {
     std::vector<double> widths;
     bool framed = false;
     bool header = false;
+    double points = 0; // a table set smaller than its style, in points; 0: the style's size
     // A picture's name and its size on the page: the model's chart, drawn when the document is written.
     QString name;
     QSizeF millimetres;

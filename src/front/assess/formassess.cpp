@@ -350,9 +350,11 @@ void TFAssess::showPoints() {
         shownPoints_ = shown;
         ui.TreePoints->clear();
         for (const QStringList& lines : shown) {
+            // A line wider than the window is cut: whole in its tooltip.
             auto* item = new QTreeWidgetItem(ui.TreePoints, {lines.front()});
+            item->setToolTip(0, lines.front());
             for (qsizetype k = 1; k < lines.size(); ++k)
-                new QTreeWidgetItem(item, {lines[k]});
+                (new QTreeWidgetItem(item, {lines[k]}))->setToolTip(0, lines[k]);
             item->setExpanded(true);
         }
     }

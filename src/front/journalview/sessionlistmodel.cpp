@@ -120,18 +120,26 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const {
         if (cutShort && index.column() == End)
             return QBrush(QColor(0xC0, 0x00, 0x00));
         return {};
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        QString note;
         if (cutShort)
-            return QStringLiteral(
-                "Программа закрылась не через «Выход»: сеанс прерван, его данные сохранены");
-        if (s->live && !current)
-            return QStringLiteral("Сеанс записывает другая программа, которая сейчас работает; удалить его "
+            note =
+                QStringLiteral("Программа закрылась не через «Выход»: сеанс прерван, его данные сохранены");
+        else if (s->live && !current)
+            note = QStringLiteral("Сеанс записывает другая программа, которая сейчас работает; удалить его "
                                   "нельзя");
-        if (ClockWasSet(*s))
-            return QStringLiteral("Часы компьютера переводились во время сеанса: при его завершении они "
+        else if (ClockWasSet(*s))
+            note = QStringLiteral("Часы компьютера переводились во время сеанса: при его завершении они "
                                   "показывали %1; сеанс длился %2")
-                .arg(DateTimeText(*s->ended), LengthText(*s->lengthSeconds));
-        return {};
+                       .arg(DateTimeText(*s->ended), LengthText(*s->lengthSeconds));
+        // The meter and the place are cut to their columns' width: whole here.
+        if (index.column() == Meter || index.column() == Place) {
+            const QString whole = text(*s, index.column(), current);
+            if (!whole.isEmpty())
+                return note.isEmpty() ? whole : whole + QLatin1Char('\n') + note;
+        }
+        return note.isEmpty() ? QVariant() : QVariant(note);
+    }
     case Qt::TextAlignmentRole:
         if (index.column() == Number || index.column() == Readings || index.column() == Records)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,0 +1,82 @@
+// The protocol made ready for the page: numbers kept with their units and signs, words kept whole where
+// a layout could end a line inside them; columns never narrower than their least, the rest of the width
+// shared by the composed shares. (The columns of written files: tst_protocoltext.)
+#include "documents/reporttypeset.h"
+#include <QTest>
+#include <numeric>
+
+namespace {
+const QString Nb(QChar(0x00A0));
+const QString Wj(QChar(0x2060));
+} // namespace
+
+class TestReportTypeset : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keptTogether_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("set");
+        QTest::newRow("a height") << "Точка 3, 0,1 м"
+                                  << "Точка 3, 0," + Wj + "1" + Nb + "м";
+        QTest::newRow("a temperature and its uncertainty")
+            << "27,1 ± 0,3 °С"
+            << "27," + Wj + "1 ±" + Nb + "0," + Wj + "3" + Nb + "°С";
+        QTest::newRow("irradiation") << "589 Вт/м²."
+                                     << "589" + Nb + "Вт/" + Wj + "м².";
+        QTest::newRow("hours, then a word") << "не более 3 ч (по точке)"
+                                            << "не более 3" + Nb + "ч (по точке)";
+        QTest::newRow("a number") << "Протокол № 2026-001"
+                                  << "Протокол №" + Nb + "2026-" + Wj + "001";
+        QTest::newRow("a range") << "20,5–25,1 °С"
+                                 << "20," + Wj + "5–" + Wj + "25," + Wj + "1" + Nb + "°С";
+        QTest::newRow("a word after a number is no unit") << "исключено 12 значений, 3 мишени"
+                                                          << "исключено 12 значений, 3 мишени";
+        QTest::newRow("a hyphenated word") << "ТНС-индекс"
+                                           << "ТНС-" + Wj + "индекс";
+        QTest::newRow("a dash between words stays breakable") << "норма — 20 %"
+                                                              << "норма — 20" + Nb + "%";
+        QTest::newRow("a time") << "09:00:00–09:00:42"
+                                << "09:" + Wj + "00:" + Wj + "00–" + Wj + "09:" + Wj + "00:" + Wj + "42";
+        QTest::newRow("air speed, then a stop") << "менее 0,6 м/с."
+                                                << "менее 0," + Wj + "6" + Nb + "м/" + Wj + "с.";
+    }
+    void keptTogether() {
+        QFETCH(QString, text);
+        QFETCH(QString, set);
+        QCOMPARE(KeepTogether(text), set);
+        QCOMPARE(KeepTogether(set), set); // set once is set for good
+    }
+
+    void columns_data() {
+        QTest::addColumn<std::vector<double>>("shares");
+        QTest::addColumn<std::vector<double>>("least");
+        QTest::addColumn<std::vector<double>>("widths");
+        QTest::newRow("every column fits: the shares as composed")
+            << std::vector<double>{40, 30, 30} << std::vector<double>{10, 10, 10}
+            << std::vector<double>{40, 30, 30};
+        QTest::newRow("a narrow column widened, the others give in their proportion")
+            << std::vector<double>{50, 30, 20} << std::vector<double>{10, 10, 36}
+            << std::vector<double>{40, 24, 36};
+        QTest::newRow("widening one pushes another below its least")
+            << std::vector<double>{60, 20, 20} << std::vector<double>{10, 19, 30}
+            << std::vector<double>{51, 19, 30};
+        QTest::newRow("the leasts more than the whole: scaled to it")
+            << std::vector<double>{50, 50} << std::vector<double>{80, 120} << std::vector<double>{40, 60};
+    }
+    void columns() {
+        QFETCH(std::vector<double>, shares);
+        QFETCH(std::vector<double>, least);
+        QFETCH(std::vector<double>, widths);
+        const std::vector<double> fitted = FitColumns(shares, least);
+        QCOMPARE(fitted.size(), widths.size());
+        for (std::size_t k = 0; k < widths.size(); ++k)
+            QVERIFY2(
+                qAbs(fitted[k] - widths[k]) < 1e-9,
+                qPrintable(QStringLiteral("column %1: %2, not %3").arg(k).arg(fitted[k]).arg(widths[k])));
+        QVERIFY(qAbs(std::accumulate(fitted.begin(), fitted.end(), 0.0) - 100) < 1e-9);
+    }
+};
+
+QTEST_MAIN(TestReportTypeset)
+#include "tst_reporttypeset.moc"
