@@ -133,7 +133,8 @@ private slots:
         QCOMPARE(cell(1, SessionListModel::End), SessionListModel::TextGoesOn);
         QCOMPARE(cell(2, SessionListModel::End), QStringLiteral("09:24:05"));
         QCOMPARE(cell(2, SessionListModel::Meter), QStringLiteral("ЛРГ/24 гол.1, ttyUSB0"));
-        QCOMPARE(cell(3, SessionListModel::End), SessionListModel::TextCutShort);
+        // Its readings bear no time after its start: it ends, as far as the journal knows, where it began.
+        QCOMPARE(cell(3, SessionListModel::End), QStringLiteral("09:14:05 (прерван)"));
         QCOMPARE(cell(3, SessionListModel::Start), QStringLiteral("13.12.2026 09:14:05"));
 
         QVERIFY(window.SelectSession(2));
@@ -295,7 +296,8 @@ private slots:
     }
 
     // A journal whose folder cannot be written: nothing new is kept, and the window says why; its sessions
-    // are listed as they are (one ended with the clock set back an hour: never before its start) and open.
+    // are listed as they are (one ended with the clock set back an hour: never before its start; one cut
+    // short after a reading that bears no time) and open.
     void aJournalThatCannotBeWrittenIsStillRead() {
         QTemporaryDir dir;
         const QString folder = dir.filePath("journal");
@@ -323,7 +325,7 @@ private slots:
         const auto end = [&](int row, int role) {
             return ListOf(window).index(row, SessionListModel::End).data(role);
         };
-        QCOMPARE(end(0, Qt::DisplayRole).toString(), SessionListModel::TextCutShort);
+        QCOMPARE(end(0, Qt::DisplayRole).toString(), QStringLiteral("09:14:05 (прерван)"));
         QCOMPARE(end(1, Qt::DisplayRole).toString(), QStringLiteral("09:14:05"));
         QVERIFY2(end(1, Qt::ToolTipRole).toString().contains("13.12.2026 08:14:05"),
                  qPrintable(end(1, Qt::ToolTipRole).toString()));
@@ -336,6 +338,73 @@ private slots:
         QCOMPARE(window.OpenedSession().value_or(0), 1);
         QCOMPARE(window.SessionRun().live().size(), std::size_t{2});
     }
+    // A session whose program died ends where its last reading or record kept is, never before its start:
+    // the list shows that time marked "прерван", its tooltip and the opened session's heading its length.
+    void aSessionCutShortEndsAtItsLastValueKept_data() {
+        QTest::addColumn<QList<int>>("readings"); // each reading's time, in seconds after the start
+        QTest::addColumn<int>("record");          // a record's stamp, in minutes after 09:00; -1: none
+        QTest::addColumn<QString>("end");         // as the list shows it
+        QTest::addColumn<int>("length");          // in seconds; -1: none known
+        QTest::newRow("readings") << QList<int>{0, 3, 27} << -1 << "09:14:32 (прерван)" << 27;
+        QTest::newRow("a record stamped after the last reading")
+            << QList<int>{0, 3} << 30 << "09:30:00 (прерван)" << 955;
+        QTest::newRow("a record stamped before the start") << QList<int>{} << 5 << "09:14:05 (прерван)" << 0;
+        QTest::newRow("the clock set back an hour")
+            << QList<int>{0, -3600} << -1 << "09:14:05 (прерван)" << 0;
+        QTest::newRow("a reading the next day")
+            << QList<int>{0, 86400} << -1 << "14.12.2026 09:14:05 (прерван)" << 86400;
+        QTest::newRow("nothing kept") << QList<int>{} << -1 << SessionListModel::TextCutShort << -1;
+    }
+    void aSessionCutShortEndsAtItsLastValueKept() {
+        QFETCH(QList<int>, readings);
+        QFETCH(int, record);
+        QFETCH(QString, end);
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Journal cut(path, Started); // its program dies: no end is written
+            for (int seconds : readings) {
+                Reading r;
+                r.at = Moment::FromDateTime(Started.addSecs(seconds));
+                cut.AddReading(r);
+            }
+            if (record >= 0) {
+                LoggerEntry e = Record(10);
+                e.SetStamp(record % 60, 9 + record / 60, 26, 12, 13);
+                cut.AddRecord(e);
+            }
+            QVERIFY(cut.WaitWritten(10000));
+        }
+        const SessionSummary s = JournalReader(path).Sessions().front();
+        QVERIFY(s.cutShort());
+        QCOMPARE(s.length(), length < 0 ? std::nullopt : std::optional<std::int64_t>(length));
+
+        Journal current(path, Started.addDays(3));
+        QVERIFY(current.WaitWritten(10000));
+        QCoreApplication::processEvents();
+        TFJournal window(Access(path, current));
+        window.show();
+        const QModelIndex cell = ListOf(window).index(1, SessionListModel::End);
+        QCOMPARE(cell.data().toString(), end);
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0xC0, 0x00, 0x00));
+        const QString tip = cell.data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains("прерван"), qPrintable(tip));
+        if (length >= 0)
+            QVERIFY2(tip.contains("не меньше " + SessionListModel::LengthText(length)), qPrintable(tip));
+
+        QVERIFY(window.SelectSession(1));
+        window.ButtonOpenClick();
+        QTRY_VERIFY(!window.Busy());
+        const QString heading = named<QLabel>(&window, "LabelSession")->text();
+        const QString span = length < 0 ? QStringLiteral("13.12.2026 09:14:05 – прерван")
+                                        : QStringLiteral("13.12.2026 09:14:05 – %1 (прерван), %2")
+                                              .arg(SessionListModel::DateTimeText(Started.addSecs(length)),
+                                                   SessionListModel::LengthText(length));
+        QVERIFY2(heading.contains(span), qPrintable(heading + " / " + span));
+        QVERIFY(current.Finish(Started.addDays(3)));
+    }
+
     // What the user is told when the journal cannot be written. A fault that passes: once when it holds
     // (where the readings wait, how many the journal's queue keeps, what loses them), and once when
     // everything that waited is in the file, with how much; the status bar each time. A read-only journal:

@@ -79,6 +79,11 @@ QString SessionListModel::MeterText(const SessionSummary& s) {
     return text;
 }
 
+// The time alone when the run ended the day it began.
+QString SessionListModel::EndText(const SessionSummary& s, const QDateTime& end) {
+    return end.date() == s.started.date() ? end.toString(QStringLiteral("HH:mm:ss")) : DateTimeText(end);
+}
+
 QString SessionListModel::text(const SessionSummary& s, int column, bool current) const {
     switch (column) {
     case Number:
@@ -91,9 +96,10 @@ QString SessionListModel::text(const SessionSummary& s, int column, bool current
         if (s.live)
             return TextWriting;
         if (const auto end = EndShown(s))
-            // The time alone when the run ended the day it began.
-            return end->date() == s.started.date() ? end->toString(QStringLiteral("HH:mm:ss"))
-                                                   : DateTimeText(*end);
+            return EndText(s, *end);
+        // Cut short: where it ends as far as the journal knows, and that it was cut short.
+        if (const auto last = s.lastKept())
+            return EndText(s, *last) + QStringLiteral(" (") + TextCutShort + QLatin1Char(')');
         return s.clean == true ? QString() : TextCutShort;
     case Readings:
         return QString::number(s.readings);
@@ -121,6 +127,11 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const {
             return QBrush(QColor(0xC0, 0x00, 0x00));
         return {};
     case Qt::ToolTipRole:
+        if (cutShort && s->lastKept())
+            return QStringLiteral(
+                       "Программа закрылась не через «Выход»: сеанс прерван; последнее сохранённое "
+                       "значение — %1, сеанс длился не меньше %2; его данные сохранены")
+                .arg(DateTimeText(*s->lastKept()), LengthText(s->length().value_or(0)));
         if (cutShort)
             return QStringLiteral(
                 "Программа закрылась не через «Выход»: сеанс прерван, его данные сохранены");
