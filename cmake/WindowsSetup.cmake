@@ -18,6 +18,16 @@ add_custom_command(OUTPUT ${ZEVADAV_ICO}
 # The program is made in src/front/app: a target carries the icon across to it.
 add_custom_target(zevadav-icon DEPENDS ${ZEVADAV_ICO})
 add_dependencies(zevadav zevadav-icon)
+# The setup's own pictures, drawn from the icon's largest size: the welcome and finish pages' side and
+# the other pages' header (packaging/windows/make-setup-pictures.py), for scripts/windows/setup.sh.
+set(ZEVADAV_SETUP_WELCOME ${PROJECT_BINARY_DIR}/packaging/setup-welcome.bmp)
+set(ZEVADAV_SETUP_HEADER ${PROJECT_BINARY_DIR}/packaging/setup-header.bmp)
+add_custom_command(OUTPUT ${ZEVADAV_SETUP_WELCOME} ${ZEVADAV_SETUP_HEADER}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make-setup-pictures.py
+            ${PROJECT_SOURCE_DIR}/packaging/icons/256x256/zevadav.png ${ZEVADAV_SETUP_WELCOME} ${ZEVADAV_SETUP_HEADER}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icons/256x256/zevadav.png
+            ${PROJECT_SOURCE_DIR}/packaging/windows/make-setup-pictures.py VERBATIM)
+add_custom_target(zevadav-setup-pictures ALL DEPENDS ${ZEVADAV_SETUP_WELCOME} ${ZEVADAV_SETUP_HEADER})
 set(ZEVADAV_MANIFEST ${PROJECT_BINARY_DIR}/packaging/zevadav.exe.manifest)
 configure_file(packaging/windows/zevadav.exe.manifest.in ${ZEVADAV_MANIFEST} @ONLY)
 configure_file(packaging/windows/zevadav.rc.in ${PROJECT_BINARY_DIR}/packaging/zevadav.rc @ONLY)

@@ -1,6 +1,8 @@
 ; The Windows setup of Zevadav, made by scripts/windows-build.sh:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=x.y.z -DSTAGE=<install tree> -DICON=<zevadav.ico>
+;            -DWELCOME=<setup-welcome.bmp> -DHEADER=<setup-header.bmp>
 ;            -DLICENCE=<licence.txt> -DOUTFILE=<setup.exe> zevadav.nsi
+; (the pictures are drawn by the Windows build from the program's icon: cmake/WindowsSetup.cmake)
 ; Installs for the current user only, without administrator rights (the user's Programs folder, his
 ; Start menu, an uninstaller listed under his name in "Programs and Features"), or for every user, with
 ; administrator rights (Program Files, the common Start menu, the two carried faces in the system's font
@@ -45,6 +47,14 @@ BrandingText "Zevadav ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The program's own picture and name beside the welcome and finish pages (164 x 314) and in the other
+; pages' header (150 x 57), in place of NSIS's.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WELCOME}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER}"
+!define MUI_HEADERIMAGE_UNBITMAP "${HEADER}"
 ; The licence informs; the GPL asks nobody to accept it before using the program.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Программа распространяется на условиях GNU GPL 3. $_CLICK"

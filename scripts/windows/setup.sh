@@ -52,8 +52,10 @@ make_setup() {
     { printf '\xef\xbb\xbf'; cat "$ZEVADAV_ROOT/packaging/windows/licence.txt" /usr/share/common-licenses/GPL-3; } >"$licence"
     step "NSIS: $SETUP"
     rm -f "$SETUP"
+    local pictures=$ZEVADAV_ROOT/build-win/packaging
     logged nsis.log makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
-        -DICON="$ZEVADAV_ROOT/build-win/packaging/zevadav.ico" -DLICENCE="$licence" -DOUTFILE="$SETUP" \
+        -DICON="$pictures/zevadav.ico" -DWELCOME="$pictures/setup-welcome.bmp" \
+        -DHEADER="$pictures/setup-header.bmp" -DLICENCE="$licence" -DOUTFILE="$SETUP" \
         "$ZEVADAV_ROOT/packaging/windows/zevadav.nsi"
     step "setup: $(du -h "$SETUP" | cut -f1)B, program folder: $(du -sh "$stage" | cut -f1)B"
 }

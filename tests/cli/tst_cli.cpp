@@ -271,10 +271,10 @@ private slots:
         issue.session = 1;
         QCOMPARE(JournalProtocolNumbers(path).Record(issue, nullptr), ProtocolNumbers::Claim::Recorded);
 
-        QCOMPARE(
-            QString::fromUtf8(Cli({"--journal", path, "sessions"}).out).split('\n').mid(1),
-            (QStringList{"3\t2026-12-14T09:00:00\tидёт\t1\t0\t", "2\t2026-12-13T09:00:00\tпрерван\t9\t0\t",
-                         "1\t2026-12-13T09:00:00\t2026-12-13T11:00:00\t6\t4\tЦех 3, РМ 12", ""}));
+        QCOMPARE(QString::fromUtf8(Cli({"--journal", path, "sessions"}).out).split('\n').mid(1),
+                 (QStringList{"3\t2026-12-14T09:00:00\tидёт\t1\t0\t",
+                              "2\t2026-12-13T09:00:00\t2026-12-13T09:00:24 (прерван)\t9\t0\t",
+                              "1\t2026-12-13T09:00:00\t2026-12-13T11:00:00\t6\t4\tЦех 3, РМ 12", ""}));
         const auto texts = [](const QJsonValue& array, const std::function<QString(const QJsonValue&)>& of) {
             QStringList all;
             for (const QJsonValue& v : array.toArray())
@@ -284,6 +284,14 @@ private slots:
         QCOMPARE(texts(Json(Cli({"--journal", path, "sessions", "--json"})),
                        [](auto& s) { return s["state"].toString(); }),
                  (QStringList{"live", "interrupted", "ended"}));
+        // Cut short: it ends, and its length is counted, at its last reading kept (the ninth, 24 s in).
+        const QJsonValue cut = Json(Cli({"--journal", path, "sessions", "--json"}))[1];
+        QCOMPARE(cut["ended"].toString() + " " + QString::number(cut["length_seconds"].toInt(-1)),
+                 QStringLiteral("2026-12-13T09:00:24 24"));
+        QVERIFY(Json(Cli({"--journal", path, "sessions", "--json"}))[0]["length_seconds"].isNull()); // live
+        const QString shown = QString::fromUtf8(Cli({"--journal", path, "show", "2"}).out);
+        QVERIFY2(shown.contains("Конец\t2026-12-13T09:00:24 (прерван)\nДлительность, с\t24\n"),
+                 qPrintable(shown));
         const QJsonValue j = Json(Cli({"--journal", path, "show", "1", "--json"}));
         QStringList expected;
         for (const SessionFacts::Fact& f : corrected.list())

@@ -292,7 +292,7 @@ private slots:
     }
 
     // The journal's folder on a disk that fills during monitoring and frees ten seconds later: the
-    // program says once that the journal waits, and that it writes again; after "Выход" every read cycle
+    // program says once that the journal waits, and once that it writes again; after "Выход" every read cycle
     // on the wire is a reading of the session, which ended normally.
     void aDiskThatFillsAndFrees() {
         QTemporaryDir home;
@@ -319,6 +319,7 @@ private slots:
         const int duringFault = int(ReadWire(meter.transcriptPath()).cycles.size());
         QVERIFY(QFile::remove(filler));
         QVERIFY(program.statusSays(JournalWiring::TextResumed, 20000));
+        QVERIFY(Acknowledge(program)); // the one message box about its passing
         QVERIFY(WaitUntil(
             [&] { return int(ReadWire(meter.transcriptPath()).cycles.size()) >= duringFault + 1; }, 30000));
         QVERIFY(program.press(QStringLiteral("Стоп"), QStringLiteral("push button")));

@@ -5,9 +5,11 @@
 // same.
 #include "app/journalwiring.h"
 #include "assess/formassess.h"
-#include "identity/forminfo.h"
 #include "export/protocolexport.h"
+#include "filesizelimit.h"
+#include "identity/forminfo.h"
 #include "journal/journal.h"
+#include "journal/journalitems.h"
 #include "journal/journalreader.h"
 #include "journal/sqlite.h"
 #include "journalview/formjournal.h"
@@ -139,7 +141,8 @@ private slots:
                  qPrintable(tip(2, SessionListModel::Meter)));
         QVERIFY2(tip(3, SessionListModel::Meter).contains("сеанс прерван"),
                  qPrintable(tip(3, SessionListModel::Meter)));
-        QCOMPARE(cell(3, SessionListModel::End), SessionListModel::TextCutShort);
+        // Its readings bear no time after its start: it ends, as far as the journal knows, where it began.
+        QCOMPARE(cell(3, SessionListModel::End), QStringLiteral("09:14:05 (прерван)"));
         QCOMPARE(cell(3, SessionListModel::Start), QStringLiteral("13.12.2026 09:14:05"));
 
         QVERIFY(window.SelectSession(2));
@@ -301,7 +304,8 @@ private slots:
     }
 
     // A journal whose folder cannot be written: nothing new is kept, and the window says why; its sessions
-    // are listed as they are (one ended with the clock set back an hour: never before its start) and open.
+    // are listed as they are (one ended with the clock set back an hour: never before its start; one cut
+    // short after a reading that bears no time) and open.
     void aJournalThatCannotBeWrittenIsStillRead() {
         QTemporaryDir dir;
         const QString folder = dir.filePath("journal");
@@ -321,26 +325,184 @@ private slots:
         if (!readOnly.ok())
             QSKIP(ReadOnlyFolder::Unavailable);
         Journal current(path, Started.addDays(2));
-        QSignalSpy held(&current, &Journal::Held);
-        QTRY_COMPARE(held.size(), 1);
+        QSignalSpy failed(&current, &Journal::Failed);
+        QTRY_COMPARE(failed.size(), 1);
         TFJournal window(Access(path, current));
         window.show();
         QCOMPARE(window.Sessions().size(), std::size_t{2});
         const auto end = [&](int row, int role) {
             return ListOf(window).index(row, SessionListModel::End).data(role);
         };
-        QCOMPARE(end(0, Qt::DisplayRole).toString(), SessionListModel::TextCutShort);
+        QCOMPARE(end(0, Qt::DisplayRole).toString(), QStringLiteral("09:14:05 (прерван)"));
         QCOMPARE(end(1, Qt::DisplayRole).toString(), QStringLiteral("09:14:05"));
         QVERIFY2(end(1, Qt::ToolTipRole).toString().contains("13.12.2026 08:14:05"),
                  qPrintable(end(1, Qt::ToolTipRole).toString()));
         const QString state = named<QLabel>(&window, "LabelState")->text();
-        QVERIFY2(state.contains("пока не пишутся") && state.contains("нельзя записать"), qPrintable(state));
+        QVERIFY2(state.contains("не ведётся") && state.contains("только для чтения"), qPrintable(state));
         QVERIFY(window.SelectSession(1));
         QVERIFY(!named<QPushButton>(&window, "ButtonDelete")->isEnabled());
         window.ButtonOpenClick();
         QTRY_VERIFY(!window.Busy());
         QCOMPARE(window.OpenedSession().value_or(0), 1);
         QCOMPARE(window.SessionRun().live().size(), std::size_t{2});
+    }
+    // A session whose program died ends where its last reading or record kept is, never before its start:
+    // the list shows that time marked "прерван", its tooltip and the opened session's heading its length.
+    void aSessionCutShortEndsAtItsLastValueKept_data() {
+        QTest::addColumn<QList<int>>("readings"); // each reading's time, in seconds after the start
+        QTest::addColumn<int>("record");          // a record's stamp, in minutes after 09:00; -1: none
+        QTest::addColumn<QString>("end");         // as the list shows it
+        QTest::addColumn<int>("length");          // in seconds; -1: none known
+        QTest::newRow("readings") << QList<int>{0, 3, 27} << -1 << "09:14:32 (прерван)" << 27;
+        QTest::newRow("a record stamped after the last reading")
+            << QList<int>{0, 3} << 30 << "09:30:00 (прерван)" << 955;
+        QTest::newRow("a record stamped before the start") << QList<int>{} << 5 << "09:14:05 (прерван)" << 0;
+        QTest::newRow("the clock set back an hour")
+            << QList<int>{0, -3600} << -1 << "09:14:05 (прерван)" << 0;
+        QTest::newRow("a reading the next day")
+            << QList<int>{0, 86400} << -1 << "14.12.2026 09:14:05 (прерван)" << 86400;
+        QTest::newRow("nothing kept") << QList<int>{} << -1 << SessionListModel::TextCutShort << -1;
+    }
+    void aSessionCutShortEndsAtItsLastValueKept() {
+        QFETCH(QList<int>, readings);
+        QFETCH(int, record);
+        QFETCH(QString, end);
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.sqlite");
+        {
+            Journal cut(path, Started); // its program dies: no end is written
+            for (int seconds : readings) {
+                Reading r;
+                r.at = Moment::FromDateTime(Started.addSecs(seconds));
+                cut.AddReading(r);
+            }
+            if (record >= 0) {
+                LoggerEntry e = Record(10);
+                e.SetStamp(record % 60, 9 + record / 60, 26, 12, 13);
+                cut.AddRecord(e);
+            }
+            QVERIFY(cut.WaitWritten(10000));
+        }
+        const SessionSummary s = JournalReader(path).Sessions().front();
+        QVERIFY(s.cutShort());
+        QCOMPARE(s.length(), length < 0 ? std::nullopt : std::optional<std::int64_t>(length));
+
+        Journal current(path, Started.addDays(3));
+        QVERIFY(current.WaitWritten(10000));
+        QCoreApplication::processEvents();
+        TFJournal window(Access(path, current));
+        window.show();
+        const QModelIndex cell = ListOf(window).index(1, SessionListModel::End);
+        QCOMPARE(cell.data().toString(), end);
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0xC0, 0x00, 0x00));
+        const QString tip = cell.data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains("прерван"), qPrintable(tip));
+        if (length >= 0)
+            QVERIFY2(tip.contains("не меньше " + SessionListModel::LengthText(length)), qPrintable(tip));
+
+        QVERIFY(window.SelectSession(1));
+        window.ButtonOpenClick();
+        QTRY_VERIFY(!window.Busy());
+        const QString heading = named<QLabel>(&window, "LabelSession")->text();
+        const QString span = length < 0 ? QStringLiteral("13.12.2026 09:14:05 – прерван")
+                                        : QStringLiteral("13.12.2026 09:14:05 – %1 (прерван), %2")
+                                              .arg(SessionListModel::DateTimeText(Started.addSecs(length)),
+                                                   SessionListModel::LengthText(length));
+        QVERIFY2(heading.contains(span), qPrintable(heading + " / " + span));
+        QVERIFY(current.Finish(Started.addDays(3)));
+    }
+
+    // What the user is told when the journal cannot be written. A fault that passes: once when it holds
+    // (where the readings wait, how many the journal's queue keeps, what loses them), and once when
+    // everything that waited is in the file, with how much; the status bar each time. A read-only journal:
+    // once, naming it, what is measured kept only in memory and saved through .xlsx; never tried again.
+    // No message says both that nothing is written and that it will be.
+    void theUserIsToldWhatTheJournalDoes_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("boxes"); // the parts of what each box says, '|' between them
+        QTest::addColumn<QString>("status");    // the status bar at the end
+        QTest::newRow("a disk that fills and frees")
+            << "full"
+            << QStringList{"Ошибка записи журнала|ждут в памяти программы|до 25 |«Новый замер»|.xlsx",
+                           "Журнал снова ведётся|записано в журнал|показаний: 30, записей логгера: 4"}
+            << JournalWiring::TextResumed;
+        QTest::newRow("a read-only folder")
+            << "read-only" << QStringList{"доступен только для чтения|<path>|только в памяти программы|.xlsx"}
+            << JournalWiring::TextOff;
+    }
+    void theUserIsToldWhatTheJournalDoes() {
+#ifndef Q_OS_LINUX
+        QSKIP("a file-size limit and a folder that root cannot write are made with Linux's own calls");
+#else
+        QFETCH(QString, fault);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, status);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("journal");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/journal.sqlite";
+        std::optional<ReadOnlyFolder> readOnly;
+        if (fault == "read-only") {
+            readOnly.emplace(folder);
+            if (!readOnly->ok())
+                QSKIP(ReadOnlyFolder::Unavailable);
+        }
+        RecordingMessages told;
+        FileSizeLimit limit;
+        JournalTiming timing;
+        timing.retryMs = 50;
+        timing.retryMaxMs = 200;
+        timing.heldItems = 25;
+        MainRig rig;
+        Journal journal(path, Started, nullptr, timing);
+        journal.Follow(rig.run);
+        JournalWiring wiring(journal, *rig.window);
+        int n = 0;
+        const auto take = [&](int count) {
+            for (int end = n + count; n < end; ++n) {
+                Reading r;
+                r.at = Moment::FromDateTime(Started.addSecs(3 * n));
+                r.held.fill(static_cast<float>(n));
+                rig.run.AddReading(r);
+            }
+        };
+        take(10);
+        QVERIFY(journal.WaitWritten(10000) || fault == "read-only");
+        if (fault == "full") {
+            const qint64 grown = std::max(QFileInfo(path).size(), QFileInfo(path + "-wal").size());
+            QVERIFY(limit.Set(grown)); // the next commit cannot grow the log
+        }
+        take(30);
+        rig.run.BeginDownload();
+        for (int a : {10, 20, 30, 40})
+            rig.run.AddRecord(Record(a));
+        QTRY_COMPARE(told.boxes.size(), std::size_t{1});
+        QTest::qWait(500); // tries that fail meanwhile, or none
+        QCOMPARE(told.boxes.size(), std::size_t{1});
+        limit.Lift();
+        if (readOnly)
+            readOnly->Lift();
+        if (boxes.size() > 1)
+            QTRY_COMPARE_WITH_TIMEOUT(told.boxes.size(), std::size_t(boxes.size()), 10000);
+        else
+            QTest::qWait(500);
+        QCOMPARE(told.boxes.size(), std::size_t(boxes.size()));
+        for (std::size_t i = 0; i < told.boxes.size(); ++i) {
+            const QString& text = told.boxes[i].text;
+            QCOMPARE(told.boxes[i].caption, JournalWiring::Caption);
+            for (QString part : boxes[qsizetype(i)].split('|'))
+                QVERIFY2(text.contains(part.replace("<path>", QDir::toNativeSeparators(path))),
+                         qPrintable(part + " / " + text));
+            const bool notWritten = text.contains("не пишется") || text.contains("не сохраняются");
+            QVERIFY2(!(notWritten && (text.contains("запишет") || text.contains("будут записаны"))),
+                     qPrintable(text));
+        }
+        QCOMPARE(rig.panel(), status);
+        QVERIFY(journal.Finish(Started.addSecs(600), 5000) || fault == "read-only");
+        if (fault == "full") // every reading and record once, in order
+            QCOMPARE(JournalReader(path).Sessions().front().readings, 40);
+#endif
     }
 };
 

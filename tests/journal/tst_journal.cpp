@@ -521,67 +521,68 @@ private slots:
 
     // A fault that passes: the journal holds what it is given (as much as it keeps; the run's store the
     // rest), tries again and, once the fault has passed, writes every reading once and in the order taken;
-    // the user is told once that it stopped and once that it writes again. The session then ends
-    // normally.
+    // the user is told once that it stopped and once that it writes again, and only when everything that
+    // waited is in the file, with how much that was. The session then ends normally.
     void aPassingFaultLosesNothing_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("a file-size limit that lifts, as a disk that fills and frees") << "size";
-        QTest::newRow("a folder that cannot be written, made writable") << "folder";
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a file-size limit that lifts, as a disk that fills and frees") << "size"
+                                                                                      << "Ошибка записи";
+        QTest::newRow("another program's write lock, let go") << "busy"
+                                                              << "занят другой программой";
     }
     void aPassingFaultLosesNothing() {
 #ifndef Q_OS_LINUX
-        QSKIP("a file-size limit and a folder that root cannot write are made with Linux's own calls");
+        QSKIP("a file-size limit is made with Linux's own calls");
 #else
         QFETCH(QString, fault);
-        const QString folder = dir->filePath("journal");
-        QVERIFY(QDir().mkpath(folder));
-        path = folder + "/journal.sqlite";
+        QFETCH(QString, told);
         JournalTiming timing;
         timing.retryMs = 50;
         timing.retryMaxMs = 400;
         timing.heldItems = 25; // fewer than the readings taken meanwhile: the rest come from the store
         FileSizeLimit limit;
-        std::optional<ReadOnlyFolder> readOnly;
-        if (fault == "folder") {
-            readOnly.emplace(folder);
-            if (!readOnly->ok())
-                QSKIP(ReadOnlyFolder::Unavailable);
-        }
+        Sql::Connection other; // holds the write lock
         MeasurementRun run;
         Journal j(path, Started, nullptr, timing);
         j.Follow(run);
         QSignalSpy held(&j, &Journal::Held), resumed(&j, &Journal::Resumed), failed(&j, &Journal::Failed);
+        QString inFileWhenResumed;
+        connect(&j, &Journal::Resumed, &j,
+                [&] { inFileWhenResumed = Cell(path, "SELECT count(*) FROM reading"); });
         int taken = 0;
         const auto take = [&](int upTo) {
             for (; taken < upTo; ++taken)
                 run.AddReading(Numbered(taken));
         };
+        take(10);
+        QVERIFY(Settle(j));
         if (fault == "size") {
-            take(10);
-            QVERIFY(Settle(j));
             const qint64 grown = std::max(QFileInfo(path).size(), QFileInfo(path + "-wal").size());
             QVERIFY(limit.Set(grown)); // the next commit cannot grow the log
+        } else {
+            QVERIFY(other.open(path, Sql::Connection::Mode::ReadWrite).ok());
+            QVERIFY(other.exec("BEGIN IMMEDIATE").ok());
         }
         take(taken + 1);
-        QTRY_COMPARE(held.size(), 1);
-        QVERIFY2(
-            held.first().first().toString().contains(fault == "size" ? "Ошибка записи" : "нельзя записать"),
-            qPrintable(held.first().first().toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 15000);
+        QVERIFY2(held.first().first().toString().contains(told), qPrintable(held.first().first().toString()));
         QVERIFY(!j.Working());
         take(100);
-        QTest::qWait(500); // tries that fail meanwhile
+        QTest::qWait(fault == "busy" ? 6000 : 500); // tries that fail meanwhile (a lock is waited for 5 s)
         QCOMPARE(held.size(), 1);
-        if (fault == "size")
-            QCOMPARE(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("10"));
-        else
-            QVERIFY(!QFile::exists(path));
+        QCOMPARE(resumed.size(), 0);
+        QCOMPARE(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("10"));
 
         limit.Lift();
-        if (readOnly)
-            readOnly->Lift();
-        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 5000);
-        // Caught up while the run goes on: a crash from here on loses none of them.
-        QTRY_COMPARE_WITH_TIMEOUT(Cell(path, "SELECT count(*) FROM reading"), QStringLiteral("100"), 5000);
+        if (other.isOpen())
+            QVERIFY(other.exec("ROLLBACK").ok());
+        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 15000);
+        // Told once everything that waited is in the file: 90 readings, 65 of them from the store.
+        QCOMPARE(inFileWhenResumed, QStringLiteral("100"));
+        QCOMPARE(resumed.first().at(0).toLongLong(), 90);
+        QCOMPARE(resumed.first().at(1).toLongLong(), 0);
+        QVERIFY(j.Working());
         take(110);
         QVERIFY(j.Finish(Started.addSecs(600)));
         QCOMPARE(held.size(), 1);
@@ -594,6 +595,65 @@ private slots:
         QCOMPARE(Cell(path, "SELECT clean FROM sessions"), QStringLiteral("1"));
         QCOMPARE(Cell(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
 #endif
+    }
+
+    // A journal that cannot be written, whatever the user does meanwhile: said once to be read-only, naming
+    // the file, and not tried again as a fault that passes (made writable later, it still is not written
+    // by this run); what the run is given is let go at once, so nothing waits for it, and the file is left
+    // as it was.
+    void aReadOnlyJournalIsNotWaitedFor_data() {
+        QTest::addColumn<QString>("what");  // what cannot be written
+        QTest::addColumn<bool>("existing"); // a journal is there already
+        QTest::newRow("a new journal in a read-only folder") << "folder" << false;
+        QTest::newRow("a journal in a read-only folder") << "folder" << true;
+        QTest::newRow("a read-only journal file") << "file" << true;
+        QTest::newRow("a folder to be made in a read-only one") << "parent" << false;
+    }
+    void aReadOnlyJournalIsNotWaitedFor() {
+        QFETCH(QString, what);
+        QFETCH(bool, existing);
+        const QString folder = dir->filePath("journal");
+        QVERIFY(QDir().mkpath(folder));
+        path = folder + (what == "parent" ? "/sub/journal.sqlite" : "/journal.sqlite");
+        if (existing)
+            MakeJournal(path, 3);
+        const QByteArray before = Digest(path);
+        std::optional<ReadOnlyFolder> readOnly;
+        readOnly.emplace(what == "file" ? path : folder);
+        if (!readOnly->ok())
+            QSKIP(ReadOnlyFolder::Unavailable);
+        JournalTiming timing;
+        timing.retryMs = 50;
+        timing.retryMaxMs = 100;
+        Journal j(path, Started, nullptr, timing);
+        QSignalSpy opened(&j, &Journal::Opened), held(&j, &Journal::Held), failed(&j, &Journal::Failed),
+            resumed(&j, &Journal::Resumed);
+        for (int i = 0; i < 5; ++i)
+            j.AddReading(Numbered(i));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(Settle(j)); // let go, not kept waiting
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(held.size(), 0);
+        const QString text = failed.first().first().toString();
+        QVERIFY2(text.contains("только для чтения") && text.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(text));
+        QCOMPARE(j.Failure(), text);
+        QVERIFY(!j.Working());
+
+        readOnly->Lift(); // rights given back: this run does not take them up
+        j.AddReading(Numbered(5));
+        QTest::qWait(500);
+        QVERIFY(Settle(j));
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(resumed.size(), 0);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(j.Finish(Started.addSecs(60), 5000));
+        QCOMPARE(Digest(path), before);
+        if (existing)
+            QCOMPARE(Cell(path, "SELECT count(*) || ' ' || max(session) FROM reading"),
+                     QStringLiteral("3 1"));
     }
 
     // Another program writes a session of the same journal (a user who started the program twice, or two

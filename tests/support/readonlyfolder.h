@@ -1,6 +1,7 @@
 #pragma once
 // A folder that nobody may write into while this object lives, root included: its rights taken away and,
-// where that does not stop root, the file system's immutable flag set. Linux only.
+// where that does not stop root, the file system's immutable flag set. Given a file, that file: nobody may
+// write it. Linux only.
 #include <QFile>
 #include <QString>
 #ifdef Q_OS_LINUX
@@ -16,7 +17,7 @@ public:
     explicit ReadOnlyFolder(const QString& folder) : folder_(folder) {
 #ifdef Q_OS_LINUX
         const QByteArray name = QFile::encodeName(folder);
-        ::chmod(name.constData(), 0555);
+        ::chmod(name.constData(), isFolder() ? 0555 : 0444);
         if (!writable() || setImmutable(true))
             ok_ = !writable();
 #endif
@@ -43,14 +44,24 @@ public:
 #ifdef Q_OS_LINUX
         if (immutable_)
             setImmutable(false);
-        ::chmod(QFile::encodeName(folder_).constData(), 0755);
+        ::chmod(QFile::encodeName(folder_).constData(), isFolder() ? 0755 : 0644);
 #endif
         ok_ = false;
     }
 
 private:
 #ifdef Q_OS_LINUX
+    bool isFolder() const {
+        struct stat st {};
+        return ::stat(QFile::encodeName(folder_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     bool writable() const {
+        if (!isFolder()) {
+            const int fd = ::open(QFile::encodeName(folder_).constData(), O_WRONLY | O_APPEND);
+            if (fd >= 0)
+                ::close(fd);
+            return fd >= 0;
+        }
         const QString probe = folder_ + QStringLiteral("/.probe");
         const int fd = ::open(QFile::encodeName(probe).constData(), O_CREAT | O_WRONLY, 0644);
         if (fd < 0)
@@ -60,7 +71,7 @@ private:
         return true;
     }
     bool setImmutable(bool on) {
-        const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_NONBLOCK);
         int flags = 0;
         bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
         flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;

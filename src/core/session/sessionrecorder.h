@@ -26,8 +26,10 @@ signals:
     void Opened(int unfinished, const QString& setAside);
     // A new measurement's session began.
     void SessionBegan(std::int64_t session);
-    // A fault that can pass holds it; it records again; it stopped for the run.
+    // A fault that can pass holds it (told once however often it fails again before it records again).
     void Held(const QString& text);
-    void Resumed();
+    // It records again, and the readings and records that waited meanwhile are kept now.
+    void Resumed(std::int64_t readings, std::int64_t records);
+    // It stopped for the run.
     void Failed(const QString& text);
 };

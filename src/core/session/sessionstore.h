@@ -2,6 +2,7 @@
 #include "session/measurementrun.h"
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -29,6 +30,25 @@ struct SessionSummary {
     std::int64_t readings = 0, records = 0;
     // The moment of its last reading or record; an interrupted session ends there.
     std::optional<QDateTime> lastValue;
+
+    // Did not end normally and no program writes it: its program was killed, crashed or lost its power.
+    bool cutShort() const { return !live && !ended && clean != true; }
+    // Where a cut-short session ends as far as the store knows: at its last reading or record kept, never
+    // before its start (a record's stamp is the meter's clock, a clock set back moves a reading's time);
+    // empty when it kept none.
+    std::optional<QDateTime> lastKept() const {
+        if (!cutShort() || !lastValue)
+            return std::nullopt;
+        return std::max(*lastValue, started);
+    }
+    // Its length in seconds: on a steady clock to its normal end, or to its last value kept when cut short.
+    std::optional<std::int64_t> length() const {
+        if (ended)
+            return lengthSeconds;
+        if (const auto last = lastKept())
+            return started.secsTo(*last);
+        return std::nullopt;
+    }
 };
 
 // Where sessions are kept, by the session's operations: what every front end needs of a store, whatever

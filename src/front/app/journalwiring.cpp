@@ -21,22 +21,59 @@ JournalWiring::JournalWiring(Journal& journal, TFMain& main, QObject* parent) : 
             Messages::show(QMessageBox::Information, Caption, KeptText(journal));
         }
     });
-    // A fault that can pass: one message box in the run, the status bar every time, and when it has passed.
-    connect(&journal, &Journal::Held, this, [this, &main](const QString& text) {
+    // A fault that can pass: one message box in the run that says where the readings wait, the status bar
+    // every time; and its passing the same way, once everything that waited is in the file.
+    connect(&journal, &Journal::Held, this, [this, &main, &journal](const QString& text) {
         main.ShowNotice(TextHeld);
         if (std::exchange(toldHeld_, true))
             return;
-        Messages::show(QMessageBox::Warning, Caption,
-                       text + QStringLiteral("\nПоказания и записи хранятся в программе и будут записаны в "
-                                             "журнал, как только это станет возможно."));
+        tellingHeld_ = true;
+        Messages::show(QMessageBox::Warning, Caption, HeldText(text, journal.HeldItems()));
+        tellingHeld_ = false;
+        // Written again while the box was open: told after it, not on top of it.
+        if (const QString resumed = std::exchange(resumedMeanwhile_, {}); !resumed.isEmpty())
+            Messages::show(QMessageBox::Information, Caption, resumed);
     });
-    connect(&journal, &Journal::Resumed, this, [&main] { main.ShowNotice(TextResumed); });
+    connect(&journal, &Journal::Resumed, this,
+            [this, &main, &journal](std::int64_t readings, std::int64_t records) {
+                main.ShowNotice(TextResumed);
+                if (std::exchange(toldResumed_, true))
+                    return;
+                const QString text = ResumedText(journal.Path(), readings, records);
+                if (tellingHeld_)
+                    resumedMeanwhile_ = text;
+                else
+                    Messages::show(QMessageBox::Information, Caption, text);
+            });
     connect(&journal, &Journal::Failed, this, [&main](const QString& text) {
         main.ShowNotice(TextOff);
-        Messages::show(QMessageBox::Warning, Caption,
-                       text + QStringLiteral("\nПрограмма работает дальше, но показания и записи в журнал "
-                                             "больше не сохраняются."));
+        Messages::show(QMessageBox::Warning, Caption, FailedText(text));
     });
+}
+
+QString JournalWiring::HeldText(const QString& fault, std::size_t heldItems) {
+    return fault + QStringLiteral("\n\nПоказания и записи логгера, снятые с этой минуты, ждут в памяти "
+                                  "программы: до %1 — в очереди журнала, остальные — в таблицах программы. "
+                                  "Когда журнал снова можно будет записать, программа сама запишет их все и "
+                                  "сообщит об этом.\n\nЕсли до того закрыть программу или начать «Новый "
+                                  "замер», не записанные показания в журнал не попадут; сохранить их можно "
+                                  "в файл .xlsx («Передать данные в  Excel»).")
+                       .arg(heldItems);
+}
+
+QString JournalWiring::ResumedText(const QString& path, std::int64_t readings, std::int64_t records) {
+    return QStringLiteral("Журнал снова ведётся: всё, что ждало в памяти программы, записано в журнал %1 "
+                          "(показаний: %2, записей логгера: %3).")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(readings)
+        .arg(records);
+}
+
+QString JournalWiring::FailedText(const QString& fault) {
+    return fault + QStringLiteral("\n\nПрограмма работает дальше, но в журнал больше ничего не пишется: "
+                                  "показания и записи этого сеанса, не попавшие в журнал, хранятся только в "
+                                  "памяти программы, пока она открыта. Сохранить их можно в файл .xlsx "
+                                  "(«Передать данные в  Excel»).");
 }
 
 QString JournalWiring::KeptText(const Journal& journal) {

@@ -89,6 +89,8 @@ QString EndText(const SessionSummary& s) {
         return QStringLiteral("идёт");
     if (s.ended)
         return IsoText(*s.ended);
+    if (const auto last = s.lastKept())
+        return IsoText(*last) + QStringLiteral(" (прерван)");
     return s.clean == true ? QString() : QStringLiteral("прерван");
 }
 

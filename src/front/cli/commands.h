@@ -30,7 +30,8 @@ int LoadSession(const Invocation& inv, MeasurementRun& run, Console& io);
 // "2026-12-13T09:14:05", as the journal's views write a time.
 QString IsoText(const QDateTime& t);
 QString IsoText(Moment m);
-// "идёт" (a program writes it now), "прерван" (it did not end normally), or the time it ended.
+// "идёт" (a program writes it now), the time it ended, or, when it did not end normally, the time of its
+// last value kept and "(прерван)" ("прерван" alone when it kept none).
 QString EndText(const SessionSummary& s);
 // "live", "interrupted" or "ended".
 QString StateKey(const SessionSummary& s);

@@ -13,10 +13,10 @@ QJsonValue Optional(const std::optional<QDateTime>& t) {
 QJsonObject SessionJson(const SessionSummary& s) {
     return {{QStringLiteral("id"), qint64(s.id)},
             {QStringLiteral("started"), IsoText(s.started)},
-            {QStringLiteral("ended"), Optional(s.ended)},
+            // Cut short: at its last value kept, as far as the journal knows (state says it was cut short).
+            {QStringLiteral("ended"), Optional(s.ended ? s.ended : s.lastKept())},
             {QStringLiteral("state"), StateKey(s)},
-            {QStringLiteral("length_seconds"),
-             s.lengthSeconds ? QJsonValue(qint64(*s.lengthSeconds)) : QJsonValue()},
+            {QStringLiteral("length_seconds"), s.length() ? QJsonValue(qint64(*s.length())) : QJsonValue()},
             {QStringLiteral("last_value"), Optional(s.lastValue)},
             {QStringLiteral("readings"), qint64(s.readings)},
             {QStringLiteral("records"), qint64(s.records)},
@@ -51,9 +51,11 @@ std::vector<ProtocolIssue> IssuedFrom(const QString& journal, std::int64_t sessi
 
 void ShowText(const SessionSummary& s, const SessionFacts& facts, const SessionDetails& d,
               const std::vector<ProtocolIssue>& issued, Console& io) {
-    QString t = QStringLiteral("Сеанс\t%1\nНачало\t%2\nКонец\t%3\nПрибор\t%4\nПоказаний\t%5\nЗаписей\t%6\n")
+    QString t = QStringLiteral("Сеанс\t%1\nНачало\t%2\nКонец\t%3\nДлительность, с\t%4\nПрибор\t%5\n"
+                               "Показаний\t%6\nЗаписей\t%7\n")
                     .arg(s.id)
-                    .arg(IsoText(s.started), EndText(s), Field(MeterText(s)))
+                    .arg(IsoText(s.started), EndText(s),
+                         s.length() ? QString::number(*s.length()) : QString(), Field(MeterText(s)))
                     .arg(s.readings)
                     .arg(s.records);
     t += QStringLiteral("\nСведения\n");

@@ -266,8 +266,13 @@ void TFJournal::showSession(const SessionSummary& s) {
     QString span = SessionListModel::DateTimeText(s.started);
     if (const auto end = SessionListModel::EndShown(s))
         span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*end);
+    else if (const auto last = s.lastKept())
+        span += QStringLiteral(" – ") + SessionListModel::DateTimeText(*last) + QStringLiteral(" (") +
+                SessionListModel::TextCutShort + QLatin1Char(')');
     else if (s.clean == false)
         span += QStringLiteral(" – ") + SessionListModel::TextCutShort;
+    if (const auto length = s.length())
+        span += QStringLiteral(", ") + SessionListModel::LengthText(*length);
     const QString meter = SessionListModel::MeterText(s);
     ui_->LabelSession->setText(QStringLiteral("Сеанс № %1: %2").arg(s.id).arg(span) +
                                (meter.isEmpty() ? QString() : QStringLiteral(", ") + meter) +

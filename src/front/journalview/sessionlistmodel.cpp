@@ -79,6 +79,11 @@ QString SessionListModel::MeterText(const SessionSummary& s) {
     return text;
 }
 
+// The time alone when the run ended the day it began.
+QString SessionListModel::EndText(const SessionSummary& s, const QDateTime& end) {
+    return end.date() == s.started.date() ? end.toString(QStringLiteral("HH:mm:ss")) : DateTimeText(end);
+}
+
 QString SessionListModel::text(const SessionSummary& s, int column, bool current) const {
     switch (column) {
     case Number:
@@ -91,9 +96,10 @@ QString SessionListModel::text(const SessionSummary& s, int column, bool current
         if (s.live)
             return TextWriting;
         if (const auto end = EndShown(s))
-            // The time alone when the run ended the day it began.
-            return end->date() == s.started.date() ? end->toString(QStringLiteral("HH:mm:ss"))
-                                                   : DateTimeText(*end);
+            return EndText(s, *end);
+        // Cut short: where it ends as far as the journal knows, and that it was cut short.
+        if (const auto last = s.lastKept())
+            return EndText(s, *last) + QStringLiteral(" (") + TextCutShort + QLatin1Char(')');
         return s.clean == true ? QString() : TextCutShort;
     case Readings:
         return QString::number(s.readings);
@@ -122,7 +128,11 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole: {
         QString note;
-        if (cutShort)
+        if (cutShort && s->lastKept())
+            note = QStringLiteral("Программа закрылась не через «Выход»: сеанс прерван; последнее сохранённое "
+                                  "значение — %1, сеанс длился не меньше %2; его данные сохранены")
+                       .arg(DateTimeText(*s->lastKept()), LengthText(s->length().value_or(0)));
+        else if (cutShort)
             note =
                 QStringLiteral("Программа закрылась не через «Выход»: сеанс прерван, его данные сохранены");
         else if (s->live && !current)

@@ -6,8 +6,8 @@
 
 // The list of the journal's sessions, newest first: number, start, end, readings, records, the meter, and
 // the place of the measurement (empty until sessions name one). A session that did not end normally says
-// so in its end column; the run in progress says that it goes on, and a session that another program is
-// writing now says so too.
+// so in its end column, after the time of its last value kept; the run in progress says that it goes on, and
+// a session that another program is writing now says so too.
 class SessionListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -38,6 +38,8 @@ public:
     static bool ClockWasSet(const SessionSummary& s);
     // "36 с", "5 мин 3 с", "2 ч 5 мин".
     static QString LengthText(std::int64_t seconds);
+    // An end in the list: "09:24:05" the day it began, else with its date.
+    static QString EndText(const SessionSummary& s, const QDateTime& end);
     static inline const QString TextGoesOn = QStringLiteral("идёт");
     static inline const QString TextWriting = QStringLiteral("идёт запись");
     static inline const QString TextCutShort = QStringLiteral("прерван");

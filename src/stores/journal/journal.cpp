@@ -35,7 +35,7 @@ QString Journal::DefaultPath() {
 }
 
 Journal::Journal(const QString& path, const QDateTime& started, QObject* parent, JournalTiming timing)
-    : SessionRecorder(parent), path_(path), link_(std::make_shared<Link>()) {
+    : SessionRecorder(parent), path_(path), heldItems_(timing.heldItems), link_(std::make_shared<Link>()) {
     steady_.start();
     link_->journal = this;
     writer_ = std::make_unique<JournalWriter>(
@@ -75,18 +75,30 @@ void Journal::report(const JournalWriter::Event& event) {
         emit SessionBegan(event.session);
         break;
     case Kind::Held:
-        heldBy_ = event.text;
+        writerHeld_ = true;
+        // Held again while what waited is still being written: the same hold, already told.
+        if (!std::exchange(heldBy_, event.text).isEmpty())
+            break;
+        readingsBeforeHold_ = event.readings;
+        recordsBeforeHold_ = event.records;
         emit Held(event.text);
         break;
     case Kind::Resumed:
-        heldBy_.clear();
-        emit Resumed();
+        writerHeld_ = false;
         refill();
+        break;
+    case Kind::Written:
+        // Written again only once what waited, in the writer and in the run's stores, is in the file.
+        if (heldBy_.isEmpty() || writerHeld_ || !failure_.isEmpty() || missedReadings_ || missedRecords_)
+            break;
+        heldBy_.clear();
+        emit Resumed(event.readings - readingsBeforeHold_, event.records - recordsBeforeHold_);
         break;
     case Kind::Failed:
         if (!failure_.isEmpty())
             break;
         heldBy_.clear();
+        writerHeld_ = false;
         failure_ = event.text;
         emit Failed(event.text);
         break;
@@ -149,14 +161,19 @@ void Journal::takeRecord(std::size_t index) {
 }
 
 void Journal::refill() {
-    if (!run_ || !heldBy_.isEmpty())
+    if (writerHeld_)
         return; // held again: the next Resumed goes on from here
-    const bool readings =
-        Refill(*writer_, missedReadings_, run_->live(), std::min(writer_->Room(), RefillRows));
-    const bool records =
-        Refill(*writer_, missedRecords_, run_->logger(), std::min(writer_->Room(), RefillRows));
-    if (readings || records) // the next step once the writer has room
-        QTimer::singleShot(writer_->Room() > 0 ? 0 : 20, this, &Journal::refill);
+    if (run_) {
+        const bool readings =
+            Refill(*writer_, missedReadings_, run_->live(), std::min(writer_->Room(), RefillRows));
+        const bool records =
+            Refill(*writer_, missedRecords_, run_->logger(), std::min(writer_->Room(), RefillRows));
+        if (readings || records) { // the next step once the writer has room
+            QTimer::singleShot(writer_->Room() > 0 ? 0 : 20, this, &Journal::refill);
+            return;
+        }
+    }
+    writer_->TellWhenWritten();
 }
 
 void Journal::NamePoint(std::uint16_t index, const MeasurementPoint& point) {

@@ -30,9 +30,12 @@ public:
     bool Working() const { return session_.has_value() && failure_.isEmpty() && heldBy_.isEmpty(); }
     // The fault that stopped it for the run, empty while it lasts.
     QString Failure() const override { return failure_; }
-    // The fault that holds it for now (a full disk, a lock, a folder that cannot be written), empty while
-    // it writes.
+    // The fault that holds it for now (a full disk, a lock, a failed write), empty while it writes: from the
+    // first failed try until what waited meanwhile is in the file.
     QString HeldBy() const override { return heldBy_; }
+    // How many readings and records the writer keeps while a fault holds it; the rest wait in the run's
+    // stores (Follow), and what the run took without a store is not kept past it.
+    std::size_t HeldItems() const { return heldItems_; }
 
     // Records the run from now on: every reading and record it takes, the points they are credited to (by
     // the run's own numbering), the meter as identified and the session's facts (their explicit corrections
@@ -66,7 +69,8 @@ private:
     void report(const JournalWriter::Event& event);
     void takeReading(std::size_t index);
     void takeRecord(std::size_t index);
-    // Gives the writer what it could not keep, from the run's stores, a step at a time.
+    // Gives the writer what it could not keep, from the run's stores, a step at a time; then asks to be
+    // told when all of it is written.
     void refill();
 
     QString path_;
@@ -74,6 +78,10 @@ private:
     std::optional<std::int64_t> session_;
     std::vector<std::int64_t> interrupted_;
     QString failure_, heldBy_;
+    std::size_t heldItems_;
+    bool writerHeld_ = false; // the writer's own state: held from its Held to its Resumed
+    // The readings and records committed when the hold began: what came in since waited.
+    std::int64_t readingsBeforeHold_ = 0, recordsBeforeHold_ = 0;
     MeasurementRun* run_ = nullptr;
     SessionFacts facts_; // as last written, for a correction's values before
     // The first reading and record of the run's stores that the writer did not take, while there are some.

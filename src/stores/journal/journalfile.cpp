@@ -54,6 +54,22 @@ bool SetAside(const QString& path, const QString& newPath) {
     return QFile::rename(path, newPath);
 }
 
+// The folder itself, or the nearest of those above it that is there.
+QString NearestExisting(QString folder) {
+    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot() && !folder.isEmpty()) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+    return folder;
+}
+
+bool FolderWritable(const QString& folder) {
+    const QFileInfo info(folder);
+    return !info.isDir() || info.isWritable();
+}
+
 JournalOpening Failure(const QString& text, Sql::Fault fault = Sql::Fault::Other) {
     JournalOpening o;
     o.failure = text;
@@ -69,10 +85,11 @@ QString SetAsideName(const QString& path, const QDateTime& now) {
 QString JournalFaultText(const QString& path, const Sql::Result& result) {
     switch (result.fault()) {
     case Sql::Fault::Full:
-        return QStringLiteral("Диск заполнен: журнал %1 дальше не пишется (%2).")
+        return QStringLiteral("Диск заполнен: в журнал %1 сейчас нельзя дописать (%2).")
             .arg(Native(path), result.message);
     case Sql::Fault::ReadOnly:
-        return QStringLiteral("Файл журнала %1 или его папку нельзя записать (%2).")
+        return QStringLiteral(
+                   "Журнал %1 доступен только для чтения: файл или его папку нельзя записать (%2).")
             .arg(Native(path), result.message);
     case Sql::Fault::Busy:
         return QStringLiteral("Журнал %1 занят другой программой (%2).").arg(Native(path), result.message);
@@ -87,9 +104,18 @@ QString JournalFaultText(const QString& path, const Sql::Result& result) {
 
 JournalOpening OpenJournalFile(Sql::Connection& db, const QString& path, const QDateTime& now) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder)) {
+        // Inside a folder that cannot be written it never will be made; elsewhere (a drive not there yet,
+        // a name taken by a file that may be moved) it may be made yet.
+        if (!FolderWritable(NearestExisting(folder)))
+            return Failure(
+                QStringLiteral("Журнал %1 доступен только для чтения: папку журнала нельзя создать "
+                               "в %2.")
+                    .arg(Native(path), Native(NearestExisting(folder))),
+                Sql::Fault::ReadOnly);
         return Failure(QStringLiteral("Не удалось создать папку журнала %1.").arg(Native(folder)),
-                       Sql::Fault::ReadOnly);
+                       Sql::Fault::Io);
+    }
     JournalOpening opening;
     Looked looked;
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -18,6 +18,7 @@ struct JournalWriter::Shared {
     std::size_t kept = 0;  // items taken from the queue and not yet committed
     std::size_t limit = 0; // what Offer takes while held: timing.heldItems
     bool held = false, stopping = false, stopped = false;
+    std::optional<std::uint64_t> tellAt; // TellWhenWritten: Written once done reaches it
 };
 
 namespace {
@@ -36,7 +37,9 @@ public:
             std::deque<JournalItem> posted;
             {
                 std::unique_lock lock(s_.mutex);
-                const auto ready = [&] { return s_.stopping || (!s_.queue.empty() && !held_); };
+                const auto ready = [&] {
+                    return s_.stopping || ((!s_.queue.empty() || s_.tellAt) && !held_);
+                };
                 if (const auto deadline = nextDeadline())
                     s_.wake.wait_until(lock, *deadline, ready);
                 else
@@ -47,18 +50,27 @@ public:
             }
             writer_.add(std::move(posted));
             step(stopping);
-            std::lock_guard lock(s_.mutex);
-            s_.done += writer_.takeCommitted() + std::exchange(dropped_, 0);
-            s_.kept = writer_.waiting();
-            s_.held = held_;
-            queueEmpty = s_.queue.empty();
-            if (stopping && queueEmpty) {
-                writer_.close();
-                s_.stopped = true;
+            bool written = false;
+            {
+                std::lock_guard lock(s_.mutex);
+                s_.done += writer_.takeCommitted() + std::exchange(dropped_, 0);
+                s_.kept = writer_.waiting();
+                s_.held = held_;
+                queueEmpty = s_.queue.empty();
+                if (s_.tellAt && s_.done >= *s_.tellAt && !held_) {
+                    s_.tellAt.reset();
+                    written = !failed_;
+                }
+                if (stopping && queueEmpty) {
+                    writer_.close();
+                    s_.stopped = true;
+                    s_.progress.notify_all();
+                    return;
+                }
                 s_.progress.notify_all();
-                return;
             }
-            s_.progress.notify_all();
+            if (written)
+                report(JournalWriter::Event::Kind::Written);
         }
     }
 
@@ -86,7 +98,7 @@ private:
             JournalOpening how;
             o = writer_.open(how);
             if (o.ok()) {
-                report_({JournalWriter::Event::Kind::Opened, how, writer_.session(), {}, {}});
+                report(JournalWriter::Event::Kind::Opened, {}, {}, how);
                 ++dropped_; // the opening is done
             }
         }
@@ -95,7 +107,7 @@ private:
         while (o.ok()) {
             o = writer_.write();
             if (writer_.takeBegun())
-                report_({JournalWriter::Event::Kind::Began, {}, writer_.session(), {}, {}});
+                report(JournalWriter::Event::Kind::Began);
             const bool timeUp = writer_.batchOpen() && Clock::now() >= writer_.batchDeadline();
             if (o.ok() && writer_.batchOpen() &&
                 (timeUp || stopping || (writer_.allInBatch() && queueEmpty())))
@@ -107,14 +119,14 @@ private:
             o = writer_.checkpointIfDue();
         if (o.ok()) {
             if (std::exchange(held_, false))
-                report_({JournalWriter::Event::Kind::Resumed, {}, writer_.session(), {}, {}});
+                report(JournalWriter::Event::Kind::Resumed);
             return;
         }
         if (Sql::MayPass(o.fault)) {
             pause_ = held_ ? std::min(2 * pause_, timing_.retryMaxMs) : timing_.retryMs;
             retryAt_ = Clock::now() + std::chrono::milliseconds(pause_);
             if (!std::exchange(held_, true))
-                report_({JournalWriter::Event::Kind::Held, {}, writer_.session(), o.text, o.fault});
+                report(JournalWriter::Event::Kind::Held, o.text, o.fault);
             return;
         }
         failed_ = true;
@@ -122,7 +134,13 @@ private:
         if (!writer_.opened())
             ++dropped_; // the opening, which will not be
         dropped_ += writer_.dropAll();
-        report_({JournalWriter::Event::Kind::Failed, {}, writer_.session(), o.text, o.fault});
+        report(JournalWriter::Event::Kind::Failed, o.text, o.fault);
+    }
+
+    void report(JournalWriter::Event::Kind kind, const QString& text = {}, Sql::Fault fault = {},
+                const JournalOpening& how = {}) {
+        report_(
+            {kind, how, writer_.session(), text, fault, writer_.readingsWritten(), writer_.recordsWritten()});
     }
 
     bool queueEmpty() const {
@@ -171,6 +189,12 @@ bool JournalWriter::Offer(JournalItem item) {
     }
     Post(std::move(item));
     return true;
+}
+
+void JournalWriter::TellWhenWritten() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->tellAt = shared_->posted;
+    shared_->wake.notify_one();
 }
 
 std::size_t JournalWriter::Room() const {

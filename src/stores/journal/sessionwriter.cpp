@@ -71,6 +71,7 @@ SessionWriter::Outcome SessionWriter::write() {
         const Sql::Result r = std::visit([this](const auto& x) { return put(x); }, pending_.front());
         if (!r.ok())
             return fail(r);
+        readingsWritten_ += std::holds_alternative<Reading>(pending_.front()) ? 1 : 0;
         pending_.pop_front();
         ++committed_;
         committedNow();
@@ -85,6 +86,7 @@ SessionWriter::Outcome SessionWriter::commitBatch() {
         return fail(r);
     batch_ = false;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(inBatch_));
+    recordsWritten_ += static_cast<std::int64_t>(inBatch_); // a batch holds records alone
     committed_ += std::exchange(inBatch_, 0);
     committedNow();
     return {};

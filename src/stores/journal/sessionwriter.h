@@ -49,6 +49,9 @@ public:
     bool takeBegun() { return std::exchange(begun_, false); }
     // Items committed since the last call.
     std::size_t takeCommitted() { return std::exchange(committed_, 0); }
+    // Readings and records committed since the writer was made, over every session it began.
+    std::int64_t readingsWritten() const { return readingsWritten_; }
+    std::int64_t recordsWritten() const { return recordsWritten_; }
     // Lets go of everything waiting (after a fault that cannot pass); how many went.
     std::size_t dropAll();
     // Closes the file; the session stays without an end unless one was written.
@@ -79,6 +82,7 @@ private:
     std::deque<JournalItem> pending_;
     std::size_t inBatch_ = 0; // the first items of pending_, in the open batch
     std::size_t committed_ = 0;
+    std::int64_t readingsWritten_ = 0, recordsWritten_ = 0;
     bool batch_ = false;
     bool begun_ = false;
     Clock::time_point batchStarted_;

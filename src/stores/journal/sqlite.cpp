@@ -35,7 +35,7 @@ Fault FaultOf(int code) {
 }
 
 bool MayPass(Fault fault) {
-    return fault == Fault::Full || fault == Fault::ReadOnly || fault == Fault::Busy || fault == Fault::Io;
+    return fault == Fault::Full || fault == Fault::Busy || fault == Fault::Io;
 }
 
 bool Result::ok() const {

@@ -17,7 +17,9 @@ namespace Sql {
 // failed a read or write, or something else.
 enum class Fault { None, Damaged, Full, ReadOnly, Busy, Io, Other };
 Fault FaultOf(int code);
-// A fault that can pass while the program runs: space freed, a lock let go, rights given back.
+// A fault that can pass while the program runs: space freed, a lock let go, a disk that answers again. A
+// file or folder that cannot be written does not: rights are not given back to a running program, and
+// trying again for ever only hides that nothing is kept.
 bool MayPass(Fault fault);
 
 // The outcome of a step: SQLITE_OK, SQLITE_ROW or SQLITE_DONE count as success.
