@@ -18,28 +18,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("set");
         QTest::newRow("a height") << "Точка 3, 0,1 м"
-                                  << "Точка 3, 0," + Wj + "1" + Nb + "м";
+                                  << "Точка 3, 0,1" + Nb + "м";
         QTest::newRow("a temperature and its uncertainty")
             << "27,1 ± 0,3 °С"
-            << "27," + Wj + "1 ±" + Nb + "0," + Wj + "3" + Nb + "°С";
+            << "27,1 ±" + Nb + "0,3" + Nb + "°С";
         QTest::newRow("irradiation") << "589 Вт/м²."
                                      << "589" + Nb + "Вт/" + Wj + "м².";
         QTest::newRow("hours, then a word") << "не более 3 ч (по точке)"
                                             << "не более 3" + Nb + "ч (по точке)";
         QTest::newRow("a number") << "Протокол № 2026-001"
-                                  << "Протокол №" + Nb + "2026-" + Wj + "001";
+                                  << "Протокол №" + Nb + "2026-001";
         QTest::newRow("a range") << "20,5–25,1 °С"
-                                 << "20," + Wj + "5–" + Wj + "25," + Wj + "1" + Nb + "°С";
+                                 << "20,5–" + Wj + "25,1" + Nb + "°С";
         QTest::newRow("a word after a number is no unit") << "исключено 12 значений, 3 мишени"
                                                           << "исключено 12 значений, 3 мишени";
         QTest::newRow("a hyphenated word") << "ТНС-индекс"
                                            << "ТНС-" + Wj + "индекс";
         QTest::newRow("a dash between words stays breakable") << "норма — 20 %"
                                                               << "норма — 20" + Nb + "%";
+        // Nothing goes into a number (neither layout breaks it): copied from the protocol, it is a number.
+        QTest::newRow("a mean, copied") << "27,1" << "27,1";
         QTest::newRow("a time") << "09:00:00–09:00:42"
-                                << "09:" + Wj + "00:" + Wj + "00–" + Wj + "09:" + Wj + "00:" + Wj + "42";
+                                << "09:00:00–" + Wj + "09:00:42";
         QTest::newRow("air speed, then a stop") << "менее 0,6 м/с."
-                                                << "менее 0," + Wj + "6" + Nb + "м/" + Wj + "с.";
+                                                << "менее 0,6" + Nb + "м/" + Wj + "с.";
     }
     void keptTogether() {
         QFETCH(QString, text);

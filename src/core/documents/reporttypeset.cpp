@@ -21,11 +21,13 @@ const QRegularExpression& SignBeforeWord() {
     static const QRegularExpression pattern(QStringLiteral("(?<=[±№]) (?=\\S)"));
     return pattern;
 }
-// Where a layout may end a line inside a word: after a hyphen, a dash or a slash between letters or
-// digits, and after the comma, point or colon between digits.
+// Where a layout may end a line inside a word: after a hyphen that follows a letter, and after a dash or
+// a slash between letters or digits. A number's comma, point, colon or hyphen ("2026-001") is no such
+// place for either layout (Qt's and a word processor's), and nothing is put there, so that a value or a
+// protocol's number copied from the protocol is what it says.
 const QRegularExpression& InsideWord() {
     static const QRegularExpression pattern(
-        QStringLiteral("(?<=[\\p{L}\\p{N}][-‐–/])(?=[\\p{L}\\p{N}])|(?<=\\d[,.:])(?=\\d)"),
+        QStringLiteral("(?<=\\p{L}[-‐])(?=[\\p{L}\\p{N}])|(?<=[\\p{L}\\p{N}][–/])(?=[\\p{L}\\p{N}])"),
         QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
