@@ -277,16 +277,28 @@ private slots:
         QTest::addColumn<int>("silentAfter");
         QTest::addColumn<bool>("timed");
         QTest::addColumn<bool>("pressWhileWaiting");
-        QTest::newRow("no answer to the probe") << 1 << false << false;
-        QTest::newRow("silent after the probe") << 3 << false << false;
-        QTest::newRow("timed window open") << 3 << true << false;
-        QTest::newRow("waiting ended by a press") << 3 << false << true;
+        QTest::addColumn<QString>("window");   // "hh:mm-hh:mm" of a timed window, the clock at 08:40
+        QTest::addColumn<int>("silentMinutes"); // how long the meter stays silent
+        QTest::addColumn<bool>("readsAfter");   // the read cycle runs again once it is found
+        QTest::newRow("no answer to the probe") << 1 << false << false << "" << 0 << true;
+        QTest::newRow("silent after the probe") << 3 << false << false << "" << 0 << true;
+        QTest::newRow("timed window open, found within it") << 3 << true << false << "08:30-09:00" << 5 << true;
+        QTest::newRow("timed window over while silent") << 3 << true << false << "08:30-09:00" << 30 << false;
+        QTest::newRow("waiting ended by a press") << 3 << false << true << "" << 0 << false;
     }
     void silentMeterIsShownOldAndMonitoringGoesOnWhenFound() {
         QFETCH(int, silentAfter);
         QFETCH(bool, timed);
         QFETCH(bool, pressWhileWaiting);
+        QFETCH(QString, window);
+        QFETCH(int, silentMinutes);
+        QFETCH(bool, readsAfter);
         Rig rig(channels(452, 231, 254));
+        if (!window.isEmpty()) {
+            rig.options.findChild<MaskEdit*>("MaskEditTimeN")->setText(window.section('-', 0, 0));
+            rig.options.findChild<MaskEdit*>("MaskEditTimeK")->setText(window.section('-', 1, 1));
+            rig.clock.Set(QDateTime(QDate(2026, 12, 14), QTime(8, 40)));
+        }
         QVERIFY(rig.press()); // continuous monitoring on
         if (timed)
             rig.page().TimerPeriod->start(); // the timed window, open
@@ -325,10 +337,16 @@ private slots:
             QVERIFY(!rig.page().TimerInterval->isActive());
             return;
         }
+        rig.clock.Advance(60 * silentMinutes);
         QVERIFY(rig.page().MeterFoundAgain("ttyUSB1"));
         QVERIFY(rig.waitIdle());
-        QCOMPARE(rig.page().TimerInterval->isActive(), true);
+        QCOMPARE(rig.page().TimerInterval->isActive(), readsAfter);
         QCOMPARE(rig.page().TimerPeriod->isActive(), timed);
+        if (!readsAfter) { // the window is over: the next one opens at its start, as a timed start would
+            rig.page().TimerPeriodTimer();
+            QVERIFY(!rig.page().TimerInterval->isActive() && rig.page().TimerPeriod->isActive());
+            return;
+        }
         QCOMPARE(rig.button()->text(), QString("Стоп"));
         QVERIFY(rig.page().ShowsSilence()); // nothing current until a reading comes
         QVERIFY(rig.cycle());

@@ -244,8 +244,19 @@ void LivePage::begin(Mode mode, bool resumed) {
                 status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
                 lastPeriodCheck_ = time_->Now();
                 closesAt_.reset();
-            } else if (windowWasOpen_ && (!closesAt_ || time_->SteadyMs() < *closesAt_)) {
-                TimerInterval->start(); // the window that was open when the meter fell silent goes on
+            } else {
+                // Only the minutes from now on open or close the window: one that opened and closed
+                // while the meter was silent is over. A window the clock is inside reads (it may have
+                // opened meanwhile), as does one that was open and has no end.
+                const QDateTime now = time_->Now();
+                lastPeriodCheck_ = now;
+                const auto s = MinuteOfDay(s_.options.TimeN()), e = MinuteOfDay(s_.options.TimeK());
+                if (s && e && InsideWindow(*s, *e, now)) {
+                    closesAt_ = time_->SteadyMs() + UntilMinute(*e, now);
+                    TimerInterval->start();
+                } else if (windowWasOpen_ && !e) {
+                    TimerInterval->start();
+                }
             }
             TimerPeriod->start();
         } else {
