@@ -2,17 +2,18 @@
 // it; sessions that did not end are kept and marked, a session that another program writes is left alone;
 // a damaged, foreign, newer or unwritable file is told once and loses nothing already committed; a fault
 // that passes loses nothing at all.
-#include "session/measurementrun.h"
 #include "filesizelimit.h"
 #include "journal/journal.h"
 #include "journal/journalfile.h"
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
+#include "journal/journalworkplaces.h"
 #include "journal/journalwriter.h"
 #include "journal/protocolregister.h"
 #include "journal/sessionlock.h"
 #include "journal/sqlite.h"
 #include "readonlyfolder.h"
+#include "session/measurementrun.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUuid>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -382,6 +384,131 @@ private slots:
         QCOMPARE(none.Record(issue(QStringLiteral("2026-001"), at), &why),
                  ProtocolNumbers::Claim::NotRecorded);
         QVERIFY2(why.contains(QStringLiteral("не сверен")), qPrintable(why));
+        QVERIFY(!QFile::exists(dir->filePath("none.sqlite")));
+    }
+
+    // The register of workplaces: a workplace is found again by its customer's name, its name and its number
+    // (spaces simplified), so recording it again adds nothing; another number or another customer is
+    // another workplace under a UUID of its own.
+    void workplacesAreFoundByCustomerNameAndNumber_data() {
+        QTest::addColumn<QStringList>("recorded"); // "customer|workplace|number", recorded in turn
+        QTest::addColumn<QList<int>>("same");      // which earlier one each is (-1: a new workplace)
+        QTest::addColumn<int>("customers");
+        QTest::newRow("recorded twice")
+            << QStringList{"АО «Завод»|Цех 3|12", "АО «Завод»|Цех 3|12"} << QList<int>{-1, 0} << 1;
+        QTest::newRow("spaces as typed")
+            << QStringList{"АО «Завод»|Цех 3|12", " АО  «Завод» |Цех  3 | 12"} << QList<int>{-1, 0} << 1;
+        QTest::newRow("another number")
+            << QStringList{"АО «Завод»|Цех 3|12", "АО «Завод»|Цех 3|13", "АО «Завод»|Цех 3|12"}
+            << QList<int>{-1, -1, 0} << 1;
+        QTest::newRow("another customer")
+            << QStringList{"АО «Завод»|Цех 3|12", "ООО «Литейщик»|Цех 3|12"} << QList<int>{-1, -1} << 2;
+        QTest::newRow("no number") << QStringList{"АО «Завод»|Склад|", "АО «Завод»|Склад|1",
+                                                  "АО «Завод»|Склад|"}
+                                   << QList<int>{-1, -1, 0} << 1;
+    }
+    void workplacesAreFoundByCustomerNameAndNumber() {
+        QFETCH(QStringList, recorded);
+        QFETCH(QList<int>, same);
+        QFETCH(int, customers);
+        MakeJournal(path, 1);
+        JournalWorkplaces workplaces(path);
+        QStringList ids;
+        QString why;
+        for (const QString& line : recorded) {
+            const QStringList f = line.split('|');
+            RegisteredWorkplace w;
+            w.customer = f[0], w.name = f[1], w.number = f[2];
+            const std::optional<QString> id = workplaces.Record(w, &why);
+            QVERIFY2(id, qPrintable(why));
+            QVERIFY(!QUuid::fromString(*id).isNull());
+            ids << *id;
+        }
+        int distinct = 0;
+        for (int k = 0; k < ids.size(); ++k) {
+            if (same[k] < 0) {
+                QVERIFY2(!ids.mid(0, k).contains(ids[k]), qPrintable(recorded[k]));
+                ++distinct;
+            } else {
+                QCOMPARE(ids[k], ids[same[k]]);
+            }
+        }
+        QCOMPARE(workplaces.Workplaces(&why)->size(), std::size_t(distinct));
+        QCOMPARE(workplaces.Customers(&why)->size(), std::size_t(customers));
+        QCOMPARE(Cell(path, "SELECT count(*) FROM workplaces"), QString::number(distinct));
+    }
+
+    // What the register keeps of a workplace comes back as recorded, brought up to date by the next record
+    // (an empty address keeps the one kept, no points keep the points); its last protocol is the last one
+    // issued for it, with the class it gave. A journal of the version before keeps its protocols.
+    void aWorkplaceComesBackWithItsPointsAndLastProtocol() {
+        {
+            Sql::Connection old;
+            QVERIFY(old.open(path, Sql::Connection::Mode::ReadWriteCreate).ok());
+            QVERIFY(JournalSchema::Migrate(old, 0, JournalSchema::CurrentVersion() - 1).ok());
+            QVERIFY(old.exec("INSERT INTO protocol (number, year, sequence, issued) VALUES ('2025-007', "
+                             "2025, 7, 0)")
+                        .ok());
+        }
+        MakeJournal(path, 1);
+        JournalWorkplaces workplaces(path);
+        JournalProtocolNumbers numbers(path);
+        RegisteredWorkplace w;
+        w.customer = QStringLiteral("АО «Завод»");
+        w.address = QStringLiteral("г. Тула, ул. Литейная, 1");
+        w.name = QStringLiteral("Цех 3");
+        w.number = QStringLiteral("12");
+        w.profession = QStringLiteral("Сталевар");
+        w.category = 3;
+        w.posture = WorkingPosture::Sitting;
+        w.points = {{"1", "у печи", "0,1 м"}, {"1", "у печи", "1,0 м"}, {"2", "у пульта", "1,0 м"}};
+        QString why;
+        const std::optional<QString> id = workplaces.Record(w, &why);
+        QVERIFY2(id, qPrintable(why));
+        const QDateTime at(QDate(2025, 12, 14), QTime(10, 5));
+        for (const auto& [number, days, klass] :
+             {std::tuple{"2025-009", 0, "3.1"}, std::tuple{"2026-003", 365, "3.2"},
+              std::tuple{"2026-004", 366, "2"}}) {
+            ProtocolIssue p;
+            p.number = QString::fromLatin1(number);
+            p.issued = at.addDays(days);
+            p.workplaceId = QString::fromLatin1(number) == "2026-004" ? QStringLiteral("another") : *id;
+            p.workClass = QString::fromLatin1(klass);
+            QCOMPARE(numbers.Record(p, &why), ProtocolNumbers::Claim::Recorded);
+        }
+        RegisteredWorkplace again = w;
+        again.address.clear();
+        again.points.clear();
+        again.profession = QStringLiteral("Подручный сталевара");
+        QCOMPARE(workplaces.Record(again, &why), id);
+        const auto found = workplaces.Find(QStringLiteral("АО «Завод»"), QStringLiteral("Цех 3"),
+                                           QStringLiteral("12"), &why);
+        QVERIFY2(found, qPrintable(why));
+        QCOMPARE(found->id, *id);
+        QCOMPARE(found->address, w.address);
+        QCOMPARE(found->profession, again.profession);
+        QCOMPARE(found->category, std::size_t{3});
+        QCOMPARE(found->posture, WorkingPosture::Sitting);
+        QCOMPARE(found->points, w.points);
+        QCOMPARE(found->lastProtocol, QStringLiteral("2026-003"));
+        QCOMPARE(found->lastIssued, at.addDays(365));
+        QCOMPARE(found->lastClass, QStringLiteral("3.2"));
+        QVERIFY(!workplaces.Find(QStringLiteral("АО «Завод»"), QStringLiteral("Цех 3"), QStringLiteral("13"),
+                                 &why));
+        QVERIFY(why.isEmpty());
+        const auto issued = numbers.Issued(&why);
+        QCOMPARE(issued->size(), std::size_t{4});
+        QCOMPARE(issued->back().workplaceId, QStringLiteral("another"));
+        QCOMPARE(
+            Cell(path, "SELECT count(*) FROM protocols WHERE workplace_id IS NULL AND number = '2025-007'"),
+            QStringLiteral("1"));
+        QCOMPARE(Cell(path, "SELECT group_concat(number || ' ' || description || ' ' || height, '; ')"
+                            " FROM workplace_points"),
+                 QStringLiteral("1 у печи 0,1 м; 1 у печи 1,0 м; 2 у пульта 1,0 м"));
+
+        JournalWorkplaces none(dir->filePath("none.sqlite")); // no journal: nothing recorded, and why
+        QVERIFY(!none.Record(w, &why));
+        QVERIFY2(why.contains(QStringLiteral("недоступен")), qPrintable(why));
         QVERIFY(!QFile::exists(dir->filePath("none.sqlite")));
     }
 

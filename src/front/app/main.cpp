@@ -1,26 +1,27 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "app/application.h"
+#include "app/journalwiring.h"
+#include "app/rememberedsettings.h"
 #include "assess/formassess.h"
-#include "session/measurementrun.h"
 #include "delivery/messages.h"
+#include "documents/protocolbook.h"
 #include "export/uxls.h"
 #include "identity/forminfo.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
+#include "journal/journalworkplaces.h"
 #include "journal/protocolregister.h"
 #include "journalview/formjournal.h"
-#include "app/journalwiring.h"
 #include "link/linkowner.h"
+#include "link/rcpthread.h"
 #include "link/systemport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "platform/faces.h"
 #include "platform/fonts.h"
 #include "platform/qttranslations.h"
-#include "documents/protocolbook.h"
-#include "link/rcpthread.h"
-#include "app/rememberedsettings.h"
+#include "session/measurementrun.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/windowlook.h"
@@ -60,8 +61,10 @@ int main(int argc, char** argv) {
         // The laboratory's details and the protocols' numbers, which the journal keeps so that none is
         // given twice; every assessment window writes its protocols by it.
         JournalProtocolNumbers protocolNumbers(journal.Path());
+        JournalWorkplaces workplaces(journal.Path()); // the workplaces the protocols were issued for
         ProtocolBook book;
         book.SetNumbers(&protocolNumbers);
+        book.SetWorkplaces(&workplaces);
         ProtocolBook::SetProgram(&book);
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.

@@ -1,0 +1,38 @@
+#include "session/workplaceregister.h"
+#include <algorithm>
+
+QString RegisteredWorkplace::text() const {
+    SessionFacts f;
+    f.workplace = name;
+    f.workplaceNumber = number;
+    return customer + QStringLiteral(": ") + f.workplaceText();
+}
+
+std::optional<RegisteredWorkplace> WorkplaceOf(const SessionFacts& facts,
+                                               const std::vector<MeasurementPoint>& points) {
+    RegisteredWorkplace w;
+    w.customer = facts.organisation.simplified();
+    w.name = facts.workplace.simplified();
+    w.number = facts.workplaceNumber.simplified();
+    if (w.customer.isEmpty() || (w.name.isEmpty() && w.number.isEmpty()))
+        return std::nullopt;
+    w.address = facts.address.simplified();
+    w.profession = facts.profession.simplified();
+    w.category = facts.category;
+    w.posture = facts.posture;
+    for (const MeasurementPoint& p : points)
+        if (p != MeasurementPoint{} && std::find(w.points.begin(), w.points.end(), p) == w.points.end())
+            w.points.push_back(p);
+    return w;
+}
+
+SessionFacts FactsAt(const RegisteredWorkplace& w, SessionFacts facts) {
+    facts.organisation = w.customer;
+    facts.address = w.address;
+    facts.workplace = w.name;
+    facts.workplaceNumber = w.number;
+    facts.profession = w.profession;
+    facts.category = std::min(w.category, CategoryCount - 1);
+    facts.posture = w.posture;
+    return facts;
+}
