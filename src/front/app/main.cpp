@@ -1,27 +1,27 @@
 #include "about/formhelp.h"
 #include "about/formlogo.h"
 #include "app/application.h"
-#include "app/journalwiring.h"
-#include "app/rememberedsettings.h"
 #include "assess/formassess.h"
+#include "session/measurementrun.h"
 #include "delivery/messages.h"
-#include "documents/protocolbook.h"
 #include "export/uxls.h"
 #include "identity/forminfo.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
-#include "journal/journalworkplaces.h"
 #include "journal/protocolregister.h"
+#include "journal/journalworkplaces.h"
 #include "journalview/formjournal.h"
+#include "app/journalwiring.h"
 #include "link/linkowner.h"
-#include "link/rcpthread.h"
 #include "link/systemport.h"
 #include "link/unitcomport.h"
 #include "monitor/formmain.h"
 #include "platform/faces.h"
 #include "platform/fonts.h"
 #include "platform/qttranslations.h"
-#include "session/measurementrun.h"
+#include "documents/protocolbook.h"
+#include "link/rcpthread.h"
+#include "app/rememberedsettings.h"
 #include "settings/formoptions.h"
 #include "stats/formstat.h"
 #include "toolkit/windowlook.h"
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         const RememberedSettings remembered(settings, FOptions, FAssess, FInfo);
         journal.Follow(run);
         FInfo.SetRun(&run);
+        FInfo.SetWorkplaces(&workplaces);
         const JournalWiring journalWiring(journal, FMain);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
