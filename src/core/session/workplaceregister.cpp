@@ -1,13 +1,6 @@
 #include "session/workplaceregister.h"
 #include <algorithm>
 
-QString RegisteredWorkplace::text() const {
-    SessionFacts f;
-    f.workplace = name;
-    f.workplaceNumber = number;
-    return customer + QStringLiteral(": ") + f.workplaceText();
-}
-
 std::optional<RegisteredWorkplace> WorkplaceOf(const SessionFacts& facts,
                                                const std::vector<MeasurementPoint>& points) {
     RegisteredWorkplace w;
@@ -24,15 +17,4 @@ std::optional<RegisteredWorkplace> WorkplaceOf(const SessionFacts& facts,
         if (p != MeasurementPoint{} && std::find(w.points.begin(), w.points.end(), p) == w.points.end())
             w.points.push_back(p);
     return w;
-}
-
-SessionFacts FactsAt(const RegisteredWorkplace& w, SessionFacts facts) {
-    facts.organisation = w.customer;
-    facts.address = w.address;
-    facts.workplace = w.name;
-    facts.workplaceNumber = w.number;
-    facts.profession = w.profession;
-    facts.category = std::min(w.category, CategoryCount - 1);
-    facts.posture = w.posture;
-    return facts;
 }

@@ -25,8 +25,6 @@ struct RegisteredWorkplace {
     QString lastProtocol;
     QDateTime lastIssued;
     QString lastClass; // "3.1"
-    // "АО «Завод»: Цех 3, РМ 12"
-    QString text() const;
 };
 
 // A register of workplaces, as the protocols record into it and the window "Сведения о замере" reads it.
@@ -53,6 +51,3 @@ public:
 // they name no customer or no workplace.
 std::optional<RegisteredWorkplace> WorkplaceOf(const SessionFacts& facts,
                                                const std::vector<MeasurementPoint>& points);
-// The facts of a new measurement at a registered workplace: the customer, its address, the workplace and
-// its number, profession, category and working position replaced; every other fact kept.
-SessionFacts FactsAt(const RegisteredWorkplace& workplace, SessionFacts facts);
