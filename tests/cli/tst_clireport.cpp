@@ -185,10 +185,7 @@ private slots:
         QFETCH(QString, workplace);
         QFETCH(bool, previous);
         const auto textOf = [](const QString& file) {
-            QString t = PdfText(file);
-            t.remove(QChar(0x2060));
-            t.replace(QChar(0x00A0), QLatin1Char(' '));
-            return t.simplified();
+            return PdfText(file).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
         };
         WriteCliSession(path, CompleteFacts(), 5, 4);
         SessionFacts facts = CompleteFacts();

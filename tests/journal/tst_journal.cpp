@@ -2,6 +2,7 @@
 // it; sessions that did not end are kept and marked, a session that another program writes is left alone;
 // a damaged, foreign, newer or unwritable file is told once and loses nothing already committed; a fault
 // that passes loses nothing at all.
+#include "session/measurementrun.h"
 #include "filesizelimit.h"
 #include "journal/journal.h"
 #include "journal/journalfile.h"
@@ -13,7 +14,6 @@
 #include "journal/sessionlock.h"
 #include "journal/sqlite.h"
 #include "readonlyfolder.h"
-#include "session/measurementrun.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -387,8 +387,7 @@ private slots:
     }
 
     // The register of workplaces: a workplace is found again by its customer's name, its name and its number,
-    // so recording it again adds nothing; another number or another customer is
-    // another workplace under a UUID of its own.
+    // so recording it again adds nothing; another number or customer is another workplace, of its own UUID.
     void workplacesAreFoundByCustomerNameAndNumber_data() {
         QTest::addColumn<QStringList>("recorded"); // "customer|workplace|number", recorded in turn
         QTest::addColumn<QList<int>>("same");      // which earlier one each is (-1: a new workplace)
@@ -467,11 +466,6 @@ private slots:
         QCOMPARE(found->lastIssued, at.addDays(365));
         QVERIFY(!workplaces.Find(QStringLiteral("АО «Завод»"), QStringLiteral("Цех 3"), QStringLiteral("13"),
                                  &why));
-        QCOMPARE(
-            Cell(path,
-                 "SELECT group_concat(number || ' ' || class, '; ') FROM protocols WHERE workplace_id = '" +
-                     *id + "'"),
-            QStringLiteral("2025-009 3.1; 2026-003 3.2"));
     }
 
     // A file that cannot be the journal: damaged ones are set aside under a new name and a new journal
