@@ -7,6 +7,7 @@
 #include "documents/protocoldetails.h"
 #include "journal/protocolregister.h"
 #include "readback.h"
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,54 @@ private slots:
         QVERIFY2(list.lines()[2].startsWith(numbers[1] + '\t') &&
                      list.lines()[2].contains("\t1\tЦех 4, РМ 12\t" + numbers[0] + '\t'),
                  qPrintable(list.lines()[2]));
+    }
+
+    // A workplace measured before: its next protocol names the last protocol of it from an earlier
+    // measurement and the class that one gave, as that protocol printed it; a second protocol of the same
+    // session still names the earlier measurement's. Another workplace of the customer names none.
+    void aWorkplaceMeasuredBeforeNamesItsPreviousProtocol_data() {
+        QTest::addColumn<QString>("workplace"); // the second session's: "customer|workplace|number"
+        QTest::addColumn<bool>("previous");
+        QTest::newRow("the same workplace") << "АО «Завод»|Цех 3|12" << true;
+        QTest::newRow("the same, typed with spaces") << " АО «Завод»|Цех  3|12 " << true;
+        QTest::newRow("another number") << "АО «Завод»|Цех 3|13" << false;
+        QTest::newRow("another customer") << "ООО «Литейщик»|Цех 3|12" << false;
+    }
+    void aWorkplaceMeasuredBeforeNamesItsPreviousProtocol() {
+        QFETCH(QString, workplace);
+        QFETCH(bool, previous);
+        const auto textOf = [](const QString& file) {
+            return PdfText(file).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
+        };
+        WriteCliSession(path, CompleteFacts(), 5, 4);
+        SessionFacts facts = CompleteFacts();
+        const QStringList named3 = workplace.split('|');
+        facts.organisation = named3[0], facts.workplace = named3[1], facts.workplaceNumber = named3[2];
+        WriteCliSession(path, facts, 5, 4);
+        QCOMPARE(Cli({"--journal", path, "report", "1", "-o", pdf}).code, int(Exit::Ok));
+        const QString first = textOf(pdf);
+        const QRegularExpressionMatch klass =
+            QRegularExpression(QStringLiteral("Класс условий труда рабочего места по микроклимату: (\\S+)"))
+                .match(first);
+        QVERIFY2(klass.hasMatch(), qPrintable(first));
+        QVERIFY(!first.contains(QStringLiteral("Предыдущий протокол")));
+        const QString firstNumber = Registered(path).value(0);
+        const QString named =
+            QStringLiteral("Предыдущий протокол этого рабочего места: № %1 от %2, класс условий "
+                           "труда по микроклимату %3")
+                .arg(firstNumber, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                     klass.captured(1));
+        for (const char* name : {"второй.pdf", "третий.pdf"}) { // the second session's protocol, twice
+            const QString file = dir->filePath(QString::fromUtf8(name));
+            QCOMPARE(Cli({"--journal", path, "report", "2", "-o", file}).code, int(Exit::Ok));
+            const QString text = textOf(file);
+            QVERIFY2(text.contains(named) == previous, qPrintable(text));
+        }
+        const auto issued = JournalProtocolNumbers(path).Issued(nullptr);
+        QCOMPARE(issued->size(), std::size_t{3});
+        QVERIFY(!issued->at(0).workplaceId.isEmpty());
+        QCOMPARE(issued->at(1).workplaceId == issued->at(0).workplaceId, previous);
+        QCOMPARE(issued->at(2).workplaceId, issued->at(1).workplaceId);
     }
 
 private:

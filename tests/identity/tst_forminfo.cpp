@@ -5,6 +5,8 @@
 // it is chosen; the verification date is taken whether typed or set as assistive technology sets text.
 #include "faketimesource.h"
 #include "identity/forminfo.h"
+#include "identity/formregister.h"
+#include "listedworkplaces.h"
 #include "named.h"
 #include "readings.h"
 #include "recordingmessages.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 
 class TestFormInfo : public QObject {
     Q_OBJECT
@@ -140,6 +143,56 @@ private slots:
         QCOMPARE(boxes.boxes.size(), std::size_t{1});
         QCOMPARE(rig.run.facts().workplace, QStringLiteral("Цех 5"));
         QCOMPARE(named<QLineEdit>(&rig.info, "EditWorkplace")->text(), QStringLiteral("Цех 5"));
+    }
+
+    // A workplace chosen from the register is typed into the fields as the user would type it: its facts
+    // apply at once while the measurement holds no values, else they wait for a correction; its first point
+    // waits to be applied, and its other points are offered with their descriptions and heights.
+    void aWorkplaceFromTheRegister_data() {
+        QTest::addColumn<bool>("values");
+        QTest::newRow("no values yet") << false;
+        QTest::newRow("the measurement holds values") << true;
+    }
+    void aWorkplaceFromTheRegister() {
+        QFETCH(bool, values);
+        Rig rig;
+        ListedWorkplaces workplaces;
+        RegisteredWorkplace w;
+        w.customer = QStringLiteral("АО «Завод»"), w.address = QStringLiteral("г. Тула, ул. Литейная, 1");
+        w.name = QStringLiteral("Цех 3"), w.number = QStringLiteral("12"),
+        w.profession = QStringLiteral("Сталевар");
+        w.category = 3, w.posture = WorkingPosture::Sitting;
+        w.points = {{"1", "у печи", "0,1 м"}, {"2", "у пульта", "1,0 м"}};
+        RegisteredWorkplace store;
+        store.customer = QStringLiteral("ООО «Литейщик»"), store.name = QStringLiteral("Склад");
+        workplaces.workplaces = {store, w};
+        rig.info.SetWorkplaces(&workplaces);
+        rig.type("EditMeasuredBy", "Иванов");
+        if (values)
+            rig.run.AddReading(readingOfTenths(0, {}));
+        const SessionFacts before = rig.run.facts();
+        rig.press("ButtonFromRegister");
+        auto* chooser = rig.info.findChild<TFRegister*>();
+        QVERIFY(chooser && chooser->isVisible());
+        auto* list = named<QTreeWidget>(chooser, "ListWorkplaces");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::mouseClick(named<QPushButton>(chooser, "ButtonChoose"), Qt::LeftButton);
+        SessionFacts expected = before;
+        expected.organisation = w.customer, expected.address = w.address, expected.workplace = w.name;
+        expected.workplaceNumber = w.number, expected.profession = w.profession, expected.category = 3;
+        expected.posture = WorkingPosture::Sitting;
+        QCOMPARE(rig.info.Typed(), expected);
+        QCOMPARE(rig.run.facts() == expected, !values);
+        if (values) {
+            rig.press("ButtonCorrect");
+            QCOMPARE(rig.run.facts(), expected);
+        }
+        rig.press("ButtonApplyPoint");
+        QCOMPARE(rig.run.PointInForce(), w.points[0]);
+        named<QComboBox>(&rig.info, "ComboBoxRegisterPoint")->setCurrentIndex(1);
+        rig.press("ButtonApplyPoint");
+        QCOMPARE(rig.run.PointInForce(), w.points[1]);
     }
 
     void theVerificationDateIsTypedOrSet() {

@@ -8,6 +8,7 @@
 #include "journal/journalfile.h"
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
+#include "journal/journalworkplaces.h"
 #include "journal/journalwriter.h"
 #include "journal/protocolregister.h"
 #include "journal/sessionlock.h"
@@ -383,6 +384,88 @@ private slots:
                  ProtocolNumbers::Claim::NotRecorded);
         QVERIFY2(why.contains(QStringLiteral("не сверен")), qPrintable(why));
         QVERIFY(!QFile::exists(dir->filePath("none.sqlite")));
+    }
+
+    // The register of workplaces: a workplace is found again by its customer's name, its name and its number,
+    // so recording it again adds nothing; another number or customer is another workplace, of its own UUID.
+    void workplacesAreFoundByCustomerNameAndNumber_data() {
+        QTest::addColumn<QStringList>("recorded"); // "customer|workplace|number", recorded in turn
+        QTest::addColumn<QList<int>>("same");      // which earlier one each is (-1: a new workplace)
+        QTest::addColumn<int>("customers");
+        QTest::newRow("recorded twice")
+            << QStringList{"АО «Завод»|Цех 3|12", "АО «Завод»|Цех 3|12"} << QList<int>{-1, 0} << 1;
+        QTest::newRow("another number")
+            << QStringList{"АО «Завод»|Цех 3|12", "АО «Завод»|Цех 3|13", "АО «Завод»|Цех 3|12"}
+            << QList<int>{-1, -1, 0} << 1;
+        QTest::newRow("another customer")
+            << QStringList{"АО «Завод»|Цех 3|12", "ООО «Литейщик»|Цех 3|12"} << QList<int>{-1, -1} << 2;
+        QTest::newRow("no number") << QStringList{"АО «Завод»|Склад|", "АО «Завод»|Склад|1",
+                                                  "АО «Завод»|Склад|"}
+                                   << QList<int>{-1, -1, 0} << 1;
+    }
+    void workplacesAreFoundByCustomerNameAndNumber() {
+        QFETCH(QStringList, recorded);
+        QFETCH(QList<int>, same);
+        QFETCH(int, customers);
+        MakeJournal(path, 1);
+        JournalWorkplaces workplaces(path);
+        QStringList ids;
+        QString why;
+        for (const QString& line : recorded) {
+            const QStringList f = line.split('|');
+            RegisteredWorkplace w;
+            w.customer = f[0], w.name = f[1], w.number = f[2];
+            const std::optional<QString> id = workplaces.Record(w, &why);
+            QVERIFY2(id, qPrintable(why));
+            ids << *id;
+        }
+        for (int k = 0; k < ids.size(); ++k)
+            QCOMPARE(ids.indexOf(ids[k]), same[k] < 0 ? k : same[k]);
+        QCOMPARE(workplaces.Workplaces(&why)->size(), std::size_t(same.count(-1)));
+        QCOMPARE(workplaces.Customers(&why)->size(), std::size_t(customers));
+    }
+
+    // What the register keeps of a workplace comes back as recorded, brought up to date by the next record
+    // (an empty address keeps the one kept, no points keep the points); its last protocol is the last one
+    // issued for it, with the class it gave.
+    void aWorkplaceComesBackWithItsPointsAndLastProtocol() {
+        MakeJournal(path, 1);
+        JournalWorkplaces workplaces(path);
+        JournalProtocolNumbers numbers(path);
+        RegisteredWorkplace w;
+        w.customer = QStringLiteral("АО «Завод»"), w.address = QStringLiteral("г. Тула, ул. Литейная, 1");
+        w.name = QStringLiteral("Цех 3"), w.number = QStringLiteral("12"),
+        w.profession = QStringLiteral("Сталевар");
+        w.category = 3, w.posture = WorkingPosture::Sitting;
+        w.points = {{"1", "у печи", "0,1 м"}, {"1", "у печи", "1,0 м"}, {"2", "у пульта", "1,0 м"}};
+        QString why;
+        const std::optional<QString> id = workplaces.Record(w, &why);
+        QVERIFY2(id, qPrintable(why));
+        const QDateTime at(QDate(2025, 12, 14), QTime(10, 5));
+        for (const auto& [number, days, klass] :
+             {std::tuple{"2025-009", 0, "3.1"}, std::tuple{"2026-003", 365, "3.2"},
+              std::tuple{"2026-004", 366, "2"}}) {
+            ProtocolIssue p;
+            p.number = QString::fromLatin1(number), p.issued = at.addDays(days);
+            p.workplaceId = p.number == "2026-004" ? QStringLiteral("another") : *id;
+            p.workClass = QString::fromLatin1(klass);
+            QCOMPARE(numbers.Record(p, &why), ProtocolNumbers::Claim::Recorded);
+        }
+        RegisteredWorkplace again = w;
+        again.address.clear(), again.points.clear(), again.profession = QStringLiteral("Подручный сталевара");
+        QCOMPARE(workplaces.Record(again, &why), id);
+        const auto found = workplaces.Find(QStringLiteral("АО «Завод»"), QStringLiteral("Цех 3"),
+                                           QStringLiteral("12"), &why);
+        QVERIFY2(found, qPrintable(why));
+        QCOMPARE(found->id, *id);
+        QCOMPARE(found->address + '|' + found->profession, w.address + '|' + again.profession);
+        QCOMPARE(found->category, std::size_t{3});
+        QCOMPARE(found->posture, WorkingPosture::Sitting);
+        QCOMPARE(found->points, w.points);
+        QCOMPARE(found->lastProtocol + ' ' + found->lastClass, QStringLiteral("2026-003 3.2"));
+        QCOMPARE(found->lastIssued, at.addDays(365));
+        QVERIFY(!workplaces.Find(QStringLiteral("АО «Завод»"), QStringLiteral("Цех 3"), QStringLiteral("13"),
+                                 &why));
     }
 
     // A file that cannot be the journal: damaged ones are set aside under a new name and a new journal

@@ -1,6 +1,7 @@
 #pragma once
-#include "session/protocolnumbers.h"
 #include "documents/protocoldetails.h"
+#include "session/protocolnumbers.h"
+#include "session/workplaceregister.h"
 #include <QObject>
 #include <map>
 
@@ -36,6 +37,9 @@ public:
     void Complete(const ProtocolIssue& issue, QString* warning);
     // The register of protocols (none: this book keeps no register).
     ProtocolNumbers* Register() const { return numbers_; }
+    // The register of workplaces a protocol records its workplace into (not owned); none: no register.
+    void SetWorkplaces(WorkplaceRegister* workplaces) { workplaces_ = workplaces; }
+    WorkplaceRegister* Workplaces() const { return workplaces_; }
     // The protocol of a taken number was not written: the number is free again.
     void GiveBack(const QString& number);
 
@@ -50,6 +54,7 @@ private:
     ProtocolDetails details_;
     std::map<QString, InstrumentSpec> instruments_;
     ProtocolNumbers* numbers_ = nullptr;
+    WorkplaceRegister* workplaces_ = nullptr;
     QString lastGiven_; // the last number this book gave, kept between runs
     struct Taken {
         QString number, lastGiven, typed; // what giving it back restores

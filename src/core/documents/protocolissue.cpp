@@ -1,10 +1,11 @@
 #include "documents/protocolissue.h"
-#include <QDir>
 #include "documents/protocolbook.h"
 #include "documents/reportmodel.h"
 #include "documents/reportwriter.h"
+#include "norms/verdicttext.h"
 #include "session/valuetext.h"
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,9 +89,43 @@ QString IssuedText(const QString& number, const QString& pdf, const QString& odt
         .arg(number, QDir::toNativeSeparators(pdf), QDir::toNativeSeparators(odt));
 }
 
+namespace {
+// Records the report's workplace in the register and names the last protocol of it from an earlier
+// measurement (a protocol of the same session is the one replaced, not the previous).
+void RecordWorkplace(ProtocolBook& book, PendingProtocol& p, QString* warning) {
+    WorkplaceRegister* workplaces = book.Workplaces();
+    std::vector<MeasurementPoint> points;
+    for (const ThcPointFigures& f : p.report.figures().points)
+        points.push_back(p.report.points.at(f.point));
+    const std::optional<RegisteredWorkplace> workplace = WorkplaceOf(p.report.facts, points);
+    if (!workplaces || !workplace)
+        return;
+    QString why;
+    const std::optional<QString> id = workplaces->Record(*workplace, &why);
+    if (!id) {
+        if (warning && warning->isEmpty())
+            *warning = why;
+        return;
+    }
+    p.issue.workplaceId = *id;
+    if (!book.Register())
+        return;
+    const auto all = book.Register()->Issued(nullptr);
+    if (!all)
+        return;
+    for (auto it = all->rbegin(); it != all->rend(); ++it)
+        if (it->workplaceId == *id && !(p.report.session && it->session == p.report.session)) {
+            p.report.previous = ThcReport::Previous{it->number, it->issued.date(), it->workClass};
+            return;
+        }
+}
+} // namespace
+
 std::optional<PendingProtocol> TakeProtocolNumber(ProtocolBook& book, ThcReport report, const ProtocolIssue& inputs,
                                                   QString* refusal, QString* warning) {
     PendingProtocol p{std::move(report), inputs};
+    p.issue.workClass = WorkClassText(p.report.assessment.workplace.workClass);
+    RecordWorkplace(book, p, warning);
     const std::vector<ProtocolIssue> earlier = IssuedFor(book, p.report.session, p.report.data());
     p.report.replaces = earlier.empty() ? QString() : earlier.back().number;
     p.issue.replaces = p.report.replaces;

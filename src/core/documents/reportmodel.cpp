@@ -176,6 +176,8 @@ ReportModel ComposeReport(const ThcReport& r) {
         out.table(differences, {18, 19, 12, 19, 16, 16}, true, true, B::Small);
     }
     out.paragraph(B::Verdict, ThcWorkplaceClassText(r));
+    if (const QString previous = ThcPreviousProtocolText(r); !previous.isEmpty())
+        out.paragraph(B::Body, previous);
     for (const QString& line : ThcWorkplaceFindings(r))
         out.paragraph(B::Body, line);
     out.paragraph(B::Verdict, ThcWorkplaceStayText(r));

@@ -318,6 +318,16 @@ QString ThcWorkplaceClassText(const ThcReport& r) {
     return text;
 }
 
+QString ThcPreviousProtocolText(const ThcReport& r) {
+    if (!r.previous)
+        return {};
+    QString text = QStringLiteral("Предыдущий протокол этого рабочего места: № %1 от %2")
+                       .arg(r.previous->number, r.previous->issued.toString(QStringLiteral("dd.MM.yyyy")));
+    if (!r.previous->workClass.isEmpty())
+        text += QStringLiteral(", класс условий труда по микроклимату ") + r.previous->workClass;
+    return text;
+}
+
 QStringList ThcWorkplaceFindings(const ThcReport& r) {
     QStringList lines;
     const bool several = r.figures().points.size() > 1;

@@ -28,6 +28,13 @@ struct ThcReport {
     Assessment assessment;
     QString normsOrigin = ShippedNorms().title; // whose tables they are (NormsOriginText)
     QStringList remarks;                        // what the checks found, said in the protocol
+    // The last protocol of the same workplace from an earlier measurement, from the register of workplaces.
+    struct Previous {
+        QString number;
+        QDate issued;
+        QString workClass; // "3.1"
+    };
+    std::optional<Previous> previous;
 
     const ThcFigures& figures() const { return assessment.figures; }
     DataKind data() const { return assessment.data; }
@@ -65,6 +72,9 @@ QStringList ThcStatements();
 // "Класс условий труда рабочего места: 3.2 (по ТНС-индексу; Точка 2, 1,5 м)"; the microclimate's class by
 // the parameter and the point that decide it.
 QString ThcWorkplaceClassText(const ThcReport& report);
+// "Предыдущий протокол этого рабочего места: № 2026-003 от 14.12.2025, класс условий труда по микроклимату
+// 3.1"; empty when the workplace has none.
+QString ThcPreviousProtocolText(const ThcReport& report);
 // Each judged parameter at its worst point: "Температура воздуха: 29,4 °С, выше допустимых на 1,4 °С
 // (Точка 2, 1,5 м)".
 QStringList ThcWorkplaceFindings(const ThcReport& report);

@@ -23,6 +23,8 @@ struct ProtocolIssue {
     QByteArray norms;  // the norms file's text
     QString inputs;    // a digest of all it was issued from: equal inputs, equal protocols
     QByteArray document; // the protocol itself (ReportModel::toBytes), empty until it is written
+    QString workplaceId; // the UUID of its workplace in the register (workplaceregister.h); empty: none
+    QString workClass;   // the class of working conditions by microclimate it gave ("3.1")
 };
 
 // The register of the protocols given out, so that no number is given twice and each can be produced again

@@ -9,6 +9,7 @@
 #include "journal/journal.h"
 #include "journal/journalreader.h"
 #include "journal/protocolregister.h"
+#include "journal/journalworkplaces.h"
 #include "journalview/formjournal.h"
 #include "app/journalwiring.h"
 #include "link/linkowner.h"
@@ -60,8 +61,10 @@ int main(int argc, char** argv) {
         // The laboratory's details and the protocols' numbers, which the journal keeps so that none is
         // given twice; every assessment window writes its protocols by it.
         JournalProtocolNumbers protocolNumbers(journal.Path());
+        JournalWorkplaces workplaces(journal.Path()); // the workplaces the protocols were issued for
         ProtocolBook book;
         book.SetNumbers(&protocolNumbers);
+        book.SetWorkplaces(&workplaces);
         ProtocolBook::SetProgram(&book);
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
         const RememberedSettings remembered(settings, FOptions, FAssess, FInfo);
         journal.Follow(run);
         FInfo.SetRun(&run);
+        FInfo.SetWorkplaces(&workplaces);
         const JournalWiring journalWiring(journal, FMain);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);

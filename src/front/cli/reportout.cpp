@@ -6,6 +6,7 @@
 #include "documents/protocolissue.h"
 #include "documents/reportmodel.h"
 #include "documents/reportwriter.h"
+#include "journal/journalworkplaces.h"
 #include "journal/protocolregister.h"
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +65,9 @@ int IssueReport(const Invocation& inv, Console& io) {
         return Exit::Refused;
     }
     JournalProtocolNumbers numbers(inv.journal);
+    JournalWorkplaces workplaces(inv.journal);
     book.SetNumbers(&numbers);
+    book.SetWorkplaces(&workplaces);
     report.protocol = book.Details();
     report.instrument = book.Instrument(report.facts.serialNumber);
     // The window asks each check as a question; here each is said, and --force is the answer "issue".

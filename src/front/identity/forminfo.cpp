@@ -1,6 +1,7 @@
 #include "forminfo.h"
-#include "formpointfacts.h"
 #include "delivery/messages.h"
+#include "formpointfacts.h"
+#include "formregister.h"
 #include "session/measurementrun.h"
 #include "session/timesource.h"
 #include "session/valuetext.h"
@@ -68,6 +69,21 @@ TFInfo::TFInfo(QWidget* parent)
     connect(ui_->ButtonCorrect, &QPushButton::clicked, this, &TFInfo::ButtonCorrectClick);
     connect(ui_->ButtonNewMeasurement, &QPushButton::clicked, this, &TFInfo::ButtonNewMeasurementClick);
     connect(ui_->ButtonPointFacts, &QPushButton::clicked, this, &TFInfo::ButtonPointFactsClick);
+    connect(ui_->ButtonFromRegister, &QPushButton::clicked, this, &TFInfo::ButtonFromRegisterClick);
+    ui_->ButtonFromRegister->setAccessibleDescription(
+        QStringLiteral("Заказчик, рабочее место и его точки из реестра лаборатории"));
+    connect(ui_->ComboBoxRegisterPoint, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (filling_ || index < 0 || std::size_t(index) >= registerPoints_.size())
+            return;
+        const MeasurementPoint& p = registerPoints_[std::size_t(index)];
+        filling_ = true;
+        ui_->EditPointNumber->setText(p.number);
+        ui_->EditPointDescription->setText(p.description);
+        ui_->ComboBoxHeight->setCurrentText(p.height);
+        filling_ = false;
+        pointRefused_.clear();
+        showState();
+    });
     ui_->ButtonApplyPoint->setAccessibleDescription(
         QStringLiteral("Показания с этой минуты относятся к введённым точке, описанию и высоте"));
     ui_->ButtonCorrect->setAccessibleDescription(
@@ -299,8 +315,55 @@ void TFInfo::ButtonPointFactsClick() {
     pointFacts_->activateWindow();
 }
 
+void TFInfo::SetWorkplaces(WorkplaceRegister* workplaces) {
+    workplaces_ = workplaces;
+    showState();
+}
+
+void TFInfo::ButtonFromRegisterClick() {
+    if (!workplaces_)
+        return;
+    QString why;
+    const auto list = workplaces_->Workplaces(&why);
+    if (!list || list->empty()) {
+        Messages::show(
+            QMessageBox::Information, windowTitle(),
+            list ? QStringLiteral("В реестре ещё нет рабочих мест: рабочее место вносится в реестр при "
+                                  "выпуске протокола.")
+                 : QStringLiteral("Реестр рабочих мест не прочитан: %1").arg(why));
+        return;
+    }
+    auto* chooser = new TFRegister(*list, this);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &TFRegister::Chosen, this, &TFInfo::UseWorkplace);
+    chooser->open();
+}
+
+void TFInfo::UseWorkplace(const RegisteredWorkplace& w) {
+    filling_ = true;
+    ui_->EditOrganisation->setText(w.customer);
+    ui_->EditAddress->setText(w.address);
+    ui_->EditWorkplace->setText(w.name);
+    ui_->EditWorkplaceNumber->setText(w.number);
+    ui_->EditProfession->setText(w.profession);
+    ui_->ComboBoxCategory->setCurrentIndex(int(std::min(w.category, CategoryCount - 1)));
+    ui_->ComboBoxPosture->setCurrentIndex(w.posture == WorkingPosture::Sitting ? 1 : 0);
+    registerPoints_ = w.points;
+    ui_->ComboBoxRegisterPoint->clear();
+    for (const MeasurementPoint& p : w.points)
+        ui_->ComboBoxRegisterPoint->addItem(p.text());
+    ui_->ComboBoxRegisterPoint->setCurrentIndex(-1);
+    filling_ = false;
+    if (of_ == Of::Program && !registerPoints_.empty())
+        ui_->ComboBoxRegisterPoint->setCurrentIndex(0);
+    fieldChanged(); // applied as typed facts are: at once without values, else by the user's choice
+}
+
 void TFInfo::showState() {
     const QDate day = today();
+    ui_->ButtonFromRegister->setEnabled(workplaces_ != nullptr);
+    ui_->LabelRegisterPoint->setVisible(of_ == Of::Program && !registerPoints_.empty());
+    ui_->ComboBoxRegisterPoint->setVisible(of_ == Of::Program && !registerPoints_.empty());
     ui_->LabelVerificationWarning->setText(
         ui_->DateEditVerifiedTo->acceptable()
             ? VerificationWarning(typed_.verifiedTo, day)

@@ -1,6 +1,7 @@
 #pragma once
-#include "session/sessionfacts.h"
 #include "session/points.h"
+#include "session/sessionfacts.h"
+#include "session/workplaceregister.h"
 #include <QWidget>
 #include <memory>
 
@@ -40,6 +41,13 @@ public:
     // The clock that dates the outside temperature and the verification warning (the system's unless set;
     // not owned).
     void SetTimeSource(const TimeSource* clock);
+    // The laboratory's register of workplaces that "Из реестра..." lists (not owned); none: the button is
+    // disabled.
+    void SetWorkplaces(WorkplaceRegister* workplaces);
+    // A workplace of the register typed into the fields, as if the user typed it: its customer, address,
+    // workplace, number, profession, category and working position, and its first point (its points offered
+    // in "Точка из реестра"; a point applies when confirmed, as one typed).
+    void UseWorkplace(const RegisteredWorkplace& workplace);
 
     void SaveSettings(QSettings& settings) const;
     void RestoreSettings(QSettings& settings);
@@ -58,6 +66,8 @@ public slots:
     void ButtonNewMeasurementClick();
     // The window of the points' irradiation and other instruments' values, of the same measurement.
     void ButtonPointFactsClick();
+    // The register's workplaces in a list of their own, the one chosen typed in (UseWorkplace).
+    void ButtonFromRegisterClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,4 +92,6 @@ private:
     bool periodChosen_ = false; // the user chose the period in this measurement: nothing proposes another
     Of of_ = Of::Program;
     QString pointRefused_; // why the point typed was not taken
+    WorkplaceRegister* workplaces_ = nullptr;
+    std::vector<MeasurementPoint> registerPoints_; // the points of the workplace taken from the register
 };

@@ -238,10 +238,41 @@ std::string ToVersion6() {
                            " ORDER BY issued, number;";
 }
 
+// Version 6 to 7: the laboratory's register of workplaces: its customers, their workplaces (found by the
+// customer's name, the workplace's name and number) and the points each is measured at, each under a UUID
+// that stays with it wherever the register is kept; and with each protocol the workplace it was issued for
+// and the class of working conditions it gave, so that the next protocol of that workplace can name it.
+std::string ToVersion7() {
+    return "CREATE TABLE customer ("
+           " id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT) WITHOUT ROWID;"
+           "CREATE TABLE workplace ("
+           " id TEXT PRIMARY KEY, customer TEXT NOT NULL, name TEXT NOT NULL, number TEXT NOT NULL,"
+           " profession TEXT, category TEXT, posture TEXT, UNIQUE (customer, name, number)) WITHOUT ROWID;"
+           "CREATE TABLE workplace_point ("
+           " workplace TEXT NOT NULL, n INTEGER NOT NULL, number TEXT, description TEXT, height TEXT,"
+           " PRIMARY KEY (workplace, n)) WITHOUT ROWID;"
+           "ALTER TABLE protocol ADD COLUMN workplace_id TEXT;"
+           "ALTER TABLE protocol ADD COLUMN class TEXT;"
+           "CREATE INDEX protocol_workplace ON protocol (workplace_id);"
+           "CREATE VIEW customers AS SELECT id, name, address FROM customer ORDER BY name;"
+           "CREATE VIEW workplaces AS SELECT w.id AS id, c.id AS customer_id, c.name AS customer, w.name AS "
+           "name,"
+           " w.number AS number, w.profession AS profession, w.category AS category, w.posture AS posture"
+           " FROM workplace w JOIN customer c ON c.id = w.customer ORDER BY c.name, w.name, w.number;"
+           "CREATE VIEW workplace_points AS SELECT workplace, number, description, height FROM "
+           "workplace_point"
+           " ORDER BY workplace, n;"
+           "DROP VIEW protocols;"
+           "CREATE VIEW protocols AS SELECT number, " +
+           Iso("issued") +
+           " AS issued_at, workplace, file, session, replaces, data, workplace_id, class"
+           " FROM protocol ORDER BY issued, number;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
     static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3(), ToVersion4(),
-                                                ToVersion5(), ToVersion6()};
+                                                ToVersion5(), ToVersion6(), ToVersion7()};
     return steps;
 }
 } // namespace

@@ -31,8 +31,8 @@ ProtocolNumbers::Claim JournalProtocolNumbers::Record(const ProtocolIssue& issue
     Sql::Result r = open();
     if (r.ok()) {
         auto s = db_.prepare("INSERT INTO protocol (number, year, sequence, issued, workplace, file, session,"
-                             " replaces, data, facts, spans, norms, inputs, document)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                             " replaces, data, facts, spans, norms, inputs, document, workplace_id, class)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         r = s.prepared();
         if (r.ok()) {
             s.bind(1, issue.number).bind(4, Moment::FromDateTime(issue.issued).seconds);
@@ -50,6 +50,11 @@ ProtocolNumbers::Claim JournalProtocolNumbers::Record(const ProtocolIssue& issue
             s.bind(10, QString::fromUtf8(issue.facts)).bind(11, QString::fromUtf8(issue.spans));
             s.bind(12, QString::fromUtf8(issue.norms)).bind(13, issue.inputs);
             s.bindBlob(14, issue.document.constData(), int(issue.document.size()));
+            if (issue.workplaceId.isEmpty())
+                s.bindNull(15);
+            else
+                s.bind(15, issue.workplaceId);
+            s.bind(16, issue.workClass);
             r = s.step();
         }
         if (r.ok())
@@ -102,10 +107,13 @@ ProtocolIssue IssueOf(const Sql::Statement& s) {
     p.spans = s.text(8).toUtf8();
     p.norms = s.text(9).toUtf8();
     p.inputs = s.text(10);
+    p.workplaceId = s.text(11);
+    p.workClass = s.text(12);
     return p;
 }
-constexpr const char* IssueColumns =
-    "SELECT number, issued, workplace, file, session, replaces, data, facts, spans, norms, inputs";
+constexpr const char* IssueColumns = "SELECT number, issued, workplace, file, session, replaces, data, "
+                                     "facts, spans, norms, inputs, workplace_id,"
+                                     " class";
 } // namespace
 
 std::optional<std::vector<ProtocolIssue>> JournalProtocolNumbers::Issued(QString* why) {
@@ -131,7 +139,7 @@ std::optional<ProtocolIssue> JournalProtocolNumbers::Find(const QString& number,
         s.bind(1, number);
         if ((r = s.step()).code == SQLITE_ROW) {
             ProtocolIssue p = IssueOf(s);
-            p.document = s.blob(11);
+            p.document = s.blob(13);
             return p;
         }
         if (r.ok()) {
