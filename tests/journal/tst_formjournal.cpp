@@ -141,6 +141,8 @@ private slots:
                  qPrintable(tip(2, SessionListModel::Meter)));
         QVERIFY2(tip(3, SessionListModel::Meter).contains("сеанс прерван"),
                  qPrintable(tip(3, SessionListModel::Meter)));
+        QVERIFY2(tip(3, SessionListModel::End).startsWith(cell(3, SessionListModel::End) + '\n'),
+                 qPrintable(tip(3, SessionListModel::End)));
         // Its readings bear no time after its start: it ends, as far as the journal knows, where it began.
         QCOMPARE(cell(3, SessionListModel::End), QStringLiteral("09:14:05 (прерван)"));
         QCOMPARE(cell(3, SessionListModel::Start), QStringLiteral("13.12.2026 09:14:05"));

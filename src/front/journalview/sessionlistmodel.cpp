@@ -142,8 +142,9 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const {
             note = QStringLiteral("Часы компьютера переводились во время сеанса: при его завершении они "
                                   "показывали %1; сеанс длился %2")
                        .arg(DateTimeText(*s->ended), LengthText(*s->lengthSeconds));
-        // The meter and the place are cut to their columns' width: whole here.
-        if (index.column() == Meter || index.column() == Place) {
+        // The end (with its date and "прерван"), the meter and the place may be cut to their columns' width:
+        // whole here.
+        if (index.column() == End || index.column() == Meter || index.column() == Place) {
             const QString whole = text(*s, index.column(), current);
             if (!whole.isEmpty())
                 return note.isEmpty() ? whole : whole + QLatin1Char('\n') + note;
