@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     main.Live().PublishReading(ComputeLive({45.2f, 23.1f, 25.4f}), clock.Now());
     ok = save(main, out.filePath(QStringLiteral("formmain-alarm.png"))) && ok;
     // The meter falls silent: what it said last is shown as old, with the time of its last answer.
-    main.MeterSilent();
+    main.ShowMeterSilent();
     ok = save(main, out.filePath(QStringLiteral("formmain-silent.png"))) && ok;
     ok = writeSampleReport(out.filePath(QStringLiteral("report-two-points.pdf"))) && ok;
     return ok ? 0 : 1;

@@ -70,7 +70,7 @@ TFMain::TFMain(const Services& services, QWidget* parent)
     SetBeeper(nullptr);
     connect(logger_, &LoggerPage::DownloadRunning, this, &TFMain::DownloadStateChange);
     // A silent meter: nothing shown of it looks current until it answers again.
-    connect(&s_.link, &LinkOwner::MeterSilent, this, &TFMain::MeterSilent);
+    connect(&s_.link, &LinkOwner::MeterSilent, this, &TFMain::ShowMeterSilent);
     // The logger chart's vertical scale follows the settings window's bars.
     connect(&s_.options, &TFOptions::ChartValueMaximumChange, this, [this](int maximum) {
         loggerScaleMax_ = maximum;
@@ -348,8 +348,8 @@ void TFMain::TimerDetektTimer() {
                                 [this](const Identification& id) { Identified(id); });
 }
 
-void TFMain::MeterSilent() {
-    live_->MeterSilent();
+void TFMain::ShowMeterSilent() {
+    live_->ShowSilence();
     for (const int panel : {PanelPort, PanelModel, PanelConfig}) {
         status_->panel(panel)->setEnabled(false);
         status_->panel(panel)->setToolTip(live_->Silence());
@@ -380,7 +380,7 @@ void TFMain::Identified(const Identification& id) {
         TimerDetekt->start();
         return;
     }
-    live_->MeterAnswered();
+    live_->NoteAnswer();
     for (const int panel : {PanelPort, PanelModel, PanelConfig}) {
         status_->panel(panel)->setEnabled(true);
         status_->panel(panel)->setToolTip(panel == PanelPort ? s_.link.PortSystemName() : QString());

@@ -81,7 +81,7 @@ public slots:
     // The search found the meter again after it had fallen silent: it is identified anew, on its port.
     void MeterFoundAgain();
     // The meter stopped answering: the values, charts and the status bar's meter panels show it.
-    void MeterSilent();
+    void ShowMeterSilent();
     void TimerLogoTimer();
     void N1Click();
     void N5Click();

@@ -222,10 +222,10 @@ void LivePage::ButtonStartStopClick() {
         probe([](bool) {});
         return;
     }
-    begin(timed ? Mode::Timed : Mode::Continuous, false);
+    startMonitoring(timed ? Mode::Timed : Mode::Continuous, false);
 }
 
-void LivePage::begin(Mode mode, bool resumed) {
+void LivePage::startMonitoring(Mode mode, bool resumed) {
     HeldMessage* status = &s_.messages; // both outlive the page's exchanges
     QPushButton* button = ui_.ButtonStartStop;
     const QString port = resumed ? s_.link.PortDisplayName() : QString();
@@ -235,10 +235,10 @@ void LivePage::begin(Mode mode, bool resumed) {
             // once it is found, without another press.
             if (mode == Mode::Continuous)
                 TimerInterval->stop();
-            wait(mode);
+            waitForMeter(mode);
             return;
         }
-        MeterAnswered();
+        NoteAnswer();
         if (mode == Mode::Timed) {
             if (!resumed) {
                 status->show(QStringLiteral("Соединение прошло успешно, ожидание начала измерений "));
@@ -275,10 +275,10 @@ void LivePage::begin(Mode mode, bool resumed) {
     });
 }
 
-void LivePage::wait(Mode mode) {
+void LivePage::waitForMeter(Mode mode) {
     waiting_ = mode;
     ui_.ButtonStartStop->setText(TextStop);
-    MeterSilent();
+    ShowSilence();
     s_.messages.showHeld(TextWaiting.arg(lastAnswer_.isValid() ? LongTimeText(lastAnswer_.time())
                                                                : QStringLiteral("--:--:--")));
 }
@@ -287,13 +287,13 @@ bool LivePage::MeterFoundAgain(const QString&) {
     const Mode mode = std::exchange(waiting_, Mode::None);
     if (mode == Mode::None)
         return false;
-    begin(mode, true);
+    startMonitoring(mode, true);
     return true;
 }
 
 // --- what is shown of a silent meter
 
-void LivePage::MeterAnswered() {
+void LivePage::NoteAnswer() {
     lastAnswer_ = time_->Now();
 }
 
@@ -302,7 +302,7 @@ QString LivePage::Silence() const {
                                  : TextSilentSince.left(TextSilentSince.indexOf(QStringLiteral(" с ")));
 }
 
-void LivePage::MeterSilent() {
+void LivePage::ShowSilence() {
     const QString since = Silence();
     silent_ = true;
     for (std::size_t i = 0; i < std::size(marks_); ++i)
@@ -374,7 +374,7 @@ void LivePage::ReadCycleDone(const ChannelRead& read) {
         windowWasOpen_ = mode == Mode::Timed && TimerInterval->isActive();
         TimerPeriod->stop();
         TimerInterval->stop();
-        wait(mode);
+        waitForMeter(mode);
         return;
     }
     PublishReading(ComputeLive(DecodeChannels(read.bytes)), time_->Now(), time_->SteadyMs());

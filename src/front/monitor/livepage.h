@@ -68,10 +68,10 @@ public:
     void SetDownloadRunning(bool running);
 
     // The meter answered (identified, or a reading came): the time a silence is counted from.
-    void MeterAnswered();
+    void NoteAnswer();
     // The meter stopped answering: every value, its chart and its alarm mark show that it is old, with
     // the time of the last answer, until a new reading comes.
-    void MeterSilent();
+    void ShowSilence();
     bool ShowsSilence() const { return silent_; }
     // "нет ответа прибора с 10:42:15"
     QString Silence() const;
@@ -99,9 +99,9 @@ public slots:
 private:
     enum class Mode { None, Continuous, Timed };
     // Starts monitoring in a mode: the probe first; resumed, with what the window was doing kept.
-    void begin(Mode mode, bool resumed);
+    void startMonitoring(Mode mode, bool resumed);
     // The meter fell silent while monitoring was on or asked for: the mode waits for it.
-    void wait(Mode mode);
+    void waitForMeter(Mode mode);
     void showFresh();
     void ReadCycleDone(const ChannelRead& read);
     void TestCriticalLevels(const LiveQuantities& q);
