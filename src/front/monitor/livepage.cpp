@@ -5,6 +5,8 @@
 #include "session/quantitytable.h"
 #include "session/timesource.h"
 #include "monitor/exchangegate.h"
+#include "monitor/stalevalues.h"
+#include "monitor/timedwindow.h"
 #include "link/exchanges.h"
 #include "link/linkowner.h"
 #include "monitor/toneplayer.h"
@@ -23,41 +25,6 @@
 #include <utility>
 
 namespace {
-// Whether a check at now sees the minute typed as "hh:mm" (two digits each, as the clock writes it; any
-// other text is never seen): the minute now, and every minute after that of the check before, so that a
-// minute that passed while the check was held behind an exchange still counts, also across midnight.
-bool MinuteSeen(const QString& typed, const QDateTime& last, const QDateTime& now) {
-    auto text = [](const QDateTime& t) { return LongTimeText(t.time()).left(5); };
-    if (text(now) == typed)
-        return true;
-    if (!last.isValid() || last >= now)
-        return false;
-    QDateTime minute = last.addSecs(60 - last.time().second());
-    for (int i = 0; i < 24 * 60 && minute <= now; ++i, minute = minute.addSecs(60))
-        if (text(minute) == typed)
-            return true;
-    return false;
-}
-// The minute of the day that a text "hh:mm" names; none for any other text (as MinuteSeen never sees it).
-std::optional<int> MinuteOfDay(const QString& typed) {
-    const QTime t = QTime::fromString(typed, QStringLiteral("HH:mm"));
-    return t.isValid() ? std::optional(t.hour() * 60 + t.minute()) : std::nullopt;
-}
-
-// The clock shows a minute of the window from start up to end, past midnight when end comes first.
-bool InsideWindow(int start, int end, const QDateTime& now) {
-    const int m = now.time().hour() * 60 + now.time().minute();
-    return start <= end ? start <= m && m < end : m >= start || m < end;
-}
-
-// Milliseconds until the clock next shows the minute, a whole day when it shows it now.
-std::int64_t UntilMinute(int minute, const QDateTime& now) {
-    constexpr std::int64_t Day = 86'400'000;
-    const std::int64_t ms = (std::int64_t{minute} * 60'000 - now.time().msecsSinceStartOfDay()) % Day;
-    return ms > 0 ? ms : ms + Day;
-}
-const char* const OwnColour = "zevadavOwnColour";   // a value label's colour while its value is current
-const char* const OwnCaption = "zevadavOwnCaption"; // what the label says to assistive technology then
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
 
@@ -82,6 +49,8 @@ LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
     ui_.StringGridD->setModel(table_);
     follower_ = new LastRowFollower(ui_.StringGridD);
     setUpCharts();
+    const std::vector<WindowedChartView*> charts = LiveCharts();
+    stale_ = std::make_unique<StaleValues>(ValueLabels(), std::vector<QWidget*>(charts.begin(), charts.end()));
     marks_[0] = new AlarmMark(ui_.Label21, ui_.Label15->text());
     marks_[1] = new AlarmMark(ui_.Label23, ui_.Label14->text());
     marks_[2] = new AlarmMark(ui_.Label22, ui_.Label16->text());
@@ -107,6 +76,8 @@ LivePage::LivePage(Ui::TFMain& ui, const Services& services, QObject* parent)
         ui_.ButtonStartStop, &QPushButton::clicked, [this] { ButtonStartStopClick(); }, false);
     connect(&s_.options, &TFOptions::IntervalChange, TimerInterval, qOverload<int>(&QTimer::setInterval));
 }
+
+LivePage::~LivePage() = default;
 
 std::vector<QLabel*> LivePage::ValueLabels() const {
     return {ui_.Label25, ui_.Label26, ui_.Label23, ui_.Label21, ui_.Label22,
@@ -152,18 +123,8 @@ void LivePage::setUpCharts() {
         for (const auto& [caption, value] : labels) {
             captions << caption->text();
             value->setAccessibleDescription(caption->text());
-            value->setProperty(OwnCaption, caption->text());
         }
         chart->setAccessibleName(QStringLiteral("График: ") + captions.join(QStringLiteral("; ")));
-    }
-    // Over each chart, while the meter is silent: since when.
-    for (WindowedChartView* chart : LiveCharts()) {
-        auto* mark = new QLabel(chart);
-        mark->setObjectName(QStringLiteral("LabelSilent"));
-        mark->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 215); color: #505050;"
-                                           " border: 1px solid #909090; padding: 2px 4px; }"));
-        mark->hide();
-        silenceMarks_.push_back(mark);
     }
     add(ui_.Chart4, "Series11", Reading::WBGT, Lime);
     add(ui_.Chart4, "LineSeries3", Reading::THC, Red);
@@ -303,48 +264,17 @@ QString LivePage::Silence() const {
 }
 
 void LivePage::ShowSilence() {
-    const QString since = Silence();
-    silent_ = true;
-    for (std::size_t i = 0; i < std::size(marks_); ++i)
-        marks_[i]->Set(Crossing::None); // an old value raises no alarm
-    for (QLabel* label : ValueLabels()) {
-        if (!label->property(OwnColour).isValid())
-            label->setProperty(OwnColour, label->palette().color(QPalette::WindowText));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x90, 0x90, 0x90));
-        label->setPalette(palette);
-        QFont font = label->font();
-        font.setStrikeOut(true);
-        label->setFont(font);
-        label->setToolTip(since);
-        label->setAccessibleDescription(label->property(OwnCaption).toString() + QStringLiteral("; ") + since);
-    }
-    const auto charts = LiveCharts();
-    for (std::size_t i = 0; i < charts.size(); ++i) {
-        QLabel* mark = silenceMarks_[i];
-        mark->setText(since);
-        mark->adjustSize();
-        mark->move((charts[i]->width() - mark->width()) / 2, (charts[i]->height() - mark->height()) / 2);
-        mark->show();
-        mark->raise();
-    }
+    for (AlarmMark* mark : marks_)
+        mark->Set(Crossing::None); // an old value raises no alarm
+    stale_->Show(Silence());
+}
+
+bool LivePage::ShowsSilence() const {
+    return stale_->Shown();
 }
 
 void LivePage::showFresh() {
-    if (!std::exchange(silent_, false))
-        return;
-    for (QLabel* label : ValueLabels()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, label->property(OwnColour).value<QColor>());
-        label->setPalette(palette);
-        QFont font = label->font();
-        font.setStrikeOut(false);
-        label->setFont(font);
-        label->setToolTip({});
-        label->setAccessibleDescription(label->property(OwnCaption).toString());
-    }
-    for (QLabel* mark : silenceMarks_)
-        mark->hide();
+    stale_->Hide();
 }
 
 // --- the read cycle

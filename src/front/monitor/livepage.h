@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@ class TFMain;
 }
 class AlarmMark;
 class QLabel;
+class StaleValues;
 class ExchangeGate;
 class HeldMessage;
 class LinkOwner;
@@ -51,6 +53,7 @@ public:
         HeldMessage& messages; // the status bar's message panel
     };
     LivePage(Ui::TFMain& ui, const Services& services, QObject* parent);
+    ~LivePage() override;
 
     QTimer* TimerInterval = nullptr; // read cycle, 3 s until the settings change it; stopped
     QTimer* TimerPeriod = nullptr;   // timed-window check, 20 s; stopped
@@ -72,7 +75,7 @@ public:
     // The meter stopped answering: every value, its chart and its alarm mark show that it is old, with
     // the time of the last answer, until a new reading comes.
     void ShowSilence();
-    bool ShowsSilence() const { return silent_; }
+    bool ShowsSilence() const;
     // "нет ответа прибора с 10:42:15"
     QString Silence() const;
     // The meter was found again (on the port named): monitoring that was on, or asked for, when it fell
@@ -120,7 +123,6 @@ private:
     std::optional<std::int64_t> closesAt_;
     Mode waiting_ = Mode::None;
     bool windowWasOpen_ = false; // the timed window was reading when the meter fell silent
-    bool silent_ = false;
     QDateTime lastAnswer_;
-    std::vector<QLabel*> silenceMarks_; // over each live chart
+    std::unique_ptr<StaleValues> stale_;
 };
