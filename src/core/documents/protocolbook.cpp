@@ -49,6 +49,18 @@ bool ProtocolBook::Take(ProtocolIssue& issue, QString* refusal, QString* warning
         // A proposed number that another program gave meanwhile: the next one, a few times at most.
         for (int tries = 0;; ++tries) {
             QString why;
+            bool drawn = false;
+            if (!typed) {
+                const auto ys = YearAndSequence(issue.number);
+                if (const auto given = numbers_->Draw(ys ? ys->first : issue.issued.date().year(), &why)) {
+                    issue.number = *given;
+                    drawn = true;
+                } else if (!why.isEmpty()) {
+                    if (refusal)
+                        *refusal = why;
+                    return false;
+                }
+            }
             const ProtocolNumbers::Claim claim = numbers_->Record(issue, &why);
             if (claim == ProtocolNumbers::Claim::Recorded)
                 break;
@@ -63,7 +75,8 @@ bool ProtocolBook::Take(ProtocolIssue& issue, QString* refusal, QString* warning
                     *refusal = why;
                 return false;
             }
-            issue.number = SequenceNumber(ys->first, ys->second + 1);
+            if (!drawn) // a drawn number given before here: the next pass draws another
+                issue.number = SequenceNumber(ys->first, ys->second + 1);
         }
     } else if (issue.number == lastGiven_) {
         if (refusal)

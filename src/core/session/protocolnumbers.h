@@ -25,6 +25,9 @@ struct ProtocolIssue {
     QByteArray document; // the protocol itself (ReportModel::toBytes), empty until it is written
     QString workplaceId; // the UUID of its workplace in the register (workplaceregister.h); empty: none
     QString workClass;   // the class of working conditions by microclimate it gave ("3.1")
+    QString engineer;    // who sent it to the laboratory's register, and from which computer; empty here
+    QString laptop;
+    QString sessionUuid; // its session in the laboratory's register; empty here
 };
 
 // The register of the protocols given out, so that no number is given twice and each can be produced again
@@ -48,6 +51,21 @@ public:
     virtual std::optional<std::vector<ProtocolIssue>> Issued(QString* why) = 0;
     // One protocol with its document; none when there is no such number (why says so) or it cannot be read.
     virtual std::optional<ProtocolIssue> Find(const QString& number, QString* why) = 0;
+
+    // A register shared with other computers gives the number itself ("2026-015"), so that no two
+    // computers give the same one. None: this register gives none (the next after the last is proposed),
+    // or, with why set, none can be given now.
+    virtual std::optional<QString> Draw(int year, QString* why) {
+        (void)year;
+        (void)why;
+        return std::nullopt;
+    }
+    // Why a protocol of a measurement made on day could not get a number now (told before measuring);
+    // empty when it could.
+    virtual QString Shortage(const QDate& day) {
+        (void)day;
+        return {};
+    }
 };
 
 // The year and the sequence of a number of the form "2026-014"; none for another ("ЛР-7/М").

@@ -269,10 +269,33 @@ std::string ToVersion7() {
            " FROM protocol ORDER BY issued, number;";
 }
 
+// Version 7 to 8: what has gone to the laboratory's server. Each session and protocol has a UUID once it
+// is first sent (made then; a resend finds it there); how much of each session the server is known to hold
+// (its rows of each kind counted when last sent, and whether it was whole: ended and everything there); the
+// protocols and the register's rows on the server; this computer's own UUID; and the blocks of protocol
+// numbers the server gave this computer for its time offline, with the next one to use.
+std::string ToVersion8() {
+    return "ALTER TABLE session ADD COLUMN uuid TEXT;"
+           "ALTER TABLE protocol ADD COLUMN uuid TEXT;"
+           "ALTER TABLE protocol ADD COLUMN sent INTEGER;"
+           "ALTER TABLE customer ADD COLUMN sent INTEGER;"
+           "ALTER TABLE workplace ADD COLUMN sent INTEGER;"
+           "CREATE TABLE session_sent ("
+           " session INTEGER PRIMARY KEY, readings INTEGER NOT NULL, records INTEGER NOT NULL,"
+           " details INTEGER NOT NULL, whole INTEGER NOT NULL, at INTEGER NOT NULL);"
+           "CREATE TABLE laboratory (key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+           "CREATE TABLE number_block ("
+           " id INTEGER PRIMARY KEY, year INTEGER NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL,"
+           " next INTEGER NOT NULL, reported INTEGER);"
+           "CREATE VIEW sessions_sent AS SELECT s.id AS session, s.uuid AS uuid, t.readings AS readings,"
+           " t.records AS records, t.whole AS whole, " +
+           Iso("t.at") + " AS sent_at FROM session s LEFT JOIN session_sent t ON t.session = s.id ORDER BY s.id;";
+}
+
 // Step n takes a file from version n to n + 1. A later version appends its step; a step never changes.
 const std::vector<std::string>& Steps() {
     static const std::vector<std::string> steps{ToVersion1(), ToVersion2(), ToVersion3(), ToVersion4(),
-                                                ToVersion5(), ToVersion6(), ToVersion7()};
+                                                ToVersion5(), ToVersion6(), ToVersion7(), ToVersion8()};
     return steps;
 }
 } // namespace

@@ -120,6 +120,10 @@ std::int64_t Statement::integer(int column) const {
 double Statement::real(int column) const {
     return sqlite3_column_double(stmt_, column);
 }
+int Statement::type(int column) const {
+    return sqlite3_column_type(stmt_, column);
+}
+
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }

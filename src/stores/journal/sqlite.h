@@ -62,6 +62,8 @@ public:
     std::int64_t integer(int column) const;
     double real(int column) const;
     bool isNull(int column) const;
+    // The storage class of a column's value: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL.
+    int type(int column) const;
     QString text(int column) const;
     QByteArray blob(int column) const;
 
