@@ -20,7 +20,8 @@ packages=(
     # the system's secret store
     libpq-dev qtkeychain-qt6-dev
     # the register's tests make and start servers of their own (initdb, pg_ctl) with certificates of their
-    # own (openssl); only the programs are used, no cluster of the system's
+    # own (openssl); only the programs are used: the cluster "main" that Debian's package makes is not (in a
+    # root without an init system it is made but not started)
     postgresql openssl
     # Qt's own texts (context menus, standard buttons) in Russian
     qt6-translations-l10n
