@@ -1,0 +1,102 @@
+// Sending a session of 1 000 000 readings to a laboratory server on this machine (a PostgreSQL server
+// started for the run, as the tests start theirs): the rows a second of one pass; then the same again with
+// the window "Журнал замеров" open while the program's background sender sends, and the longest stall of
+// the window's event loop meanwhile.
+//   QT_QPA_PLATFORM=offscreen bench_serversend [readings]
+#include "journal/journal.h"
+#include "journal/journalreader.h"
+#include "journalfill.h"
+#include "journalview/formjournal.h"
+#include "pgtestserver.h"
+#include "server/serversender.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+bool SetUp(const PgTestServer& server) {
+    QProcess p;
+    p.setProcessEnvironment(server.SuperEnvironment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"), QStringLiteral("bench")});
+    p.write("bench-password\n");
+    p.closeWriteChannel();
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
+    PgTestServer server;
+    QString why;
+    if (!server.Start(&why) || !SetUp(server)) {
+        std::printf("no server: %s\n", qPrintable(why));
+        return 1;
+    }
+    ServerAccess access;
+    access.settings.host = server.Host();
+    access.settings.port = server.Port();
+    access.settings.user = QStringLiteral("bench");
+    access.settings.caFile = server.CaFile();
+    access.password = QStringLiteral("bench-password");
+    QTemporaryDir dir;
+
+    // One pass, nothing else running.
+    const QString first = dir.filePath(QStringLiteral("first.sqlite"));
+    if (!Prefill(first, count))
+        return 1;
+    { Journal migrate(first, QDateTime::currentDateTime()); migrate.Finish(QDateTime::currentDateTime()); }
+    ServerConnection c = ConnectServer(access.settings, access.password);
+    if (!c.ok()) {
+        std::printf("%s\n", qPrintable(c.why));
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    const SyncReport report = ServerSync(first).Pass(c.db);
+    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    std::printf("one pass: %lld rows in %.2f s: %.0f rows a second (TLS %s)%s%s\n",
+                static_cast<long long>(report.rows), seconds, static_cast<double>(report.rows) / seconds,
+                c.db.Encrypted() ? "on" : "off", report.problem.isEmpty() ? "" : "; ", qPrintable(report.problem));
+
+    // The program's way: the journal window open, the sender on its own thread.
+    const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
+    if (!Prefill(path, count))
+        return 1;
+    Journal journal(path, QDateTime::currentDateTime());
+    journal.WaitWritten(10000);
+    TFJournal window({[path] { return std::make_unique<JournalReader>(path); }, &journal, nullptr});
+    window.show();
+    QCoreApplication::processEvents();
+    ServerSender sender(path);
+    bool done = false;
+    QObject::connect(&sender, &ServerSender::StateChanged, [&](const SenderState& s) {
+        if (s.kind != SenderState::Kind::Sending && s.kind != SenderState::Kind::Off)
+            done = true;
+        if (s.kind == SenderState::Kind::Down)
+            std::printf("%s\n", qPrintable(s.text));
+    });
+    QElapsedTimer gap, total;
+    double longest = 0;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    gap.start();
+    watch.start();
+    total.start();
+    sender.SetServer(access);
+    while (!done && total.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("in the background, window open: %.2f s; longest event-loop stall %.1f ms (target <= 50 ms)\n",
+                static_cast<double>(total.nsecsElapsed()) / 1e9, longest);
+    sender.Shutdown();
+    journal.Finish(QDateTime::currentDateTime());
+    return 0;
+}
