@@ -9,6 +9,7 @@ include(GNUInstallDirs)
 # build of it finds them.
 set(zevadav_gzipped)
 foreach(source packaging/man/zevadav.1 packaging/man/zevadav-journal.1 packaging/man/zevadav-meter-emulator.1
+               packaging/man/zevadav-server-setup.1
                packaging/debian/changelog)
     get_filename_component(name ${source} NAME)
     if(name STREQUAL "changelog")
@@ -28,7 +29,11 @@ add_dependencies(zevadav-journal zevadav-package-files)
 install(TARGETS zevadav zevadav-journal zevadav-meter-emulator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/zevadav.1.gz ${PROJECT_BINARY_DIR}/packaging/zevadav-journal.1.gz
               ${PROJECT_BINARY_DIR}/packaging/zevadav-meter-emulator.1.gz
+              ${PROJECT_BINARY_DIR}/packaging/zevadav-server-setup.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A laboratory sets its server up with one command; the schema it applies goes beside the program's data.
+install(PROGRAMS src/stores/server/zevadav-server-setup DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES src/stores/server/laboratory.sql DESTINATION ${CMAKE_INSTALL_DATADIR}/zevadav/server)
 install(FILES packaging/zevadav.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/org.zevadav.zevadav.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/icons/zevadav.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -82,8 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
 # Opening the written protocol in the desktop's spreadsheet application.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-# The journal's views can be read with the sqlite3 tool.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc, sqlite3")
+# The journal's views can be read with the sqlite3 tool; zevadav-server-setup drives psql.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc, sqlite3, postgresql-client")
 # The note after a first installation: the group a user needs for the meter's port.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -16,6 +16,13 @@ packages=(
     xvfb dbus-daemon dbus-session-bus-common at-spi2-core
     # pdftotext and pdftoppm: the assessment report's test reads the PDF back
     poppler-utils
+    # the shared laboratory register on a PostgreSQL server: the client library, and the password kept in
+    # the system's secret store
+    libpq-dev qtkeychain-qt6-dev
+    # the register's tests make and start servers of their own (initdb, pg_ctl) with certificates of their
+    # own (openssl); only the programs are used: the cluster "main" that Debian's package makes is not (in a
+    # root without an init system it is made but not started)
+    postgresql openssl
     # Qt's own texts (context menus, standard buttons) in Russian
     qt6-translations-l10n
     # the faces the windows draw with: Liberation Sans for "MS Sans Serif", Liberation Serif for

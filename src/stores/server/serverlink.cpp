@@ -52,6 +52,7 @@ ServerConnection ConnectServer(const ServerSettings& s, const QString& password,
         {"connect_timeout", QByteArray::number(std::max(2, timeoutSeconds))},
         {"application_name", "zevadav"},
         {"client_encoding", "UTF8"},
+        {"options", "-c client_min_messages=warning"}, // "already exists, skipping" is no news for the user
         // A connection that goes quiet is noticed by the system, not waited on for ever.
         {"keepalives_idle", "10"},
         {"keepalives_interval", "5"},
