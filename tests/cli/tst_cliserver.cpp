@@ -57,11 +57,12 @@ private slots:
     }
     void protocols() {
         QFETCH(bool, json);
-        const Ran r = Cli(json ? QStringList{"--server", "protocols", "--json"} : QStringList{"--server", "protocols"});
+        const Ran r =
+            Cli(json ? QStringList{"--server", "protocols", "--json"} : QStringList{"--server", "protocols"});
         QVERIFY2(r.code == int(Exit::Ok), qPrintable(r.err));
         const auto issued = JournalProtocolNumbers(journal_).Find(number_, nullptr);
         QVERIFY(issued && !issued->workClass.isEmpty());
-        const QStringList expected{number_,          IsoText(issued->issued), issued->workplace,
+        const QStringList expected{number_,           IsoText(issued->issued), issued->workplace,
                                    issued->workClass, RegisterEngineer,        QSysInfo::machineHostName()};
         if (!json) {
             QCOMPARE(r.lines(), (QStringList{"Номер\tВыдан\tМесто измерений\tКласс\tИнженер\tКомпьютер",
@@ -81,8 +82,8 @@ private slots:
     // The register's copy of the document is the journal's, byte for byte, and reprints as the original.
     void reprintFromServer() {
         QString hex, why;
-        QVERIFY(server_.Psql(QStringLiteral("zevadav"), "SELECT encode(document, 'hex') FROM zevadav.protocol", &hex,
-                             &why));
+        QVERIFY(server_.Psql(QStringLiteral("zevadav"),
+                             "SELECT encode(document, 'hex') FROM zevadav.protocol", &hex, &why));
         QCOMPARE(hex.trimmed(), One(journal_, "SELECT lower(hex(document)) FROM protocol"));
         const QString copy = file("с сервера.pdf");
         const Ran r = Cli({"--server", "reprint", number_, "-o", copy});
@@ -99,25 +100,28 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("told");
         const QString port = QString::number(server_.Port());
-        QTest::newRow("wrong password") << QStringList{"--server", "protocols"} << "не тот" << int(Exit::NoServer)
-                                        << "не принял пользователя ivanov";
+        QTest::newRow("wrong password") << QStringList{"--server", "protocols"} << "не тот"
+                                        << int(Exit::NoServer) << "не принял пользователя ivanov";
         QTest::newRow("no password") << QStringList{"--server", "protocols"} << "-" << int(Exit::NoServer)
                                      << "не принял пользователя ivanov";
         QTest::newRow("nobody listens") << QStringList{"--server", "--port", "1", "protocols"} << QString()
                                         << int(Exit::NoServer) << "127.0.0.1:1 недоступен";
-        QTest::newRow("another authority") << QStringList{"--server", "--ca", server_.OtherCaFile(), "protocols"}
-                                           << QString() << int(Exit::NoServer) << "не подтверждён";
-        QTest::newRow("no such database") << QStringList{"--server", "--database", "other", "reprint", "1", "-o",
-                                                         "x.pdf"}
-                                          << QString() << int(Exit::NoServer) << "нет базы other";
-        QTest::newRow("no such protocol") << QStringList{"--server", "reprint", "1999-999", "-o", "x.pdf"} << QString()
-                                          << int(Exit::NotFound) << "протокола № 1999-999 в реестре лаборатории нет";
+        QTest::newRow("another authority")
+            << QStringList{"--server", "--ca", server_.OtherCaFile(), "protocols"} << QString()
+            << int(Exit::NoServer) << "не подтверждён";
+        QTest::newRow("no such database")
+            << QStringList{"--server", "--database", "other", "reprint", "1", "-o", "x.pdf"} << QString()
+            << int(Exit::NoServer) << "нет базы other";
+        QTest::newRow("no such protocol")
+            << QStringList{"--server", "reprint", "1999-999", "-o", "x.pdf"} << QString()
+            << int(Exit::NotFound) << "протокола № 1999-999 в реестре лаборатории нет";
         QTest::newRow("host without --server") << QStringList{"--host", "h", "protocols"} << QString()
                                                << int(Exit::Usage) << "только вместе с --server";
         QTest::newRow("--server of the journal's command")
-            << QStringList{"--server", "sessions"} << QString() << int(Exit::Usage) << "не принимает параметр --server";
-        QTest::newRow("port no number") << QStringList{"--server", "--port", "x" + port, "protocols"} << QString()
-                                        << int(Exit::Usage) << "порт сервера";
+            << QStringList{"--server", "sessions"} << QString() << int(Exit::Usage)
+            << "не принимает параметр --server";
+        QTest::newRow("port no number") << QStringList{"--server", "--port", "x" + port, "protocols"}
+                                        << QString() << int(Exit::Usage) << "порт сервера";
     }
     void refused() {
         QFETCH(QStringList, arguments);
@@ -154,8 +158,9 @@ private slots:
         if (wrongPortSet)
             s.port = 1;
         SaveProgramServer(s);
-        const Ran r = Cli(wrongPortSet ? QStringList{"--server", "--port", QString::number(server_.Port()), "protocols"}
-                                       : QStringList{"--server", "protocols"});
+        const Ran r =
+            Cli(wrongPortSet ? QStringList{"--server", "--port", QString::number(server_.Port()), "protocols"}
+                             : QStringList{"--server", "protocols"});
         SaveProgramServer(RegisterSettings(server_));
         QVERIFY2(r.code == int(Exit::Ok), qPrintable(r.err));
         QCOMPARE(r.lines().size(), 2);

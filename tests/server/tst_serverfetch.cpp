@@ -25,20 +25,27 @@ bool MakeSession(const QString& path) {
         return false;
     db.exec("BEGIN");
     db.exec("INSERT INTO session (started, ended, clean, model, config, organisation, workplace, category,"
-            " outside_tenths, data, range_from, range_to, length) VALUES (1765000000, 1765090000, 1, 'ЛРГ/24', 'Т',"
+            " outside_tenths, data, range_from, range_to, length) VALUES (1765000000, 1765090000, 1, "
+            "'ЛРГ/24', 'Т',"
             " 'ООО «Заказчик»', 'Цех 3', '2а', -153, 'readings', 3600, 7200, 90000)");
-    db.exec("INSERT INTO point (session, n, number, description, height) VALUES (1, 0, '1', 'у станка', '1,5 м'),"
-            " (1, 1, '2', 'у окна\tс табуляцией', '0,1 м')");
+    db.exec(
+        "INSERT INTO point (session, n, number, description, height) VALUES (1, 0, '1', 'у станка', '1,5 м'),"
+        " (1, 1, '2', 'у окна\tс табуляцией', '0,1 м')");
     db.exec("INSERT INTO point_change (session, n, t, point) VALUES (1, 0, 1765000500, 1)");
     db.exec("INSERT INTO correction (session, n, rows, t_from, t_to, point, made, made_by) VALUES"
             " (1, 0, 1, 1765000000, 1765000100, 1, 1765100000, 'Кузнецов')");
     db.exec("INSERT INTO fact_correction (session, n, fact, caption, before, after, made, made_by) VALUES"
             " (1, 0, 'workplace', 'Рабочее место', 'Цех 2', 'Цех 3', 1765100000, 'Кузнецов')");
-    auto r = db.prepare("INSERT INTO reading (session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-                        " VALUES (1, ?, ?, ?, ?, ?, ?, ?, NULL, 2, 3, 4, 5, ?)");
+    auto r = db.prepare(
+        "INSERT INTO reading (session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
+        " VALUES (1, ?, ?, ?, ?, ?, ?, ?, NULL, 2, 3, 4, 5, ?)");
     for (int n = 0; n < Readings; ++n) {
         r.reset();
-        r.bind(1, n).bind(2, 1765000000 + n).bind(3, n * 1000).bind(4, n < 500 ? 0 : 1).bind(5, 400 + n % 300);
+        r.bind(1, n)
+            .bind(2, 1765000000 + n)
+            .bind(3, n * 1000)
+            .bind(4, n < 500 ? 0 : 1)
+            .bind(5, 400 + n % 300);
         r.bind(6, 200 + n % 97).bind(7, -(n % 50));
         if (n == 7)
             r.bindTenths(8, std::numeric_limits<double>::infinity());
@@ -46,8 +53,9 @@ bool MakeSession(const QString& path) {
             r.bind(8, n % 13);
         r.step();
     }
-    auto c = db.prepare("INSERT INTO record (session, n, download, address, minute, hour, year, month, day, raw, rh,"
-                        " tv, t) VALUES (1, ?, 0, ?, ?, 10, 26, 12, 14, ?, 450, 215, ?)");
+    auto c = db.prepare(
+        "INSERT INTO record (session, n, download, address, minute, hour, year, month, day, raw, rh,"
+        " tv, t) VALUES (1, ?, 0, ?, ?, 10, 26, 12, 14, ?, 450, 215, ?)");
     for (int n = 0; n < Records; ++n) {
         const QByteArray raw = QByteArray::number(n).leftJustified(15, '\t') + '\\';
         c.reset();
@@ -86,15 +94,18 @@ private slots:
     void tablesCopied_data() {
         QTest::addColumn<QString>("select");
         QTest::addColumn<int>("rows");
-        QTest::newRow("session") << "SELECT id, uuid, started, ended, clean, model, config, organisation, workplace,"
-                                    " category, outside_tenths, data, range_from, range_to, length FROM session"
-                                 << 1;
-        QTest::newRow("readings") << "SELECT session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt,"
-                                     " typeof(tv), typeof(wbgt) FROM reading ORDER BY n"
-                                  << Readings;
-        QTest::newRow("records") << "SELECT session, n, download, address, minute, hour, year, month, day, hex(raw),"
-                                    " rh, tv, tsh, point, t FROM record ORDER BY n"
-                                 << Records;
+        QTest::newRow("session")
+            << "SELECT id, uuid, started, ended, clean, model, config, organisation, workplace,"
+               " category, outside_tenths, data, range_from, range_to, length FROM session"
+            << 1;
+        QTest::newRow("readings")
+            << "SELECT session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt,"
+               " typeof(tv), typeof(wbgt) FROM reading ORDER BY n"
+            << Readings;
+        QTest::newRow("records")
+            << "SELECT session, n, download, address, minute, hour, year, month, day, hex(raw),"
+               " rh, tv, tsh, point, t FROM record ORDER BY n"
+            << Records;
         QTest::newRow("points") << "SELECT * FROM point ORDER BY n" << 2;
         QTest::newRow("changes of point") << "SELECT * FROM point_change ORDER BY n" << 1;
         QTest::newRow("spans credited") << "SELECT * FROM correction ORDER BY n" << 1;

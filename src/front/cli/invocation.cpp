@@ -43,11 +43,14 @@ std::optional<Invocation> ParseArguments(const QStringList& arguments, QString* 
         force(QStringLiteral("force"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    const QCommandLineOption server(QStringLiteral("server")), host(QStringLiteral("host"), {}, QStringLiteral("host")),
+    const QCommandLineOption server(QStringLiteral("server")),
+        host(QStringLiteral("host"), {}, QStringLiteral("host")),
         port(QStringLiteral("port"), {}, QStringLiteral("port")),
         database(QStringLiteral("database"), {}, QStringLiteral("name")),
-        user(QStringLiteral("user"), {}, QStringLiteral("name")), ca(QStringLiteral("ca"), {}, QStringLiteral("file"));
-    parser.addOptions({journal, output, json, csv, force, help, version, server, host, port, database, user, ca});
+        user(QStringLiteral("user"), {}, QStringLiteral("name")),
+        ca(QStringLiteral("ca"), {}, QStringLiteral("file"));
+    parser.addOptions(
+        {journal, output, json, csv, force, help, version, server, host, port, database, user, ca});
     const auto fail = [&](const QString& reason) {
         *why = reason;
         return std::nullopt;
@@ -88,9 +91,11 @@ std::optional<Invocation> ParseArguments(const QStringList& arguments, QString* 
                     QStringLiteral("номер сеанса — целое число больше нуля, а не «%1»").arg(inv.operand));
         }
     }
-    const std::pair<const QCommandLineOption&, bool> allowed[] = {
-        {json, command->json}, {output, command->output}, {force, command->force}, {csv, command->csv},
-        {server, command->server}};
+    const std::pair<const QCommandLineOption&, bool> allowed[] = {{json, command->json},
+                                                                  {output, command->output},
+                                                                  {force, command->force},
+                                                                  {csv, command->csv},
+                                                                  {server, command->server}};
     for (const auto& [option, takes] : allowed)
         if (!takes && parser.isSet(option))
             return fail(QStringLiteral("команда %1 не принимает параметр --%2")
@@ -110,7 +115,8 @@ std::optional<Invocation> ParseArguments(const QStringList& arguments, QString* 
         bool number = false;
         inv.port = parser.value(port).toInt(&number);
         if (!number || inv.port <= 0 || inv.port > 65535)
-            return fail(QStringLiteral("порт сервера — число от 1 до 65535, а не «%1»").arg(parser.value(port)));
+            return fail(
+                QStringLiteral("порт сервера — число от 1 до 65535, а не «%1»").arg(parser.value(port)));
     }
     inv.json = parser.isSet(json);
     inv.force = parser.isSet(force);

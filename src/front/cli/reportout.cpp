@@ -122,8 +122,8 @@ int OpenRegister(const Invocation& inv, std::unique_ptr<ProtocolNumbers>& number
     return Exit::Ok;
 }
 
-std::optional<std::vector<ProtocolIssue>> ReadIssued(const Invocation& inv, ProtocolNumbers& numbers, int* code,
-                                                     Console& io) {
+std::optional<std::vector<ProtocolIssue>> ReadIssued(const Invocation& inv, ProtocolNumbers& numbers,
+                                                     int* code, Console& io) {
     QString why;
     auto issued = numbers.Issued(&why);
     if (!issued) {
@@ -139,23 +139,24 @@ void PrintLaboratory(const Invocation& inv, const std::vector<ProtocolIssue>& is
     if (inv.json) {
         QJsonArray all;
         for (const ProtocolIssue& p : issued)
-            all.append(QJsonObject{{QStringLiteral("number"), p.number},
-                                   {QStringLiteral("issued_at"), IsoText(p.issued)},
-                                   {QStringLiteral("workplace"), p.workplace},
-                                   {QStringLiteral("class"), p.workClass},
-                                   {QStringLiteral("engineer"), p.engineer},
-                                   {QStringLiteral("laptop"), p.laptop},
-                                   {QStringLiteral("session"), p.sessionUuid},
-                                   {QStringLiteral("replaces"), p.replaces.isEmpty() ? QJsonValue() : p.replaces},
-                                   {QStringLiteral("file"), p.file}});
+            all.append(
+                QJsonObject{{QStringLiteral("number"), p.number},
+                            {QStringLiteral("issued_at"), IsoText(p.issued)},
+                            {QStringLiteral("workplace"), p.workplace},
+                            {QStringLiteral("class"), p.workClass},
+                            {QStringLiteral("engineer"), p.engineer},
+                            {QStringLiteral("laptop"), p.laptop},
+                            {QStringLiteral("session"), p.sessionUuid},
+                            {QStringLiteral("replaces"), p.replaces.isEmpty() ? QJsonValue() : p.replaces},
+                            {QStringLiteral("file"), p.file}});
         io.json(QJsonDocument(all));
         return;
     }
     QString t = QStringLiteral("Номер\tВыдан\tМесто измерений\tКласс\tИнженер\tКомпьютер\n");
     for (const ProtocolIssue& p : issued)
         t += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                 .arg(Field(p.number), IsoText(p.issued), Field(p.workplace), Field(p.workClass), Field(p.engineer),
-                      Field(p.laptop));
+                 .arg(Field(p.number), IsoText(p.issued), Field(p.workplace), Field(p.workClass),
+                      Field(p.engineer), Field(p.laptop));
     io.print(t);
 }
 } // namespace

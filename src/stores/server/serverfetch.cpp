@@ -32,15 +32,20 @@ void Bind(Sql::Statement& s, int index, const Pq::Result& r, int row, int column
     switch (r.Type(column)) {
     case Int8:
     case Int4:
-    case Int2: s.bind(index, std::int64_t(r.Int(row, column))); break;
+    case Int2:
+        s.bind(index, std::int64_t(r.Int(row, column)));
+        break;
     case Float8:
-    case Float4: s.bindReal(index, RealOf(r.Bytes(row, column))); break;
+    case Float4:
+        s.bindReal(index, RealOf(r.Bytes(row, column)));
+        break;
     case Bytea: {
         const QByteArray bytes = Pq::FromByteaText(r.Bytes(row, column));
         s.bindBlob(index, bytes.constData(), int(bytes.size()));
         break;
     }
-    default: s.bind(index, r.Text(row, column));
+    default:
+        s.bind(index, r.Text(row, column));
     }
 }
 
@@ -92,8 +97,8 @@ public:
             return failed(insert.prepared().message, why);
         qint64 after = -1;
         for (;;) {
-            const Pq::Result r = db_.Exec(select.constData(), {uuid_, QByteArray::number(after),
-                                                               QByteArray::number(FetchChunkRows)});
+            const Pq::Result r = db_.Exec(
+                select.constData(), {uuid_, QByteArray::number(after), QByteArray::number(FetchChunkRows)});
             if (!r.Ok())
                 return failed(r.Error(), why);
             if (r.Rows() == 0)

@@ -10,9 +10,11 @@ struct RowTable {
     const char* name;
     const char* columns; // the row's number n first
 };
-inline constexpr RowTable Readings{"reading", "n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt"};
-inline constexpr RowTable Records{"record", "n, download, address, minute, hour, year, month, day, raw, rh, tv, "
-                                            "tsh, tvt, ttr, trad, w, thc, wbgt, point, t"};
+inline constexpr RowTable Readings{"reading",
+                                   "n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt"};
+inline constexpr RowTable Records{"record",
+                                  "n, download, address, minute, hour, year, month, day, raw, rh, tv, "
+                                  "tsh, tvt, ttr, trad, w, thc, wbgt, point, t"};
 inline constexpr RowTable Details[] = {{"point", "n, number, description, height"},
                                        {"point_change", "n, t, point"},
                                        {"correction", "n, rows, t_from, t_to, point, made, made_by"},
@@ -20,7 +22,8 @@ inline constexpr RowTable Details[] = {{"point", "n, number, description, height
 
 inline constexpr const char* SessionColumns =
     "started, ended, clean, model, config, port, organisation, address, workplace, workplace_number,"
-    " profession, period, outside_temperature, position, measured_by, serial_number, certificate, verified_to,"
+    " profession, period, outside_temperature, position, measured_by, serial_number, certificate, "
+    "verified_to,"
     " method, length, category, outside_tenths, outside_on, data, range_from, range_to, posture,"
     " settle_minutes, instruments, point_facts";
 
