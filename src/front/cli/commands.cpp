@@ -2,6 +2,7 @@
 #include "documents/protocolbook.h"
 #include "documents/thcreport.h"
 #include "journal/journalreader.h"
+#include "server/labnumbers.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -114,6 +115,28 @@ void RestoreBook(ProtocolBook& book) {
     ProtocolDetails details = book.Details();
     details.number.clear();
     book.SetDetails(details);
+}
+
+ServerAccess ServerAccessOf(const Invocation& inv) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
+                       QStringLiteral("zevadav"));
+    ServerAccess a;
+    a.settings = ServerSettings::restore(settings);
+    const std::pair<QString*, const QString&> over[] = {{&a.settings.host, inv.host},
+                                                        {&a.settings.database, inv.database},
+                                                        {&a.settings.user, inv.user},
+                                                        {&a.settings.caFile, inv.ca}};
+    for (const auto& [setting, given] : over)
+        if (!given.isEmpty())
+            *setting = given;
+    if (inv.port > 0)
+        a.settings.port = inv.port;
+    for (const char* variable : {"ZEVADAV_SERVER_PASSWORD", "PGPASSWORD"})
+        if (qEnvironmentVariableIsSet(variable)) {
+            a.password = qEnvironmentVariable(variable);
+            break;
+        }
+    return a;
 }
 
 JudgementMethod LaboratoryMethod(const SessionFacts& facts) {

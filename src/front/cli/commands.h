@@ -27,6 +27,11 @@ int ReadSessions(const QString& journal, std::vector<SessionSummary>* sessions, 
 int FindSession(const Invocation& inv, SessionSummary* session, Console& io);
 // Reads the invocation's session into a run (Exit::Ok), told otherwise.
 int LoadSession(const Invocation& inv, MeasurementRun& run, Console& io);
+struct ServerAccess;
+// The laboratory's server as the program's settings name it, with the invocation's --host and its kin over
+// them, and the password from $ZEVADAV_SERVER_PASSWORD, else $PGPASSWORD; with neither, none, and libpq
+// looks in the user's ~/.pgpass.
+ServerAccess ServerAccessOf(const Invocation& inv);
 // "2026-12-13T09:14:05", as the journal's views write a time.
 QString IsoText(const QDateTime& t);
 QString IsoText(Moment m);

@@ -16,6 +16,7 @@ enum : int {
     Refused = 5,    // a check before the protocol found something (without --force), or nothing to judge
     NotWritten = 6, // an output file (or standard output) could not be written
     Unsound = 7,    // the journal's check found problems
+    NoServer = 8,   // the laboratory's server is unreachable, refused the login, or its register is unread
 };
 }
 

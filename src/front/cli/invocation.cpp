@@ -9,17 +9,17 @@ namespace {
 struct Command {
     const char* name;
     const char* operand; // the name of its one operand; none: it takes none
-    bool json, output, force, csv;
+    bool json, output, force, csv, server;
 };
 constexpr std::array<Command, 8> Commands{{
-    {"sessions", nullptr, true, false, false, false},
-    {"show", "N", true, false, false, false},
-    {"readings", "N", false, false, false, true},
-    {"assess", "N", true, false, false, false},
-    {"report", "N", true, true, true, false},
-    {"protocols", nullptr, true, false, false, false},
-    {"reprint", "НОМЕР", true, true, false, false},
-    {"check", nullptr, true, false, false, false},
+    {"sessions", nullptr, true, false, false, false, false},
+    {"show", "N", true, false, false, false, false},
+    {"readings", "N", false, false, false, true, false},
+    {"assess", "N", true, false, false, false, false},
+    {"report", "N", true, true, true, false, false},
+    {"protocols", nullptr, true, false, false, false, true},
+    {"reprint", "НОМЕР", true, true, false, false, true},
+    {"check", nullptr, true, false, false, false, false},
 }};
 
 const Command* Find(const QString& name) {
@@ -43,7 +43,14 @@ std::optional<Invocation> ParseArguments(const QStringList& arguments, QString* 
         force(QStringLiteral("force"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({journal, output, json, csv, force, help, version});
+    const QCommandLineOption server(QStringLiteral("server")),
+        host(QStringLiteral("host"), {}, QStringLiteral("host")),
+        port(QStringLiteral("port"), {}, QStringLiteral("port")),
+        database(QStringLiteral("database"), {}, QStringLiteral("name")),
+        user(QStringLiteral("user"), {}, QStringLiteral("name")),
+        ca(QStringLiteral("ca"), {}, QStringLiteral("file"));
+    parser.addOptions(
+        {journal, output, json, csv, force, help, version, server, host, port, database, user, ca});
     const auto fail = [&](const QString& reason) {
         *why = reason;
         return std::nullopt;
@@ -84,12 +91,33 @@ std::optional<Invocation> ParseArguments(const QStringList& arguments, QString* 
                     QStringLiteral("номер сеанса — целое число больше нуля, а не «%1»").arg(inv.operand));
         }
     }
-    const std::pair<const QCommandLineOption&, bool> allowed[] = {
-        {json, command->json}, {output, command->output}, {force, command->force}, {csv, command->csv}};
+    const std::pair<const QCommandLineOption&, bool> allowed[] = {{json, command->json},
+                                                                  {output, command->output},
+                                                                  {force, command->force},
+                                                                  {csv, command->csv},
+                                                                  {server, command->server}};
     for (const auto& [option, takes] : allowed)
         if (!takes && parser.isSet(option))
             return fail(QStringLiteral("команда %1 не принимает параметр --%2")
                             .arg(inv.command, option.names().last()));
+    inv.server = parser.isSet(server);
+    for (const QCommandLineOption* o : {&host, &port, &database, &user, &ca})
+        if (parser.isSet(*o) && !inv.server)
+            return fail(QStringLiteral("параметр --%1 — только вместе с --server").arg(o->names().first()));
+    if (parser.isSet(journal) && inv.server)
+        return fail(QStringLiteral("--journal и --server вместе не указываются: протоколы берутся из одного "
+                                   "реестра"));
+    inv.host = parser.value(host);
+    inv.database = parser.value(database);
+    inv.user = parser.value(user);
+    inv.ca = parser.value(ca);
+    if (parser.isSet(port)) {
+        bool number = false;
+        inv.port = parser.value(port).toInt(&number);
+        if (!number || inv.port <= 0 || inv.port > 65535)
+            return fail(
+                QStringLiteral("порт сервера — число от 1 до 65535, а не «%1»").arg(parser.value(port)));
+    }
     inv.json = parser.isSet(json);
     inv.force = parser.isSet(force);
     inv.output = parser.value(output);
@@ -106,7 +134,7 @@ std::optional<Invocation> ParseArguments(const QStringList& arguments, QString* 
 
 QString HelpText() {
     return QStringLiteral(
-               "Использование: zevadav-journal [--journal ФАЙЛ] КОМАНДА [АРГУМЕНТ] [ПАРАМЕТРЫ]\n"
+               "Использование: zevadav-journal [--journal ФАЙЛ | --server] КОМАНДА [АРГУМЕНТ] [ПАРАМЕТРЫ]\n"
                "\n"
                "Журнал замеров программы Zevadav из командной строки: сеансы, их показания и записи,\n"
                "оценка по нормам и протоколы. Читает журнал, не мешая программе, которая его пишет.\n"
@@ -118,8 +146,9 @@ QString HelpText() {
                "  readings N [--csv]         каждое показание и каждая запись сеанса N, CSV\n"
                "  assess N                   оценка сеанса N по его сведениям, как в окне «Оценка»\n"
                "  report N -o ФАЙЛ.pdf       новый протокол сеанса N (и его копия .odt рядом)\n"
-               "  protocols                  реестр выданных протоколов\n"
-               "  reprint НОМЕР -o ФАЙЛ.pdf  протокол из реестра, слово в слово\n"
+               "  protocols [--server]       реестр выданных протоколов (с --server: всей лаборатории)\n"
+               "  reprint НОМЕР -o ФАЙЛ.pdf [--server]\n"
+               "                             протокол из реестра, слово в слово\n"
                "  check                      проверка целостности журнала\n"
                "\n"
                "Параметры:\n"
@@ -131,6 +160,11 @@ QString HelpText() {
                "                   файл протокола (report, reprint); существующий файл не перезаписывается\n"
                "  --force          выпустить протокол, хотя проверки перед выпуском что-то нашли;\n"
                "                   протокол скажет об этом\n"
+               "  --server         реестр лаборатории на её сервере вместо журнала (protocols, reprint);\n"
+               "                   сервер из настроек программы, пароль из $ZEVADAV_SERVER_PASSWORD,\n"
+               "                   иначе $PGPASSWORD, иначе из ~/.pgpass\n"
+               "  --host АДРЕС, --port ПОРТ, --database БАЗА, --user ИМЯ, --ca ФАЙЛ\n"
+               "                   сервер на этот раз иначе, чем в настройках\n"
                "  -h, --help       эта справка\n"
                "  -v, --version    версия программы\n"
                "\n"
@@ -143,6 +177,7 @@ QString HelpText() {
                "  5  протокол не выпущен: проверка перед выпуском что-то нашла (без --force)\n"
                "     или в сеансе нет значений для оценки\n"
                "  6  не удалось записать файл или стандартный вывод\n"
-               "  7  проверка журнала нашла нарушения\n")
+               "  7  проверка журнала нашла нарушения\n"
+               "  8  сервер лаборатории недоступен, не принял пароль или его реестр не прочитан\n")
         .arg(QDir::toNativeSeparators(Journal::DefaultPath()));
 }

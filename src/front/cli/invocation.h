@@ -12,6 +12,11 @@ struct Invocation {
     QString journal; // the journal's file
     QString output;  // -o
     bool json = false, force = false, help = false, version = false;
+    // --server: the laboratory's register instead of the journal (protocols, reprint), with what the
+    // options say of it for this run over the program's settings (empty, 0: as set).
+    bool server = false;
+    QString host, database, user, ca;
+    int port = 0;
 };
 
 // The command line (the program's name first). A usage error gives none and the reason.

@@ -1,6 +1,7 @@
 // The protocols: a new one issued from a session by the register in the journal (the window's register,
 // so that two programs never give one number twice), the register listed, and a protocol written again
-// word for word from the document the register keeps.
+// word for word from the document the register keeps: the journal's register, or with --server the
+// laboratory's on its server (read only: its protocols are issued by the programs that sent them).
 #include "cli/commands.h"
 #include "documents/protocolbook.h"
 #include "documents/protocolissue.h"
@@ -8,6 +9,7 @@
 #include "documents/reportwriter.h"
 #include "journal/journalworkplaces.h"
 #include "journal/protocolregister.h"
+#include "server/labnumbers.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -106,15 +108,70 @@ int IssueReport(const Invocation& inv, Console& io) {
     return Exit::Ok;
 }
 
-int ListProtocols(const Invocation& inv, Console& io) {
+namespace {
+// The register the invocation names: the journal's, or with --server the laboratory's on its server.
+int OpenRegister(const Invocation& inv, std::unique_ptr<ProtocolNumbers>& numbers, Console& io) {
+    if (inv.server) {
+        numbers = std::make_unique<ServerProtocols>(ServerAccessOf(inv));
+        return Exit::Ok;
+    }
     std::vector<SessionSummary> sessions;
     if (const int code = ReadSessions(inv.journal, &sessions, io); code != Exit::Ok)
         return code;
+    numbers = std::make_unique<JournalProtocolNumbers>(inv.journal);
+    return Exit::Ok;
+}
+
+std::optional<std::vector<ProtocolIssue>> ReadIssued(const Invocation& inv, ProtocolNumbers& numbers,
+                                                     int* code, Console& io) {
     QString why;
-    const auto issued = JournalProtocolNumbers(inv.journal).Issued(&why);
+    auto issued = numbers.Issued(&why);
     if (!issued) {
-        io.tell(QStringLiteral("реестр протоколов не прочитан: %1").arg(why));
-        return Exit::NoJournal;
+        // The server's own words: which server, and what it refused.
+        io.tell(inv.server ? why : QStringLiteral("реестр протоколов не прочитан: %1").arg(why));
+        *code = inv.server ? Exit::NoServer : Exit::NoJournal;
+    }
+    return issued;
+}
+
+// The laboratory's protocols: who issued each and on which computer, in place of the journal's session.
+void PrintLaboratory(const Invocation& inv, const std::vector<ProtocolIssue>& issued, Console& io) {
+    if (inv.json) {
+        QJsonArray all;
+        for (const ProtocolIssue& p : issued)
+            all.append(
+                QJsonObject{{QStringLiteral("number"), p.number},
+                            {QStringLiteral("issued_at"), IsoText(p.issued)},
+                            {QStringLiteral("workplace"), p.workplace},
+                            {QStringLiteral("class"), p.workClass},
+                            {QStringLiteral("engineer"), p.engineer},
+                            {QStringLiteral("laptop"), p.laptop},
+                            {QStringLiteral("session"), p.sessionUuid},
+                            {QStringLiteral("replaces"), p.replaces.isEmpty() ? QJsonValue() : p.replaces},
+                            {QStringLiteral("file"), p.file}});
+        io.json(QJsonDocument(all));
+        return;
+    }
+    QString t = QStringLiteral("Номер\tВыдан\tМесто измерений\tКласс\tИнженер\tКомпьютер\n");
+    for (const ProtocolIssue& p : issued)
+        t += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                 .arg(Field(p.number), IsoText(p.issued), Field(p.workplace), Field(p.workClass),
+                      Field(p.engineer), Field(p.laptop));
+    io.print(t);
+}
+} // namespace
+
+int ListProtocols(const Invocation& inv, Console& io) {
+    std::unique_ptr<ProtocolNumbers> numbers;
+    if (const int code = OpenRegister(inv, numbers, io); code != Exit::Ok)
+        return code;
+    int code = Exit::Ok;
+    const auto issued = ReadIssued(inv, *numbers, &code, io);
+    if (!issued)
+        return code;
+    if (inv.server) {
+        PrintLaboratory(inv, *issued, io);
+        return Exit::Ok;
     }
     if (inv.json) {
         QJsonArray all;
@@ -139,29 +196,28 @@ int ListProtocols(const Invocation& inv, Console& io) {
 }
 
 int Reprint(const Invocation& inv, Console& io) {
-    std::vector<SessionSummary> sessions;
-    if (const int code = ReadSessions(inv.journal, &sessions, io); code != Exit::Ok)
+    std::unique_ptr<ProtocolNumbers> numbers;
+    if (const int code = OpenRegister(inv, numbers, io); code != Exit::Ok)
         return code;
     const QString pdf = QFileInfo(inv.output).absoluteFilePath();
-    QString why;
-    JournalProtocolNumbers numbers(inv.journal);
-    const auto issued = numbers.Issued(&why);
-    if (!issued) {
-        io.tell(QStringLiteral("реестр протоколов не прочитан: %1").arg(why));
-        return Exit::NoJournal;
-    }
+    int code = Exit::Ok;
+    const auto issued = ReadIssued(inv, *numbers, &code, io);
+    if (!issued)
+        return code;
+    const QString where = inv.server ? QStringLiteral("в реестре лаборатории") : QStringLiteral("в журнале");
     if (std::none_of(issued->begin(), issued->end(),
                      [&](const ProtocolIssue& p) { return p.number == inv.operand; })) {
-        io.tell(QStringLiteral("протокола № %1 в журнале нет").arg(inv.operand));
+        io.tell(QStringLiteral("протокола № %1 %2 нет").arg(inv.operand, where));
         return Exit::NotFound;
     }
-    const std::optional<ProtocolIssue> found = numbers.Find(inv.operand, &why);
+    QString why;
+    const std::optional<ProtocolIssue> found = numbers->Find(inv.operand, &why);
     if (!found) {
         io.tell(why);
-        return Exit::NoJournal;
+        return inv.server ? Exit::NoServer : Exit::NoJournal;
     }
     if (!ReportModel::FromBytes(found->document)) {
-        io.tell(QStringLiteral("в журнале нет текста протокола № %1").arg(inv.operand));
+        io.tell(QStringLiteral("%1 нет текста протокола № %2").arg(where, inv.operand));
         return Exit::NotFound;
     }
     if (Taken(pdf, io))

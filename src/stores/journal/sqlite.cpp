@@ -100,6 +100,15 @@ Statement& Statement::bindTenths(int index, double value) {
     return *this;
 }
 
+Statement& Statement::bindReal(int index, double value) {
+    if (std::isnan(value))
+        return bindNull(index);
+    if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0)
+        return bind(index, static_cast<std::int64_t>(value));
+    sqlite3_bind_double(stmt_, index, value);
+    return *this;
+}
+
 Result Statement::step() {
     if (!stmt_)
         return prepared_.ok() ? Result{SQLITE_MISUSE, QStringLiteral("no statement")} : prepared_;

@@ -53,6 +53,9 @@ public:
     // A displayed value in tenths: a whole number where it fits, the rounded double where it does not
     // (infinity, or beyond 2^53 tenths), NULL where it is no number.
     Statement& bindTenths(int index, double value);
+    // A number as it is: a whole one that fits as an integer (as the journal keeps its values), any other
+    // as a real number, NaN as NULL.
+    Statement& bindReal(int index, double value);
 
     // One step; SQLITE_ROW while rows come, SQLITE_DONE at the end. Reset before the statement runs again.
     Result step();

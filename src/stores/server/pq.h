@@ -23,6 +23,8 @@ public:
     QByteArray Bytes(int row, int column) const;
     QString Text(int row, int column) const { return QString::fromUtf8(Bytes(row, column)); }
     qint64 Int(int row, int column) const { return Bytes(row, column).toLongLong(); }
+    // The column's type as the server names it (its OID: 20 bigint, 701 double precision, 17 bytea, ...).
+    unsigned Type(int column) const { return r_ ? PQftype(r_.get(), column) : 0; }
     // The five characters of SQLSTATE ("23505"), empty when the statement went.
     QByteArray State() const;
     QString Error() const;

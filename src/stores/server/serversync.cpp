@@ -1,5 +1,6 @@
 #include "server/serversync.h"
 #include "journal/journalfile.h"
+#include "server/servertables.h"
 #include "session/moment.h"
 #include <QDate>
 #include <QSysInfo>
@@ -8,19 +9,12 @@
 #include <sqlite3.h>
 
 namespace {
-// The tables of a session's rows, with the columns that both sides name alike (the session's own id is
-// the journal's; the server keys by the session's UUID).
-struct RowTable {
-    const char* name;
-    const char* columns;
-};
-constexpr RowTable Readings{"reading", "n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt"};
-constexpr RowTable Records{"record", "n, download, address, minute, hour, year, month, day, raw, rh, tv, tsh, "
-                                     "tvt, ttr, trad, w, thc, wbgt, point, t"};
-constexpr RowTable Details[] = {{"point", "n, number, description, height"},
-                                {"point_change", "n, t, point"},
-                                {"correction", "n, rows, t_from, t_to, point, made, made_by"},
-                                {"fact_correction", "n, fact, caption, before, after, made, made_by"}};
+using ServerTables::Details;
+using ServerTables::Readings;
+using ServerTables::Records;
+using ServerTables::RowTable;
+using ServerTables::SessionColumns;
+
 const RowTable& TableNamed(const char* name) {
     if (qstrcmp(name, Readings.name) == 0)
         return Readings;
@@ -32,12 +26,6 @@ const RowTable& TableNamed(const char* name) {
     return Readings;
 }
 
-// The session's own columns, in the journal's and the server's names alike.
-constexpr const char* SessionColumns =
-    "started, ended, clean, model, config, port, organisation, address, workplace, workplace_number,"
-    " profession, period, outside_temperature, position, measured_by, serial_number, certificate, verified_to,"
-    " method, length, category, outside_tenths, outside_on, data, range_from, range_to, posture,"
-    " settle_minutes, instruments, point_facts";
 // What a later send may change of a session already there: its end and its facts.
 constexpr const char* SessionLater[] = {
     "ended", "clean", "organisation", "address", "workplace", "workplace_number", "profession", "period",
