@@ -228,59 +228,59 @@ bool ServerSync::sendSession(Pq::Connection& db, std::int64_t id, SyncReport& re
     return true;
 }
 
-// Sends a session's rows of one table that the server does not hold yet, a chunk per transaction, from
-// the first number the server lacks; sent becomes how many rows the server holds.
+// Sends a session's rows of one table that the server does not hold yet, a chunk per COPY (each its own
+// transaction), from the first number the server lacks; sent becomes how many rows the server holds. The
+// key (session, n) refuses a row the server holds already: a chunk that meets one (another program sent
+// meanwhile) is counted again from the server and sent from there.
 bool ServerSync::sendRows(Pq::Connection& db, const char* table, std::int64_t session, const QString& uuid,
                           std::int64_t& sent, QString* why, const std::atomic<bool>* cancel,
                           const std::function<void(std::int64_t)>& progress, std::int64_t& total) {
     const RowTable& t = TableNamed(table);
     const QByteArray serverTable = QByteArray("zevadav.") + t.name;
-    const Pq::Result have = db.Exec(
-        (QByteArray("SELECT coalesce(max(n) + 1, 0) FROM ") + serverTable + " WHERE session = $1").constData(),
-        {uuid.toUtf8()});
-    if (Failed(have, why))
-        return false;
-    sent = have.Int(0, 0);
-    const QByteArray temp = QByteArray("up_") + t.name;
-    if (Failed(db.Exec((QByteArray("CREATE TEMP TABLE IF NOT EXISTS ") + temp + " (LIKE " + serverTable +
-                        ") ON COMMIT DELETE ROWS")
-                           .constData()),
-               why))
+    const QByteArray count = "SELECT coalesce(max(n) + 1, 0) FROM " + serverTable + " WHERE session = $1";
+    const QByteArray copy = "COPY " + serverTable + " (session, " + t.columns + ") FROM STDIN";
+    const QByteArray id = uuid.toUtf8();
+    const auto held = [&] {
+        const Pq::Result have = db.Exec(count.constData(), {id});
+        if (Failed(have, why))
+            return false;
+        sent = have.Int(0, 0);
+        return true;
+    };
+    if (!held())
         return false;
     auto s = j_.prepare((QByteArray("SELECT ") + t.columns + " FROM " + t.name +
                          " WHERE session = ? AND n >= ? ORDER BY n LIMIT ?")
                             .constData());
-    const QByteArray id = uuid.toUtf8();
-    for (;;) {
+    for (int clashes = 0;;) {
         if (cancel && cancel->load())
             return false;
         QByteArray rows;
-        int count = 0;
+        int chunk = 0;
         std::int64_t last = sent - 1;
         s.reset();
         s.bind(1, session).bind(2, sent).bind(3, std::int64_t{ChunkRows});
         while (s.step().code == SQLITE_ROW) {
             AppendCopyRow(rows, id, s);
             last = s.integer(0);
-            ++count;
+            ++chunk;
         }
-        if (count == 0)
+        if (chunk == 0)
             return true;
-        const QByteArray copy = "COPY " + temp + " (session, " + t.columns + ") FROM STDIN";
-        const QByteArray move = "INSERT INTO " + serverTable + " (session, " + t.columns + ") SELECT session, " +
-                                t.columns + " FROM " + temp + " ON CONFLICT DO NOTHING";
-        if (Failed(db.Exec("BEGIN"), why))
-            return false;
-        if (!db.Copy(copy.constData(), rows, why) || Failed(db.Exec(move.constData()), why) ||
-            Failed(db.Exec("COMMIT"), why)) {
-            db.Exec("ROLLBACK");
-            return false;
+        QString refused;
+        if (!db.Copy(copy.constData(), rows, &refused)) {
+            if (!db.Ok() || ++clashes > 2 || !held()) {
+                if (why && why->isEmpty())
+                    *why = refused;
+                return false;
+            }
+            continue;
         }
         sent = last + 1;
-        total += count;
+        total += chunk;
         if (progress)
             progress(total);
-        if (count < ChunkRows)
+        if (chunk < ChunkRows)
             return true;
     }
 }
