@@ -114,9 +114,11 @@ private slots:
         QTest::addColumn<QString>("ca");
         QTest::addColumn<QString>("said");
         const int port = ClosedPort();
-        QTest::newRow("nobody listens") << QString() << QStringLiteral("Сервер лаборатории 127.0.0.1:%1 недоступен: ").arg(port);
+        QTest::newRow("nobody listens")
+            << QString() << QStringLiteral("Сервер лаборатории 127.0.0.1:%1 недоступен: ").arg(port);
         QTest::newRow("no CA file") << QStringLiteral("/nonexistent/ca.crt")
-                                    << QStringLiteral("Нет файла сертификата лаборатории /nonexistent/ca.crt");
+                                    << QStringLiteral(
+                                           "Нет файла сертификата лаборатории /nonexistent/ca.crt");
         portForChecks_ = port;
     }
     void checkSaysWhyNot() {

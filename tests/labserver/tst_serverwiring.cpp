@@ -6,10 +6,10 @@
 #include "documents/protocolbook.h"
 #include "journalview/formjournal.h"
 #include "journalview/sessionlistmodel.h"
+#include "labserver/shortagewarning.h"
 #include "mainrig.h"
 #include "recordingmessages.h"
 #include "recordingnumbers.h"
-#include "labserver/shortagewarning.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -70,9 +70,9 @@ private slots:
         rig.window->TimerDetektTimer();
         QVERIFY(rig.waitIdle());
         const auto shortages = [&messages] {
-            return std::count_if(messages.boxes.begin(), messages.boxes.end(), [](const RecordingMessages::Box& b) {
-                return b.caption == ShortageWarning::Caption;
-            });
+            return std::count_if(
+                messages.boxes.begin(), messages.boxes.end(),
+                [](const RecordingMessages::Box& b) { return b.caption == ShortageWarning::Caption; });
         };
         auto* pressed = rig.find<QPushButton>(button);
         QVERIFY(pressed->isEnabled());
@@ -80,8 +80,9 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(shortages(), serverSet ? 1 : 0);
         if (serverSet) {
-            const auto box = std::find_if(messages.boxes.begin(), messages.boxes.end(),
-                                          [](const auto& b) { return b.caption == ShortageWarning::Caption; });
+            const auto box = std::find_if(messages.boxes.begin(), messages.boxes.end(), [](const auto& b) {
+                return b.caption == ShortageWarning::Caption;
+            });
             QCOMPARE(box->icon, QMessageBox::Warning);
             QVERIFY(box->text.contains(QString::number(QDate::currentDate().year())));
             QVERIFY(box->text.contains(QStringLiteral("Измерения пишутся в журнал как обычно")));

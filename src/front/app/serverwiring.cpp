@@ -11,8 +11,22 @@
 #include <QTimer>
 
 namespace {
-constexpr int StateWidth = 150; // of the status bar's 655: the meter's panels and messages keep theirs
+// The status bar's panel says it in a word or two; its tooltip says the whole.
+QString ShortText(SenderState::Kind kind) {
+    switch (kind) {
+    case SenderState::Kind::Sending:
+        return QStringLiteral("Сервер: отправка");
+    case SenderState::Kind::Sent:
+        return QStringLiteral("Сервер: отправлено");
+    case SenderState::Kind::Waiting:
+        return QStringLiteral("Сервер: ждёт");
+    case SenderState::Kind::Down:
+        return QStringLiteral("Сервер недоступен");
+    default:
+        return QString();
+    }
 }
+} // namespace
 
 ServerWiring::ServerWiring(const QString& journalPath, ProtocolNumbers& journalNumbers, QSettings& settings,
                            QObject* parent)
@@ -35,9 +49,15 @@ void ServerWiring::Attach(TFMain& main, TFJournal& journal, MeasurementRun& run,
     state_ = new QLabel(&main.StatusBar());
     state_->setObjectName(QStringLiteral("LabelServer"));
     state_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    state_->setFixedWidth(StateWidth);
+    int width = 0;
+    for (const auto kind : {SenderState::Kind::Sending, SenderState::Kind::Sent, SenderState::Kind::Waiting,
+                            SenderState::Kind::Down})
+        width = std::max(width, state_->fontMetrics().horizontalAdvance(ShortText(kind)));
+    state_->setFixedWidth(width + 8);
+    state_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     state_->hide();
-    main.StatusBar().addPermanentWidget(state_);
+    // Before the messages' panel: the page tabs lie over the bar's right end.
+    main.StatusBar().insertWidget(TFMain::PanelMessage, state_);
     // What is sent soonest is what was just finished: a protocol written, a measurement ended.
     connect(&book, &ProtocolBook::Completed, &sender_, &ServerSender::SendNow);
     // The journal ends the session on its own thread: sent once that is written, a moment later.
@@ -56,10 +76,7 @@ void ServerWiring::showState(const SenderState& state) {
     if (!state_)
         return;
     state_->setVisible(state.kind != SenderState::Kind::Off);
-    // As much as fits, the server said short; the whole in the tooltip.
-    QString shown = state.text;
-    shown.replace(QStringLiteral("Сервер лаборатории"), QStringLiteral("Сервер"));
-    state_->setText(state_->fontMetrics().elidedText(shown, Qt::ElideRight, StateWidth - 6));
+    state_->setText(ShortText(state.kind));
     state_->setToolTip(state.text);
     state_->setAccessibleName(state.text);
     const bool bad = state.kind == SenderState::Kind::Down;

@@ -180,9 +180,9 @@ void TFServer::ButtonCheckClick() {
     connect(thread, &QThread::finished, this, [this, said] {
         checking_ = false;
         check_->setEnabled(true);
-        checkResult_ = said->first;
-        showResult(said->first, said->second);
-        emit Checked(said->first);
+        checkResult_ = said->first.simplified(); // libpq's words come over lines, indented
+        showResult(checkResult_, said->second);
+        emit Checked(checkResult_);
     });
     thread->start();
 }
