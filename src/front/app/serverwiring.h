@@ -17,9 +17,9 @@ class TFMain;
 // The laboratory's server in the program: the sender that copies the journal to it in the background,
 // the protocol numbers drawn from it (else from this computer's block) in place of the journal's own, its
 // window and the password in the system's secret store. The user sees how sending stands in the main
-// window's status bar (before its messages' panel) and, in the journal window, which sessions the server has; before a
-// measurement or a download, that its protocol could get no number now. Everything stays quiet until a
-// server is set.
+// window's status bar (before its messages' panel) and, in the journal window, which sessions the server has;
+// before a measurement or a download, that its protocol could get no number now. Everything stays quiet until
+// a server is set.
 class ServerWiring : public QObject {
 public:
     ServerWiring(const QString& journalPath, ProtocolNumbers& journalNumbers, QSettings& settings,
