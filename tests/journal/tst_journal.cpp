@@ -104,6 +104,38 @@ private slots:
     }
     void cleanup() { dir.reset(); }
 
+    // A session is on the laboratory's server only when it was sent whole and with every reading and record
+    // it has now: one sent while it went on, or that gained rows since, still waits.
+    void aSessionIsOnTheServerOnlyWhenSentWhole_data() {
+        QTest::addColumn<QString>("sent"); // the session_sent row; empty: none
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("never sent") << QString() << false;
+        QTest::newRow("sent whole") << QStringLiteral("1, 3, 0") << true;
+        QTest::newRow("sent while it went on") << QStringLiteral("0, 3, 0") << false;
+        QTest::newRow("a reading short") << QStringLiteral("1, 2, 0") << false;
+        QTest::newRow("a record more than it has") << QStringLiteral("1, 3, 1") << false;
+    }
+    void aSessionIsOnTheServerOnlyWhenSentWhole() {
+        QFETCH(QString, sent);
+        QFETCH(bool, onServer);
+        MakeJournal(path, 3);
+        if (!sent.isEmpty()) {
+            Sql::Connection db;
+            QVERIFY(db.open(path, Sql::Connection::Mode::ReadWrite).ok());
+            const QStringList v = sent.split(QStringLiteral(", "));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO session_sent (session, whole, readings, records, details, at)"
+                                           " VALUES (1, %1, %2, %3, 0, 0)")
+                                .arg(v[0], v[1], v[2])
+                                .toUtf8()
+                                .constData())
+                        .ok());
+        }
+        const std::vector<SessionSummary> sessions = JournalReader(path).Sessions();
+        QCOMPARE(sessions.size(), std::size_t{1});
+        QCOMPARE(sessions[0].readings, 3);
+        QCOMPARE(sessions[0].onServer, std::optional<bool>(onServer));
+    }
+
     // One value in all nine quantities of a reading and of a record: the views give the displayed number
     // (NULL where none), and a session read back shows the same texts as the run did.
     void valuesComeBackAsShown_data() {

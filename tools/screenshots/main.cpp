@@ -16,6 +16,8 @@
 #include "identity/formpointfacts.h"
 #include "journal/journal.h"
 #include "journalview/formjournal.h"
+#include "labserver/formserver.h"
+#include "labserver/serversecret.h"
 #include "link/linkowner.h"
 #include "link/nullport.h"
 #include "link/searchcontrol.h"
@@ -32,9 +34,12 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -235,6 +240,28 @@ int main(int argc, char** argv) {
     pointFacts.SetRun(&pointed);
     ok = save(pointFacts, out.filePath(QStringLiteral("formpointfacts.png"))) && ok;
     pointFacts.hide();
+
+    // The laboratory's server as a user sets it, with what "Проверить" said of a server that is not there.
+    QTemporaryDir serverHome;
+    QSettings serverSettings(serverHome.filePath(QStringLiteral("zevadav.conf")), QSettings::IniFormat);
+    KeychainSecret secret;
+    TFServer server(serverSettings, secret);
+    const auto type = [&server](const char* name, const QString& text) {
+        server.findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+    };
+    type("EditHost", QStringLiteral("127.0.0.1"));
+    type("EditUser", QStringLiteral("ivanov"));
+    type("EditPassword", QStringLiteral("secret"));
+    type("EditCa", QStringLiteral("/etc/zevadav/laboratory-ca.crt"));
+    server.findChild<QSpinBox*>(QStringLiteral("SpinPort"))->setValue(1);
+    QEventLoop checked;
+    QObject::connect(&server, &TFServer::Checked, &checked, &QEventLoop::quit);
+    type("EditCa", QString());
+    server.ButtonCheckClick();
+    checked.exec();
+    type("EditCa", QStringLiteral("/etc/zevadav/laboratory-ca.crt"));
+    ok = save(server, out.filePath(QStringLiteral("formserver.png"))) && ok;
+    server.hide();
 
     // The journal: a run cut short, a day of readings and a download, and the run in progress; the second
     // one opened.

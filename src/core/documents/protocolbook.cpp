@@ -93,8 +93,12 @@ bool ProtocolBook::Take(ProtocolIssue& issue, QString* refusal, QString* warning
 
 void ProtocolBook::Complete(const ProtocolIssue& issue, QString* warning) {
     QString why;
-    if (numbers_ && !numbers_->Complete(issue.number, issue.file, issue.document, &why) && warning)
-        *warning = why;
+    if (numbers_ && !numbers_->Complete(issue.number, issue.file, issue.document, &why)) {
+        if (warning)
+            *warning = why;
+        return;
+    }
+    emit Completed(issue.number);
 }
 
 void ProtocolBook::GiveBack(const QString& number) {

@@ -49,6 +49,8 @@ public:
 signals:
     // The details or an instrument changed, or a number was given: worth keeping.
     void Changed();
+    // A protocol was written and its document kept in the register: a copy elsewhere may now be made.
+    void Completed(const QString& number);
 
 private:
     ProtocolDetails details_;

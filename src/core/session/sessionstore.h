@@ -30,6 +30,9 @@ struct SessionSummary {
     std::int64_t readings = 0, records = 0;
     // The moment of its last reading or record; an interrupted session ends there.
     std::optional<QDateTime> lastValue;
+    // Whole on the laboratory's server, as this computer last sent it; empty when the store keeps no
+    // record of sending (a journal of an earlier version).
+    std::optional<bool> onServer;
 
     // Did not end normally and no program writes it: its program was killed, crashed or lost its power.
     bool cutShort() const { return !live && !ended && clean != true; }

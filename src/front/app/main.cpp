@@ -12,6 +12,7 @@
 #include "journal/journalworkplaces.h"
 #include "journalview/formjournal.h"
 #include "app/journalwiring.h"
+#include "app/serverwiring.h"
 #include "link/linkowner.h"
 #include "link/systemport.h"
 #include "link/unitcomport.h"
@@ -62,14 +63,17 @@ int main(int argc, char** argv) {
         // given twice; every assessment window writes its protocols by it.
         JournalProtocolNumbers protocolNumbers(journal.Path());
         JournalWorkplaces workplaces(journal.Path()); // the workplaces the protocols were issued for
-        ProtocolBook book;
-        book.SetNumbers(&protocolNumbers);
-        book.SetWorkplaces(&workplaces);
-        ProtocolBook::SetProgram(&book);
         // ~/.config/zevadav/zevadav.conf; on Windows the registry,
         // HKEY_CURRENT_USER\Software\zevadav\zevadav.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zevadav"),
                            QStringLiteral("zevadav"));
+        // The laboratory's server, once one is set: the journal sent to it, and the numbers drawn from it
+        // (or from this computer's block) before the journal records them.
+        ServerWiring server(journal.Path(), protocolNumbers, settings);
+        ProtocolBook book;
+        book.SetNumbers(&server.Numbers());
+        book.SetWorkplaces(&workplaces);
+        ProtocolBook::SetProgram(&book);
         LinkState link(MakeSystemPortBackend(), PortTable::fromEnvironment());
         LinkOwner owner(link);         // owns the link once the search has found the meter
         MyThread search(link, &owner); // created, not yet running: the main window starts it
@@ -84,9 +88,9 @@ int main(int argc, char** argv) {
         TFJournal FJournal({[journalPath] { return std::make_unique<JournalReader>(journalPath); }, &journal, &run},
                            &exporter);
         TFInfo FInfo;
-        TFMain FMain(
-            {owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal, &FInfo});
-        OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo});
+        TFMain FMain({owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal,
+                      &FInfo, &server.Window()});
+        OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo, &server.Window()});
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
         // The facts typed for the next measurement become the run's, with the point its values are credited
         // to, before the journal records them.
@@ -95,12 +99,14 @@ int main(int argc, char** argv) {
         FInfo.SetRun(&run);
         FInfo.SetWorkplaces(&workplaces);
         const JournalWiring journalWiring(journal, FMain);
+        server.Attach(FMain, FJournal, run, book);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();
         // The exchange in progress ends at its next byte and nothing answers any more; then the windows go.
         owner.Shutdown();
         search.Shutdown();
+        server.Shutdown(); // reads the journal: ends before its session does
         // Only a run that ended here, through "Выход" or the main window's close box, counts as ended.
         journal.Finish(QDateTime::currentDateTime());
         return rc;

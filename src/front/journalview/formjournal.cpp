@@ -37,10 +37,11 @@ TFJournal::TFJournal(JournalAccess access, ProtocolExport* exporter, QWidget* pa
 
     sessions_ = new SessionListModel(this);
     ui_->TableSessions->setModel(sessions_);
-    const int widths[] = {30, 116, 116, 66, 56, 136, 100};
+    const int widths[] = {30, 116, 116, 66, 56, 84, 136, 100};
     for (int c = 0; c < SessionListModel::Count; ++c)
         ui_->TableSessions->setColumnWidth(c, widths[c]);
     ui_->TableSessions->horizontalHeader()->setStretchLastSection(true);
+    ShowServerColumn(false);
     for (QTableView* view : {ui_->TableSessions, ui_->TableData}) {
         view->horizontalHeader()->setFixedHeight(18);
         view->horizontalHeader()->setHighlightSections(false);
@@ -130,6 +131,10 @@ void TFJournal::FormShow() {
 
 void TFJournal::ButtonCloseClick() {
     close();
+}
+
+void TFJournal::ShowServerColumn(bool shown) {
+    ui_->TableSessions->setColumnHidden(SessionListModel::Server, !shown);
 }
 
 void TFJournal::Refresh() {

@@ -56,6 +56,8 @@ public:
     bool SelectSession(std::int64_t id);
     // A session is being opened or deleted.
     bool Busy() const;
+    // The column that says which sessions the laboratory's server has: shown only with a server set.
+    void ShowServerColumn(bool shown);
 
 public slots:
     void FormShow();

@@ -9,6 +9,7 @@ const QString Headers[] = {QStringLiteral("№"),
                            QStringLiteral("Конец"),
                            QStringLiteral("Показаний"),
                            QStringLiteral("Записей"),
+                           QStringLiteral("Сервер"),
                            QStringLiteral("Прибор"),
                            QStringLiteral("Место измерений")};
 }
@@ -105,6 +106,10 @@ QString SessionListModel::text(const SessionSummary& s, int column, bool current
         return QString::number(s.readings);
     case Records:
         return QString::number(s.records);
+    case Server:
+        if (!s.onServer)
+            return QString();
+        return *s.onServer ? TextOnServer : TextToSend;
     case Meter:
         return MeterText(s);
     default:

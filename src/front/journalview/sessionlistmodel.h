@@ -5,13 +5,13 @@
 #include <vector>
 
 // The list of the journal's sessions, newest first: number, start, end, readings, records, the meter, and
-// the place of the measurement (empty until sessions name one). A session that did not end normally says
+// the place of the measurement (empty until sessions name one), and whether the laboratory's server has it. A session that did not end normally says
 // so in its end column, after the time of its last value kept; the run in progress says that it goes on, and
 // a session that another program is writing now says so too.
 class SessionListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Number, Start, End, Readings, Records, Meter, Place, Count };
+    enum Column { Number, Start, End, Readings, Records, Server, Meter, Place, Count };
     using QAbstractTableModel::QAbstractTableModel;
 
     void setSessions(std::vector<SessionSummary> sessions, std::optional<std::int64_t> current);
@@ -43,6 +43,9 @@ public:
     static inline const QString TextGoesOn = QStringLiteral("идёт");
     static inline const QString TextWriting = QStringLiteral("идёт запись");
     static inline const QString TextCutShort = QStringLiteral("прерван");
+    // Whether the laboratory's server has the session whole, in the column "Сервер".
+    static inline const QString TextOnServer = QStringLiteral("на сервере");
+    static inline const QString TextToSend = QStringLiteral("ждёт отправки");
 
 private:
     QString text(const SessionSummary& s, int column, bool current) const;

@@ -183,6 +183,7 @@ void LivePage::ButtonStartStopClick() {
         probe([](bool) {});
         return;
     }
+    emit MonitoringStarts();
     startMonitoring(timed ? Mode::Timed : Mode::Continuous, false);
 }
 

@@ -92,6 +92,11 @@ public:
     void PublishReading(const LiveQuantities& q, const QDateTime& time,
                         std::int64_t steadyMs = std::numeric_limits<std::int64_t>::min());
 
+signals:
+    // The user starts monitoring (not a resumption for a meter found again): what is to be told before
+    // a measurement is told now.
+    void MonitoringStarts();
+
 public slots:
     void ButtonStartStopClick();
     void TimerIntervalTimer();

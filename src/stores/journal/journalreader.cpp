@@ -124,6 +124,13 @@ std::vector<SessionSummary> JournalReader::Sessions(StoreResult* error) {
     std::vector<SessionSummary> out;
     Sql::Result r = open(true);
     if (r.ok()) {
+        // On the server: sent whole, with as many readings and records as the session has now.
+        const std::string sent =
+            version_ >= 8 ? "(SELECT t.whole = 1 AND t.readings = coalesce((SELECT max(n) + 1 FROM reading r"
+                            " WHERE r.session = t.session), 0) AND t.records = coalesce((SELECT max(n) + 1 FROM"
+                            " record r WHERE r.session = t.session), 0) FROM session_sent t WHERE t.session ="
+                            " session.id)"
+                          : "NULL";
         // The count of a session's rows is its largest number plus one: found in the key, not counted.
         auto s = db_.prepare(("SELECT id, started, ended, clean, model, config, port,"
                               " coalesce((SELECT max(n) + 1 FROM reading WHERE session = id), 0),"
@@ -133,8 +140,8 @@ std::vector<SessionSummary> JournalReader::Sessions(StoreResult* error) {
                               ", (SELECT max(t) FROM (SELECT t FROM (SELECT t FROM reading WHERE session = id"
                               " ORDER BY n DESC LIMIT 1) UNION ALL SELECT t FROM (SELECT " +
                               column("t", 3) +
-                              " AS t FROM record WHERE session = id ORDER BY n DESC LIMIT 1)))"
-                              " FROM session ORDER BY id DESC")
+                              " AS t FROM record WHERE session = id ORDER BY n DESC LIMIT 1))), " +
+                              sent + " FROM session ORDER BY id DESC")
                                  .c_str());
         while ((r = s.step()).code == SQLITE_ROW) {
             SessionSummary x;
@@ -159,6 +166,8 @@ std::vector<SessionSummary> JournalReader::Sessions(StoreResult* error) {
                 x.lengthSeconds = s.integer(11);
             if (!s.isNull(12))
                 x.lastValue = Moment{s.integer(12)}.toDateTime();
+            if (version_ >= 8)
+                x.onServer = !s.isNull(13) && s.integer(13) != 0;
             out.push_back(x);
         }
     }
