@@ -206,8 +206,6 @@ private slots:
         QStringList names, texts;
         for (QAction* action : need<QMenuBar>(rig, "MainMenu")->actions()) {
             QVERIFY(!action->menu());
-            if (!action->isVisible())
-                continue; // "Сервер": only with the laboratory's server window
             names << action->objectName();
             texts << action->text();
         }

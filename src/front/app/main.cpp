@@ -13,6 +13,7 @@
 #include "journalview/formjournal.h"
 #include "app/journalwiring.h"
 #include "app/serverwiring.h"
+#include "register/formlabregister.h"
 #include "link/linkowner.h"
 #include "link/systemport.h"
 #include "link/unitcomport.h"
@@ -88,9 +89,10 @@ int main(int argc, char** argv) {
         TFJournal FJournal({[journalPath] { return std::make_unique<JournalReader>(journalPath); }, &journal, &run},
                            &exporter);
         TFInfo FInfo;
-        TFMain FMain({owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal,
-                      &FInfo, &server.Window()});
-        OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo, &server.Window()});
+        TFLabRegister FRegister([&server] { return server.Access(); });
+        TFMain FMain(
+            {owner, search, run, FOptions, &FStat, &FLogo, &FHelp, &FAssess, &exporter, &FJournal, &FInfo});
+        OwnedBy(&FMain, {&FStat, &FOptions, &FLogo, &FHelp, &FAssess, &FJournal, &FInfo, &server.Window(), &FRegister});
         // After the main window is made: the restored controls' handlers reach the pages as a user's would.
         // The facts typed for the next measurement become the run's, with the point its values are credited
         // to, before the journal records them.
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
         FInfo.SetWorkplaces(&workplaces);
         const JournalWiring journalWiring(journal, FMain);
         server.Attach(FMain, FJournal, run, book);
+        FJournal.SetLaboratory(&server.Window(), &FRegister);
         FMain.show();
         QTimer::singleShot(0, &FMain, InstallFonts);
         const int rc = app.exec();

@@ -33,6 +33,8 @@ public:
     void Attach(TFMain& main, TFJournal& journal, MeasurementRun& run, ProtocolBook& book);
     // Ends sending at its next statement: before the journal's session is ended.
     void Shutdown() { sender_.Shutdown(); }
+    // Where the server is and the password, for the windows that read the register.
+    ServerAccess Access() const { return sender_.Access(); }
 
     inline static const QString Caption = QStringLiteral("Сервер лаборатории");
 

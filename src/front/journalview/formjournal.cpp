@@ -88,7 +88,8 @@ TFJournal::TFJournal(JournalAccess access, ProtocolExport* exporter, QWidget* pa
             if (shown_ == access_.current)
                 clearSession();
         });
-    ChainFocus({ui_->TableSessions, ui_->ButtonOpen, ui_->ButtonDelete, ui_->TabData, ui_->TableData,
+    ChainFocus({ui_->TableSessions, ui_->ButtonOpen, ui_->ButtonDelete, ui_->ButtonServer, ui_->ButtonRegister,
+                ui_->TabData, ui_->TableData,
                 ui_->ChartThc, ui_->ButtonAssess, ui_->ButtonFacts, ui_->ButtonExport, ui_->ButtonPoint,
                 ui_->ButtonClose});
     clearSession();
@@ -119,7 +120,7 @@ void TFJournal::showEvent(QShowEvent* event) {
 }
 
 void TFJournal::closeEvent(QCloseEvent* event) {
-    for (QWidget* w : std::initializer_list<QWidget*>{assess_.get(), facts_.get()})
+    for (QWidget* w : std::initializer_list<QWidget*>{assess_.get(), facts_.get(), laboratory_[0], laboratory_[1]})
         if (w)
             w->close();
     QWidget::closeEvent(event);
@@ -135,6 +136,24 @@ void TFJournal::ButtonCloseClick() {
 
 void TFJournal::ShowServerColumn(bool shown) {
     ui_->TableSessions->setColumnHidden(SessionListModel::Server, !shown);
+}
+
+void TFJournal::SetLaboratory(QWidget* server, QWidget* registerWindow) {
+    const auto offer = [this](QPushButton* button, QWidget* window) {
+        button->setVisible(window != nullptr);
+        if (window)
+            connect(button, &QPushButton::clicked, window, [window] {
+                window->show();
+                window->raise();
+                window->activateWindow();
+            });
+    };
+    offer(ui_->ButtonServer, server);
+    offer(ui_->ButtonRegister, registerWindow);
+    laboratory_[0] = server;
+    laboratory_[1] = registerWindow;
+    if (server || registerWindow) // the state gives them its right end
+        ui_->LabelState->setFixedWidth(ui_->ButtonServer->x() - 4 - ui_->LabelState->x());
 }
 
 void TFJournal::Refresh() {
@@ -295,7 +314,7 @@ void TFJournal::showSession(const SessionSummary& s) {
 }
 
 void TFJournal::clearSession() {
-    for (QWidget* w : std::initializer_list<QWidget*>{assess_.get(), facts_.get()})
+    for (QWidget* w : std::initializer_list<QWidget*>{assess_.get(), facts_.get(), laboratory_[0], laboratory_[1]})
         if (w)
             w->close();
     showRun(empty_.get(), nullptr);

@@ -58,6 +58,9 @@ public:
     bool Busy() const;
     // The column that says which sessions the laboratory's server has: shown only with a server set.
     void ShowServerColumn(bool shown);
+    // The laboratory's windows, reached from here where the sessions they share are listed: the server's
+    // settings ("Сервер...") and the register of the laboratory's protocols ("Реестр...").
+    void SetLaboratory(QWidget* server, QWidget* registerWindow);
 
 public slots:
     void FormShow();
@@ -79,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* laboratory_[2] = {nullptr, nullptr}; // closed with this window
     int selectedRow() const;
     void selectionChanged();
     void showSession(const SessionSummary& s);

@@ -145,8 +145,8 @@ TFMain::~TFMain() = default;
 void TFMain::closeEvent(QCloseEvent* event) {
     // Closing this window ends the run: the secondary windows close with it, so that no window is left
     // to keep the application (and monitoring) going. The exchange in progress ends with the run.
-    for (QWidget* window : {static_cast<QWidget*>(&s_.options), s_.stat, s_.logo, s_.help, s_.assess,
-                            s_.journal, s_.info, s_.server})
+    for (QWidget* window :
+         {static_cast<QWidget*>(&s_.options), s_.stat, s_.logo, s_.help, s_.assess, s_.journal, s_.info})
         if (window)
             window->close();
     QMainWindow::closeEvent(event);
@@ -230,8 +230,6 @@ void TFMain::setUpMenu() {
     connect(ui_->NAssess, &QAction::triggered, this, &TFMain::NAssessClick);
     connect(ui_->NJournal, &QAction::triggered, this, &TFMain::NJournalClick);
     connect(ui_->NInfo, &QAction::triggered, this, &TFMain::NInfoClick);
-    connect(ui_->NServer, &QAction::triggered, this, &TFMain::NServerClick);
-    ui_->NServer->setVisible(s_.server != nullptr); // a window without a server (tests) has no item for it
     connect(ui_->N7, &QAction::triggered, this, &TFMain::N7Click);
     connect(ui_->N8, &QAction::triggered, this, &TFMain::N8Click);
     connect(ui_->N9, &QAction::triggered, this, &TFMain::N9Click);
@@ -308,9 +306,6 @@ void TFMain::NJournalClick() {
 }
 void TFMain::NInfoClick() {
     toggle(s_.info);
-}
-void TFMain::NServerClick() {
-    toggle(s_.server);
 }
 void TFMain::N7Click() {
     toggle(s_.help);

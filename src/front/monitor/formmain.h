@@ -59,7 +59,6 @@ public:
         ProtocolExport* exporter = nullptr;
         QWidget* journal = nullptr; // the journal of earlier sessions
         QWidget* info = nullptr;    // "Сведения о замере"
-        QWidget* server = nullptr;  // "Сервер лаборатории"
     };
     explicit TFMain(const Services& services, QWidget* parent = nullptr);
     ~TFMain() override;
@@ -93,7 +92,6 @@ public slots:
     void NAssessClick();
     void NJournalClick();
     void NInfoClick();
-    void NServerClick();
     void TabSetChange(int index);
     void PageControlChange(int page);
 

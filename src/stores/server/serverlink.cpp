@@ -31,6 +31,22 @@ ServerSettings ServerSettings::restore(QSettings& settings) {
 }
 
 namespace {
+// Why a server could not be reached, in the user's words where libpq's are known; else libpq's own, on one
+// line.
+QString Unreachable(const QString& error) {
+    const std::pair<const char*, const char*> known[] = {
+        {"Connection refused", "соединение отвергнуто: сервер не запущен или порт закрыт"},
+        {"timeout expired", "нет ответа в отведённое время"},
+        {"could not translate host name", "имя сервера не найдено"},
+        {"No route to host", "нет пути к серверу в сети"},
+        {"Network is unreachable", "сеть недоступна"},
+        {"server closed the connection", "сервер прервал соединение"}};
+    for (const auto& [english, russian] : known)
+        if (error.contains(QLatin1String(english)))
+            return QString::fromUtf8(russian);
+    return error.simplified();
+}
+
 ServerConnection Refused(ServerConnection c, ServerConnection::Fault fault, const QString& why) {
     c.fault = fault;
     c.why = why;
@@ -90,7 +106,7 @@ ServerConnection ConnectServer(const ServerSettings& s, const QString& password,
                            QStringLiteral("На сервере лаборатории %1 нет базы %2 или пользователя %3")
                                .arg(where, s.database.trimmed(), s.user.trimmed()));
         return Refused(c, ServerConnection::Fault::Unreachable,
-                       QStringLiteral("Сервер лаборатории %1 недоступен: %2").arg(where, error));
+                       QStringLiteral("Сервер лаборатории %1 недоступен: %2").arg(where, Unreachable(error)));
     }
     // Every statement of a laptop ends within bounds: nothing waits on the server for ever.
     c.db.Exec("SET statement_timeout = '60s'");
