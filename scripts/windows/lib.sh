@@ -45,7 +45,7 @@ debian_source() {
     local pkg=$1 ver=$2 dsc
     dsc=$CACHE/src/${pkg}_${ver}.dsc
     if [ ! -f "$dsc" ]; then
-        ensure_deb_src >&2
+        ensure_deb_src "$pkg" "$ver" >&2
         (cd "$CACHE/src" && apt-get source --download-only "$pkg=$ver" >>"$LOGS/apt-source.log" 2>&1) || {
             tail -n 20 "$LOGS/apt-source.log" >&2
             echo "windows-build: could not download the source of $pkg $ver" >&2
@@ -61,18 +61,27 @@ debian_source() {
     echo "$tree"
 }
 
-# apt-get source needs a deb-src entry; a fresh machine has none: add one for its own Debian sources.
+# apt-get source needs a deb-src entry that lists the version: a fresh machine has none, and the
+# security fixes (OpenSSL's, PostgreSQL's) are only in the security suite. Adds one for the machine's
+# own Debian, with its updates and its security suite, when apt does not know the version.
 ensure_deb_src() {
-    if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    local pkg=$1 ver=$2
+    if apt-cache showsrc "$pkg" 2>/dev/null | grep -qxF "Version: $ver"; then
         return
     fi
-    step "adding a deb-src entry for Debian's sources (/etc/apt/sources.list.d/zevadav-deb-src.sources)"
+    step "adding deb-src entries for Debian's sources (/etc/apt/sources.list.d/zevadav-deb-src.sources)"
     local suite
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
     $SUDO tee /etc/apt/sources.list.d/zevadav-deb-src.sources >/dev/null <<SRC
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $suite-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC

@@ -1,12 +1,26 @@
-# libxlsxwriter and SQLite for MinGW in the cache, static, each with its pkg-config file in
-# $LIBS_PREFIX/lib/pkgconfig. Both from Debian's source packages. Sourced after lib.sh; sets LIBS_PREFIX.
+# libxlsxwriter, SQLite, OpenSSL and libpq for MinGW in the cache, static, each with its pkg-config file
+# in $LIBS_PREFIX/lib/pkgconfig. All from Debian's source packages. Sourced after lib.sh; sets LIBS_PREFIX.
 XLSXWRITER_DEB=1.1.4-2
 SQLITE_DEB=3.40.1-2+deb12u2
 SQLITE_VERSION=3.40.1
 # A journal written by two threads needs the serialized mode; the rest as SQLite comes.
 SQLITE_CFLAGS=(-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_DQS=0)
+OPENSSL_DEB=3.0.20-1~deb12u2
+# OpenSSL reads its openssl.cnf, engines and providers from folders fixed at build time; left to
+# default they would name the cache (\var\tmp\... on whatever drive), a folder any Windows user may
+# create. Pointed instead at the folder OpenSSL's own Windows builds use, which only administrators
+# may write.
+OPENSSL_WINDIR="C:/Program Files/Common Files/SSL"
+# (Configure would put the cache's path before a --openssldir of C:/..., so make is given the folders.)
+OPENSSL_DIRS=("OPENSSLDIR=$OPENSSL_WINDIR" "ENGINESDIR=$OPENSSL_WINDIR/engines-3"
+    "MODULESDIR=$OPENSSL_WINDIR/ossl-modules")
+OPENSSL_CONFIG=(mingw64 no-shared no-tests)
+PG_DEB=15.18-0+deb12u1
+# Only the client library, with TLS; nothing of the server's (readline, ICU, zlib) is needed for it.
+PG_CONFIG=(--without-readline --without-icu --without-zlib --with-ssl=openssl)
 libs_key=$(key_of "$XLSXWRITER_DEB" "$SQLITE_DEB" "${SQLITE_CFLAGS[*]}" "$(cat "$ZEVADAV_ROOT/cmake/mingw-w64.cmake")" \
-    "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null || echo none)" libs-2)
+    "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null || echo none)" \
+    "$OPENSSL_DEB" "${OPENSSL_CONFIG[*]}" "${OPENSSL_DIRS[*]}" "$PG_DEB" "${PG_CONFIG[*]}" libs-3)
 LIBS_PREFIX=$CACHE/libs-$libs_key
 
 build_xlsxwriter() {
@@ -78,4 +92,82 @@ Libs: -L\${libdir} -lsqlite3
 PC
     rm -rf "$build"
     touch "$LIBS_PREFIX/.sqlite-done"
+}
+
+build_openssl() {
+    [ -f "$LIBS_PREFIX/.openssl-done" ] && return
+    step "OpenSSL $OPENSSL_DEB for MinGW (log: $LOGS/openssl.log)"
+    local src
+    src=$(debian_source openssl "$OPENSSL_DEB")
+    local build=$CACHE/build/openssl
+    rm -rf "$build" && mkdir -p "$build"
+    : >"$LOGS/openssl.log"
+    # The posix-thread compiler as everywhere else (OpenSSL itself uses Windows' threads).
+    (cd "$build" &&
+        logged openssl.log "$src/Configure" "${OPENSSL_CONFIG[@]}" --cross-compile-prefix=$TRIPLE- \
+            CC=gcc-posix --prefix="$LIBS_PREFIX" --libdir=lib &&
+        logged openssl.log make -j"$JOBS" build_libs "${OPENSSL_DIRS[@]}" &&
+        logged openssl.log make install_dev "${OPENSSL_DIRS[@]}")
+    local named
+    named=$($TRIPLE-strings "$LIBS_PREFIX/lib/libcrypto.a")
+    if grep -qF "$LIBS_PREFIX" <<<"$named" || ! grep -qxF "$OPENSSL_WINDIR/ossl-modules" <<<"$named"; then
+        echo "windows-build: OpenSSL's own folders are not under $OPENSSL_WINDIR" >&2
+        exit 1
+    fi
+    rm -rf "$build"
+    touch "$LIBS_PREFIX/.openssl-done"
+}
+
+# libpq alone of PostgreSQL's tree, with OpenSSL from the cache. On Windows PostgreSQL makes libpq only
+# as a DLL, so the static library is put together here from libpq's own objects and the two libraries of
+# shared code it is linked with (src/common, src/port).
+build_libpq() {
+    [ -f "$LIBS_PREFIX/.libpq-done" ] && return
+    build_openssl
+    step "libpq $PG_DEB for MinGW (log: $LOGS/libpq.log)"
+    local src
+    src=$(debian_source postgresql-15 "$PG_DEB")
+    local build=$CACHE/build/libpq
+    rm -rf "$build" && mkdir -p "$build"
+    : >"$LOGS/libpq.log"
+    # OpenSSL's static libraries need Windows' sockets and certificate store in configure's link tests.
+    (cd "$build" &&
+        logged libpq.log "$src/configure" --host=$TRIPLE CC=$TRIPLE-gcc-posix "${PG_CONFIG[@]}" \
+            --prefix="$LIBS_PREFIX" CPPFLAGS="-I$LIBS_PREFIX/include" LDFLAGS="-L$LIBS_PREFIX/lib" \
+            LIBS="-lws2_32 -lgdi32 -lcrypt32" &&
+        logged libpq.log make -j"$JOBS" -C src/interfaces/libpq)
+    printf 'print-objs:\n\t@echo $(filter-out %%rc.o,$(OBJS))\n' >"$build/objs.mk"
+    local objs
+    objs=$(make -s -C "$build/src/interfaces/libpq" -f Makefile -f "$build/objs.mk" print-objs)
+    [ -n "$objs" ] || { echo "windows-build: libpq's objects not found" >&2; exit 1; }
+    mkdir -p "$LIBS_PREFIX/lib/pkgconfig" "$LIBS_PREFIX/include"
+    rm -f "$LIBS_PREFIX/lib/libpq.a"
+    {
+        echo "CREATE $LIBS_PREFIX/lib/libpq.a"
+        local o
+        for o in $objs; do echo "ADDMOD $build/src/interfaces/libpq/$o"; done
+        echo "ADDLIB $build/src/common/libpgcommon_shlib.a"
+        echo "ADDLIB $build/src/port/libpgport_shlib.a"
+        echo SAVE
+        echo END
+    } >"$build/libpq.mri"
+    logged libpq.log $TRIPLE-ar -M <"$build/libpq.mri"
+    logged libpq.log $TRIPLE-ranlib "$LIBS_PREFIX/lib/libpq.a"
+    cp "$src/src/interfaces/libpq/libpq-fe.h" "$src/src/interfaces/libpq/libpq-events.h" \
+        "$src/src/include/postgres_ext.h" "$build/src/include/pg_config_ext.h" "$LIBS_PREFIX/include/"
+    # Everything in Libs, not Libs.private: CMake's pkg_check_modules gives its imported target only
+    # Libs, and nothing here is a DLL that would bring its own.
+    cat >"$LIBS_PREFIX/lib/pkgconfig/libpq.pc" <<PC
+prefix=$LIBS_PREFIX
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: libpq
+Description: PostgreSQL libpq library, static, with OpenSSL
+Version: ${PG_DEB%%-*}
+Cflags: -I\${includedir}
+Libs: -L\${libdir} -lpq -lssl -lcrypto -lsecur32 -lshell32 -lws2_32 -lcrypt32 -lgdi32 -ladvapi32
+PC
+    rm -rf "$build"
+    touch "$LIBS_PREFIX/.libpq-done"
 }

@@ -3,7 +3,7 @@
 build_program() {
     step "Zevadav and its tests for Windows (build-win; log: $LOGS/program.log)"
     : >"$LOGS/program.log"
-    # libxlsxwriter and SQLite through the MinGW pkg-config, from the cache.
+    # libxlsxwriter, SQLite and libpq through the MinGW pkg-config, from the cache.
     export PKG_CONFIG_PATH=$LIBS_PREFIX/lib/pkgconfig
     logged program.log cmake -S "$ZEVADAV_ROOT" -B "$ZEVADAV_ROOT/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ZEVADAV_ROOT/cmake/mingw-w64.cmake" \
