@@ -58,6 +58,8 @@ void ServerWiring::Attach(TFMain& main, TFJournal& journal, MeasurementRun& run,
     state_->hide();
     // Before the messages' panel: the page tabs lie over the bar's right end.
     main.StatusBar().insertWidget(TFMain::PanelMessage, state_);
+    // And before it for assistive technology too, which reads the panels in the order they were made.
+    state_->stackUnder(main.StatusBar().panel(TFMain::PanelMessage));
     // What is sent soonest is what was just finished: a protocol written, a measurement ended.
     connect(&book, &ProtocolBook::Completed, &sender_, &ServerSender::SendNow);
     // The journal ends the session on its own thread: sent once that is written, a moment later.

@@ -43,6 +43,13 @@ TFServer::TFServer(QSettings& settings, ServerSecret& secret, QWidget* parent)
     caRow->addWidget(chooseCa);
 
     auto* form = new QFormLayout;
+    // Named as their captions, for a screen reader (and the tests that drive the window as a user would).
+    host_->setAccessibleName(QStringLiteral("Сервер"));
+    port_->setAccessibleName(QStringLiteral("Порт"));
+    database_->setAccessibleName(QStringLiteral("База данных"));
+    user_->setAccessibleName(QStringLiteral("Пользователь"));
+    password_->setAccessibleName(QStringLiteral("Пароль"));
+    ca_->setAccessibleName(QStringLiteral("Сертификат лаборатории"));
     form->addRow(QStringLiteral("Сервер:"), host_);
     form->addRow(QStringLiteral("Порт:"), port_);
     form->addRow(QStringLiteral("База данных:"), database_);
