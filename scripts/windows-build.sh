@@ -24,5 +24,6 @@ step "cache ready: $QT_PREFIX, $LIBS_PREFIX"
 . scripts/windows/setup.sh
 build_program
 build_sqlite_probe
+build_wincred_probe
 make_setup
 step "done: $SETUP"

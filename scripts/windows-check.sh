@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Proves the Windows build under Wine on a virtual screen, in a fresh Wine prefix under build-win/check:
-# the unit tests built for Windows, the window tests once more on Windows' own window platform as a
-# Russian Windows with no faces but the program's, SQLite from the cache, the setup installed silently for
-# every user, the installed program (Russian, no faces but the setup's) against the meter emulator on
-# COM11, unplugged and found again on COM2 (identification, live readings after a click on "Старт", a
-# logger download, an .xlsx protocol and a PDF report with its faces in the Wine user's Documents,
-# pictures of the main, settings, assessment and help windows in build-win/windows*.png, each secondary
-# window owned by the main window), the uninstaller, then in a prefix of its own the setup for the
-# current user only by a user who cannot write where administrator rights are needed, and its
-# uninstaller. Run scripts/windows-build.sh first.
+# Proves the Windows build under Wine on a virtual screen, in a fresh Wine prefix under build-win/check: the
+# unit tests built for Windows, the window tests once more on Windows' own window platform as a Russian
+# Windows with no faces but the program's, SQLite from the cache, the password kept in the Credential Manager,
+# the setup installed silently for every user, the installed program (Russian, no faces but the setup's)
+# against the meter emulator on COM11, unplugged and found again on COM2 (identification, live readings after
+# a click on "Старт", a logger download, an .xlsx protocol and a PDF report with its faces in the Wine user's
+# Documents, pictures of the main, settings, assessment and help windows in build-win/windows*.png, each
+# secondary window owned by the main window), the uninstaller, then in a prefix of its own the setup for the
+# current user only by a user who cannot write where administrator rights are needed, and its uninstaller. Run
+# scripts/windows-build.sh first.
 set -euo pipefail
 STEP_NAME=windows-check
 . "$(dirname "$0")/windows/lib.sh"
@@ -49,6 +49,18 @@ run_unit_tests
 run_window_tests
 step "SQLite from the cache: $(WINEPATH="$(winpath "/usr/$TRIPLE/lib")" "$WINE" build-win/sqlite-probe/sqlite-probe.exe \
     "$(winpath "$OUT/probe.sqlite")" 2>>"$OUT/wine.log")"
+# The Credential Manager as the program keeps the server's password there: one process keeps, reads back,
+# overwrites and reads again; the next finds what it left and forgets it.
+wincred_probe() {
+    WINEPATH="$(winpath "/usr/$TRIPLE/lib")" "$WINE" build-win/wincred-probe/wincred-probe.exe "$1" 2>>"$OUT/wine.log"
+}
+if ! said=$(wincred_probe keep) || ! said+=$'\n'$(wincred_probe find); then
+    printf '%s\n' "$said" >&2
+    echo "windows-check: the Credential Manager probe failed (see above)" >&2
+    exit 1
+fi
+step "the Credential Manager:"
+printf '%s\n' "$said" | sed 's/^/  /'
 
 install_setup
 run_program

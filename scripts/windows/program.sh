@@ -23,3 +23,12 @@ build_sqlite_probe() {
         -DCMAKE_PREFIX_PATH="$LIBS_PREFIX" -DCMAKE_FIND_ROOT_PATH="$LIBS_PREFIX"
     logged program.log cmake --build "$build"
 }
+
+# The program's one file over the Credential Manager (labserver/wincredential_win.cpp), linked alone into a
+# probe with no Qt: windows-check.sh runs it twice, so that a second process finds what the first kept.
+build_wincred_probe() {
+    local build=$ZEVADAV_ROOT/build-win/wincred-probe
+    logged program.log cmake -S "$ZEVADAV_ROOT/scripts/windows/wincred-probe" -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ZEVADAV_ROOT/cmake/mingw-w64.cmake"
+    logged program.log cmake --build "$build"
+}

@@ -21,7 +21,8 @@ public:
     virtual void Forget(const QString& name) = 0;
 };
 
-// The system's secret store through QtKeychain (service "zevadav"). When no store answers (no secret
+// The system's secret store: on Linux through QtKeychain (service "zevadav"), on Windows the Credential
+// Manager (a generic credential "zevadav/<name>" of this computer). When no store answers (no secret
 // service on the session bus, as on many servers and in tests) the password is kept in memory for this run:
 // Unavailable() says so once, and a later Read gets what was written in this run.
 class KeychainSecret final : public ServerSecret {
