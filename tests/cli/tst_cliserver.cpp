@@ -31,13 +31,21 @@ private slots:
         QString why;
         QVERIFY2(StartRegister(server_, QStringLiteral(SERVER_SETUP), &why), qPrintable(why));
         SaveProgramServer(RegisterSettings(server_));
-        // A protocol issued on the measuring computer and sent with its session.
+        init();
+        // A protocol issued on the measuring computer (its number drawn from the server) and sent with its
+        // session.
         journal_ = file("measured.sqlite");
         original_ = file("Протокол.pdf");
         WriteCliSession(journal_, CompleteFacts(), 5, 4);
         const Ran issued = Cli({"--journal", journal_, "report", "1", "-o", original_, "--force"});
         QCOMPARE(issued.code, int(Exit::Ok));
         number_ = issued.lines().first().section('\t', 1);
+        QString drawn; // from the server, not the next after the journal's last
+        QVERIFY(server_.Psql(QStringLiteral("zevadav"),
+                             QStringLiteral("SELECT year || '-' || lpad(sequence::text, 3, '0') FROM"
+                                            " zevadav.number_taken WHERE block IS NULL"),
+                             &drawn, &why));
+        QCOMPARE(drawn, number_);
         ServerConnection c = ConnectServer(RegisterSettings(server_), RegisterPassword);
         QVERIFY2(c.ok(), qPrintable(c.why));
         const SyncReport sent = ServerSync(journal_).Pass(c.db);

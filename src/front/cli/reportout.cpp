@@ -66,7 +66,10 @@ int IssueReport(const Invocation& inv, Console& io) {
                                                            : QStringLiteral("текущие показания")));
         return Exit::Refused;
     }
-    JournalProtocolNumbers numbers(inv.journal);
+    JournalProtocolNumbers journalNumbers(inv.journal);
+    // With a laboratory server in the program's settings its number is drawn as the windows draw theirs:
+    // from the server, or this computer's block; never the next after this journal's last alone.
+    LaboratoryNumbers numbers(journalNumbers, inv.journal, [access = ServerAccessOf(inv)] { return access; });
     JournalWorkplaces workplaces(inv.journal);
     book.SetNumbers(&numbers);
     book.SetWorkplaces(&workplaces);

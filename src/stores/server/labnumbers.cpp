@@ -12,6 +12,7 @@ std::optional<QString> LaboratoryNumbers::Draw(int year, QString* why) {
     const QString laptop = ServerSync(path_).LaptopId(why);
     if (laptop.isEmpty())
         return std::nullopt;
+    QString serverWhy = QStringLiteral("сервер лаборатории недоступен");
     if (!a.knownDown) {
         ServerConnection c = ConnectServer(a.settings, a.password, 3);
         if (c.ok()) {
@@ -19,17 +20,17 @@ std::optional<QString> LaboratoryNumbers::Draw(int year, QString* why) {
                                            {QByteArray::number(year), laptop.toUtf8()});
             if (r.Ok() && r.Rows() == 1)
                 return SequenceNumber(year, int(r.Int(0, 0)));
+            serverWhy = r.Error();
+        } else if (c.fault != ServerConnection::Fault::Unreachable) {
+            serverWhy = c.why; // a password or a certificate refused: what to mend
         }
     }
-    QString blockWhy;
-    if (const auto sequence = fromBlock(year, &blockWhy))
+    if (const auto sequence = fromBlock(year, serverWhy, why))
         return SequenceNumber(year, *sequence);
-    if (why)
-        *why = blockWhy;
     return std::nullopt;
 }
 
-std::optional<int> LaboratoryNumbers::fromBlock(int year, QString* why) {
+std::optional<int> LaboratoryNumbers::fromBlock(int year, const QString& serverWhy, QString* why) {
     Sql::Connection db;
     Sql::Result r = OpenBeside(db, path_);
     if (r.ok()) {
@@ -40,9 +41,9 @@ std::optional<int> LaboratoryNumbers::fromBlock(int year, QString* why) {
             return int(s.integer(0));
         if (r.ok()) {
             if (why)
-                *why = QStringLiteral("Номера протоколов закончились: сервер лаборатории недоступен, а запас "
-                                      "номеров этого компьютера на %1 год исчерпан. Протокол можно будет "
-                                      "выпустить, когда сервер станет доступен.")
+                *why = QStringLiteral("Номер протокола не получен: %1, а запас номеров этого компьютера на %2 год "
+                                      "исчерпан. Протокол можно будет выпустить, когда сервер станет доступен.")
+                           .arg(serverWhy)
                            .arg(year);
             return std::nullopt;
         }

@@ -36,7 +36,7 @@ public:
     int InHand(int year);
 
 private:
-    std::optional<int> fromBlock(int year, QString* why);
+    std::optional<int> fromBlock(int year, const QString& serverWhy, QString* why);
 
     ProtocolNumbers& local_;
     QString path_;

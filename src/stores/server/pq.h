@@ -53,6 +53,15 @@ private:
     std::shared_ptr<PGconn> c_;
 };
 
+// A statement that failed: true, with its reason in why unless a reason is there already.
+inline bool Failed(const Result& r, QString* why) {
+    if (r.Ok())
+        return false;
+    if (why && why->isEmpty())
+        *why = r.Error();
+    return true;
+}
+
 // A value in COPY's text form: a backslash, tab, line feed or carriage return escaped.
 void AppendCopyText(QByteArray& line, const QByteArray& value);
 // bytea in COPY's text form ("\\x0a1b").
