@@ -2,13 +2,14 @@
 // 1 000 000 readings, and while it deletes it; how long each took, and the journal file's size before and
 // after the delete.
 //   QT_QPA_PLATFORM=offscreen bench_journalwindow [readings]
-// The same source (with journalfill.h) builds against the tree in which the window opened and deleted
+// The same source (with journalfill.h and stallwatch.h) builds against the tree in which the window opened and deleted
 // sessions on its own thread, which gives the figures before.
 #include "delivery/messages.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
 #include "journal/sqlite.h"
 #include "journalfill.h"
+#include "stallwatch.h"
 #include "journalview/formjournal.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,31 +25,6 @@ qint64 Bytes(const QString& path) {
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
 
-// Runs the event loop from start() until done() holds, ticking every millisecond on the window's thread;
-// gives the longest time between two ticks and the time it took, in ms.
-std::pair<double, double> Watch(const std::function<void()>& start, const std::function<bool()>& done) {
-    QElapsedTimer gap, total;
-    double longest = 0;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
-        gap.restart();
-    });
-    gap.start();
-    watch.start();
-    QTimer::singleShot(5, start); // as a click comes: an event of the loop
-    total.start();
-    while (!done() && total.elapsed() < 600'000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double ms = static_cast<double>(total.nsecsElapsed()) / 1e6;
-    for (QElapsedTimer after; !after.isValid() || after.elapsed() < 300;) { // what follows the answer
-        if (!after.isValid())
-            after.start();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return {longest, ms};
-}
 } // namespace
 
 int main(int argc, char** argv) {

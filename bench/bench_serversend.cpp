@@ -7,7 +7,8 @@
 #include "journal/journalreader.h"
 #include "journalfill.h"
 #include "journalview/formjournal.h"
-#include "pgtestserver.h"
+#include "labregister.h"
+#include "stallwatch.h"
 #include "server/serversender.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,24 +17,13 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-bool SetUp(const PgTestServer& server) {
-    QProcess p;
-    p.setProcessEnvironment(server.SuperEnvironment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"), QStringLiteral("bench")});
-    p.write("bench-password\n");
-    p.closeWriteChannel();
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
     PgTestServer server;
     QString why;
-    if (!server.Start(&why) || !SetUp(server)) {
+    if (!server.Start(&why) || !RunSetup(server, QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"),
+                                         QStringLiteral("bench")}, "bench-password\n", &why)) {
         std::printf("no server: %s\n", qPrintable(why));
         return 1;
     }
@@ -80,22 +70,9 @@ int main(int argc, char** argv) {
         if (s.kind == SenderState::Kind::Down)
             std::printf("%s\n", qPrintable(s.text));
     });
-    QElapsedTimer gap, total;
-    double longest = 0;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
-        gap.restart();
-    });
-    gap.start();
-    watch.start();
-    total.start();
-    sender.SetServer(access);
-    while (!done && total.elapsed() < 600'000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto [stall, ms] = Watch([&] { sender.SetServer(access); }, [&] { return done; });
     std::printf("in the background, window open: %.2f s; longest event-loop stall %.1f ms (target <= 50 ms)\n",
-                static_cast<double>(total.nsecsElapsed()) / 1e9, longest);
+                ms / 1000, stall);
     sender.Shutdown();
     journal.Finish(QDateTime::currentDateTime());
     return 0;

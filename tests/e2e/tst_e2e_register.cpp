@@ -4,7 +4,7 @@
 // the same text.
 #include "desktopprogram.h"
 #include "emulatorprocess.h"
-#include "pgtestserver.h"
+#include "labregister.h"
 #include "readback.h"
 #include <QDir>
 #include <QFile>
@@ -42,14 +42,10 @@ private slots:
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));
         for (const auto& [login, password] : {std::pair{"ivanov", "first-pw"}, {"sidorov", "second-pw"}}) {
-            QProcess setup;
-            setup.setProcessEnvironment(server.SuperEnvironment());
-            setup.setProcessChannelMode(QProcess::MergedChannels);
-            setup.start(QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"), QString::fromUtf8(login)});
-            setup.write(QByteArray(password) + '\n');
-            setup.closeWriteChannel();
-            QVERIFY(setup.waitForFinished(60000));
-            QVERIFY2(setup.exitCode() == 0, setup.readAll().constData());
+            QString out;
+            QVERIFY2(RunSetup(server, QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"), QString::fromUtf8(login)},
+                              QByteArray(password) + '\n', &out),
+                     qPrintable(out));
         }
         DesktopSession desk;
         QVERIFY2(desk.ok(), qPrintable(desk.error()));

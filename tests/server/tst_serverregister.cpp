@@ -5,6 +5,7 @@
 #include "journal/journalfile.h"
 #include "journal/protocolregister.h"
 #include "journalquery.h"
+#include "labregister.h"
 #include "pgtestserver.h"
 #include "server/labnumbers.h"
 #include "server/serversync.h"
@@ -113,15 +114,7 @@ class TestServerRegister : public QObject {
         return out.trimmed();
     }
     bool Setup(const QStringList& args, const QByteArray& input, QString* output) const {
-        QProcess p;
-        p.setProcessEnvironment(server_.SuperEnvironment());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(SERVER_SETUP), args);
-        p.write(input);
-        p.closeWriteChannel();
-        const bool done = p.waitForFinished(60000);
-        *output = QString::fromUtf8(p.readAll());
-        return done && p.exitCode() == 0;
+        return RunSetup(server_, QStringLiteral(SERVER_SETUP), args, input, output);
     }
 
 private slots:

@@ -9,21 +9,25 @@
 inline const QString RegisterEngineer = QStringLiteral("ivanov");
 inline const QString RegisterPassword = QStringLiteral("пароль инженера");
 
-// Starts the server and applies the register (the script at setupScript) with the engineer's login.
-inline bool StartRegister(PgTestServer& server, const QString& setupScript, QString* why) {
-    if (!server.Start(why))
-        return false;
+// Runs the register's set-up script against the server as its superuser, with these arguments and this
+// standard input (a new login's password, a line each); what it printed in output.
+inline bool RunSetup(const PgTestServer& server, const QString& setupScript, const QStringList& arguments,
+                     const QByteArray& input, QString* output) {
     QProcess setup;
     setup.setProcessEnvironment(server.SuperEnvironment());
     setup.setProcessChannelMode(QProcess::MergedChannels);
-    setup.start(setupScript, {QStringLiteral("--engineer"), RegisterEngineer});
-    setup.write(RegisterPassword.toUtf8() + '\n');
+    setup.start(setupScript, arguments);
+    setup.write(input);
     setup.closeWriteChannel();
-    if (!setup.waitForFinished(60000) || setup.exitCode() != 0) {
-        *why = QString::fromUtf8(setup.readAll());
-        return false;
-    }
-    return true;
+    const bool done = setup.waitForFinished(60000);
+    *output = QString::fromUtf8(setup.readAll());
+    return done && setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0;
+}
+
+// Starts the server and applies the register (the script at setupScript) with the engineer's login.
+inline bool StartRegister(PgTestServer& server, const QString& setupScript, QString* why) {
+    return server.Start(why) && RunSetup(server, setupScript, {QStringLiteral("--engineer"), RegisterEngineer},
+                                         RegisterPassword.toUtf8() + '\n', why);
 }
 
 inline ServerSettings RegisterSettings(const PgTestServer& server) {
