@@ -1,7 +1,8 @@
 // The laboratory's register between two programs on desktops of their own, each with its own journal and
 // login, and a PostgreSQL server of the test's own: a protocol issued by the first (its number drawn from
 // the server) reaches the server in the background, and the second prints it from the register window with
-// the same text.
+// the same text; the first measures the workplace again from its register, and the new protocol names the
+// one before.
 #include "desktopprogram.h"
 #include "emulatorprocess.h"
 #include "labregister.h"
@@ -134,6 +135,31 @@ private slots:
         b.dismiss(15000);
         QCOMPARE(PdfText(Pdfs(printedIn).constFirst()), text);
         QVERIFY(b.quit());
+
+        // The first computer measures the workplace again, taken from its register over what was typed
+        // since, and the new protocol names the one before.
+        QVERIFY(a.press(QStringLiteral("Сведения"), QStringLiteral("menu item")));
+        const auto place = desk.waitFor(*a.app, QStringLiteral("Рабочее место"), QStringLiteral("text"));
+        QVERIFY(place && desk.setText(*place, QStringLiteral("Склад")));
+        QVERIFY(a.press(QStringLiteral("Новый замер"), QStringLiteral("push button"))); // not a correction
+        QVERIFY(a.press(QStringLiteral("Из реестра..."), QStringLiteral("push button")));
+        const auto listed = desk.waitFor(*a.app, QStringLiteral("Цех 3"), {}, 15000);
+        QVERIFY(listed && desk.press(*listed));
+        QVERIFY(a.press(QStringLiteral("Выбрать"), QStringLiteral("push button")));
+        QTest::qWait(500); // the facts taken in
+        a.press(QStringLiteral("Применить точку"), QStringLiteral("push button"));
+        QVERIFY(a.press(QStringLiteral("Сведения"), QStringLiteral("menu item")));
+        QVERIFY(a.press(QStringLiteral("Старт"), QStringLiteral("push button")));
+        QTest::qWait(6000);
+        QVERIFY(a.press(QStringLiteral("Стоп"), QStringLiteral("push button")));
+        QVERIFY(a.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")));
+        a.answer(QStringLiteral("Да"), 5000);
+        QVERIFY(WaitUntil([&] { return Pdfs(issuedIn).size() == 2; }, 20000));
+        a.dismiss(15000);
+        const QString again = PdfText(Pdfs(issuedIn).constLast()).simplified();
+        QVERIFY2(again.contains(QStringLiteral("Цех 3")), qPrintable(again.left(600)));
+        QVERIFY2(again.contains(QStringLiteral("Предыдущий протокол этого рабочего места: № %1").arg(number)),
+                 qPrintable(again));
         QVERIFY(a.quit());
     }
 };
