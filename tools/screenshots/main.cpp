@@ -307,6 +307,12 @@ int main(int argc, char** argv) {
     while (journal.Busy() && !reading.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     ok = save(journal, out.filePath(QStringLiteral("formjournal.png"))) && ok;
+    // With the laboratory's server set: its window and the register reached from here, and which sessions
+    // the server has.
+    QWidget registerWindow;
+    journal.SetLaboratory(&server, &registerWindow);
+    journal.ShowServerColumn(true);
+    ok = save(journal, out.filePath(QStringLiteral("formjournal-laboratory.png"))) && ok;
 
     // A reading that crosses the upper level of tв and the lower one of tш, with the sound off.
     options.findChild<QCheckBox*>(QStringLiteral("CheckBoxT"))->setChecked(true);
