@@ -3,6 +3,7 @@
 // at once, a session sent whole after the server went away midway, a laptop offline issuing from its block,
 // and what each role may do.
 #include "journal/journalfile.h"
+#include "journal/journalworkplaces.h"
 #include "journal/protocolregister.h"
 #include "journalquery.h"
 #include "labregister.h"
@@ -323,6 +324,54 @@ private slots:
         QCOMPARE(Super(QStringLiteral("SELECT count(*) FROM zevadav.number_taken WHERE block = %1").arg(block[0][0])),
                  QString::number(ServerSync::BlockSize));
         QVERIFY(numbers.InHand(year) >= ServerSync::KeepNumbers);
+    }
+
+    // A workplace measured on one computer is in the register of another after its next pass, with its
+    // points and its last protocol, under the customer the other computer knows by that name.
+    void workplaceMeasuredElsewhere() {
+        const QString first = dir_.filePath(QStringLiteral("measured-here.sqlite")),
+                      second = dir_.filePath(QStringLiteral("measured-there.sqlite"));
+        MakeJournal(first, 3);
+        MakeJournal(second, 3);
+        const QString place = QStringLiteral("6f1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71");
+        Query(first, "INSERT INTO customer (id, name) VALUES ('0b1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'АО «Литейный»')");
+        Query(first, QStringLiteral("INSERT INTO workplace (id, customer, name, number, category) VALUES ('%1',"
+                                    " '0b1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'Участок плавки', '7', 'IIб')")
+                         .arg(place));
+        Query(first, QStringLiteral("INSERT INTO workplace_point (workplace, n, number, description, height) VALUES"
+                                    " ('%1', 0, '1', 'у печи', '1,5 м'), ('%1', 1, '2', 'у окна', '1,0 м')")
+                         .arg(place));
+        QString why;
+        JournalProtocolNumbers issuedHere(first);
+        ProtocolIssue p = Issue(QStringLiteral("2026-501"), "документ");
+        p.workplaceId = place;
+        p.workClass = QStringLiteral("3.1");
+        QCOMPARE(issuedHere.Record(p, &why), ProtocolNumbers::Claim::Recorded);
+        QVERIFY(issuedHere.Complete(p.number, p.file, p.document, &why));
+        // The other computer has a customer of that name of its own.
+        Query(second, "INSERT INTO customer (id, name) VALUES ('9a1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'АО «Литейный»')");
+        ServerConnection c = Connect();
+        QVERIFY(c.ok());
+        QVERIFY(ServerSync(first).Pass(c.db).problem.isEmpty());
+        QVERIFY(ServerSync(second).Pass(c.db).problem.isEmpty());
+
+        const auto listed = JournalWorkplaces(second).Workplaces(&why);
+        QVERIFY2(listed && listed->size() == 1, qPrintable(why));
+        const RegisteredWorkplace& w = listed->front();
+        QCOMPARE(w.id, place);
+        QCOMPARE(w.customerId, QStringLiteral("9a1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71"));
+        QCOMPARE(w.name + '|' + w.number + '|' + w.lastProtocol + '|' + w.lastClass,
+                 QStringLiteral("Участок плавки|7|2026-501|3.1"));
+        QCOMPARE(w.points.size(), std::size_t{2});
+        QCOMPARE(w.points[1].description, QStringLiteral("у окна"));
+        ServerAccess access;
+        JournalProtocolNumbers local(second);
+        const auto all = LaboratoryNumbers(local, second, [access] { return access; }).Issued(&why);
+        QVERIFY(all && !all->empty());
+        QCOMPARE(all->back().number + '|' + all->back().workplaceId + '|' + all->back().engineer,
+                 QStringLiteral("2026-501|%1|ivanov").arg(place));
+        // Nothing of it goes back: the second pass of the second computer sends no register rows.
+        QCOMPARE(One(second, "SELECT count(*) FROM workplace WHERE sent IS NULL"), QStringLiteral("0"));
     }
 
     // An engineer only adds and reads; the head also corrects the register; nobody deletes a session.

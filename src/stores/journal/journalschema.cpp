@@ -273,7 +273,9 @@ std::string ToVersion7() {
 // is first sent (made then; a resend finds it there); how much of each session the server is known to hold
 // (its rows of each kind counted when last sent, and whether it was whole: ended and everything there); the
 // protocols and the register's rows on the server; this computer's own UUID; and the blocks of protocol
-// numbers the server gave this computer for its time offline, with the next one to use.
+// numbers the server gave this computer for its time offline, with the next one to use; and the protocols
+// other computers of the laboratory issued for a workplace, as the server told (so that a protocol names the
+// last one of its workplace wherever that was issued).
 std::string ToVersion8() {
     return "ALTER TABLE session ADD COLUMN uuid TEXT;"
            "ALTER TABLE protocol ADD COLUMN uuid TEXT;"
@@ -287,6 +289,9 @@ std::string ToVersion8() {
            "CREATE TABLE number_block ("
            " id INTEGER PRIMARY KEY, year INTEGER NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL,"
            " next INTEGER NOT NULL, reported INTEGER);"
+           "CREATE TABLE laboratory_protocol ("
+           " number TEXT PRIMARY KEY, issued INTEGER NOT NULL, workplace_id TEXT, class TEXT, engineer TEXT,"
+           " laptop TEXT) WITHOUT ROWID;"
            "CREATE VIEW sessions_sent AS SELECT s.id AS session, s.uuid AS uuid, t.readings AS readings,"
            " t.records AS records, t.whole AS whole, " +
            Iso("t.at") + " AS sent_at FROM session s LEFT JOIN session_sent t ON t.session = s.id ORDER BY s.id;";

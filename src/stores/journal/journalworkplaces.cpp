@@ -13,13 +13,21 @@ QString PostureKey(WorkingPosture p) {
     return p == WorkingPosture::Sitting ? QStringLiteral("sitting") : QStringLiteral("standing");
 }
 
-// A workplace with its customer and its last protocol; the points are read after.
-constexpr const char* WorkplaceColumns =
-    "SELECT w.id, c.id, c.name, c.address, w.name, w.number, w.profession, w.category, w.posture,"
-    " (SELECT number FROM protocol p WHERE p.workplace_id = w.id ORDER BY issued DESC, number DESC LIMIT 1),"
-    " (SELECT issued FROM protocol p WHERE p.workplace_id = w.id ORDER BY issued DESC, number DESC LIMIT 1),"
-    " (SELECT class FROM protocol p WHERE p.workplace_id = w.id ORDER BY issued DESC, number DESC LIMIT 1)"
-    " FROM workplace w JOIN customer c ON c.id = w.customer";
+// A workplace with its customer and its last protocol, this computer's or one that another computer of the
+// laboratory issued (as its server told); the points are read after.
+const std::string& WorkplaceColumns() {
+    static const std::string all = "(SELECT number, issued, workplace_id, class FROM protocol UNION ALL"
+                                   " SELECT number, issued, workplace_id, class FROM laboratory_protocol)";
+    static const std::string columns = [] {
+        std::string last;
+        for (const char* column : {"number", "issued", "class"})
+            last += std::string(", (SELECT ") + column + " FROM " + all +
+                    " p WHERE p.workplace_id = w.id ORDER BY issued DESC, number DESC LIMIT 1)";
+        return "SELECT w.id, c.id, c.name, c.address, w.name, w.number, w.profession, w.category, w.posture" +
+               last + " FROM workplace w JOIN customer c ON c.id = w.customer";
+    }();
+    return columns;
+}
 
 RegisteredWorkplace WorkplaceFrom(const Sql::Statement& s) {
     RegisteredWorkplace w;
@@ -69,7 +77,7 @@ JournalWorkplaces::read(const char* where, const QStringList& keys, QString* why
     Sql::Result r = OpenBeside(db_, path_);
     std::vector<RegisteredWorkplace> out;
     if (r.ok()) {
-        auto s = db_.prepare((std::string(WorkplaceColumns) + where).c_str());
+        auto s = db_.prepare((WorkplaceColumns() + where).c_str());
         for (int k = 0; k < keys.size(); ++k)
             s.bind(k + 1, keys[k]);
         while ((r = s.step()).code == SQLITE_ROW)

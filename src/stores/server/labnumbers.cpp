@@ -3,6 +3,7 @@
 #include "journal/journalfile.h"
 #include "server/serversync.h"
 #include "session/moment.h"
+#include <algorithm>
 #include <sqlite3.h>
 
 std::optional<QString> LaboratoryNumbers::Draw(int year, QString* why) {
@@ -51,6 +52,30 @@ std::optional<int> LaboratoryNumbers::fromBlock(int year, const QString& serverW
     if (why)
         *why = QStringLiteral("Журнал недоступен, номер протокола не взят из запаса номеров: ") + r.message;
     return std::nullopt;
+}
+
+std::optional<std::vector<ProtocolIssue>> LaboratoryNumbers::Issued(QString* why) {
+    auto mine = local_.Issued(why);
+    Sql::Connection db;
+    if (!mine || !OpenBeside(db, path_).ok())
+        return mine;
+    auto s = db.prepare("SELECT number, issued, workplace_id, class, engineer, laptop FROM laboratory_protocol"
+                        " WHERE number NOT IN (SELECT number FROM protocol)");
+    if (!s.prepared().ok())
+        return mine; // a journal that has not met a server yet
+    while (s.step().code == SQLITE_ROW) {
+        ProtocolIssue p;
+        p.number = s.text(0);
+        p.issued = Moment{s.integer(1)}.toDateTime();
+        p.workplaceId = s.text(2);
+        p.workClass = s.text(3);
+        p.engineer = s.text(4);
+        p.laptop = s.text(5);
+        mine->push_back(std::move(p));
+    }
+    std::stable_sort(mine->begin(), mine->end(),
+                     [](const ProtocolIssue& a, const ProtocolIssue& b) { return a.issued < b.issued; });
+    return mine;
 }
 
 int LaboratoryNumbers::InHand(int year) {

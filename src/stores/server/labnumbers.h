@@ -25,7 +25,9 @@ public:
         return local_.Complete(number, file, document, why);
     }
     void Release(const QString& number) override { local_.Release(number); }
-    std::optional<std::vector<ProtocolIssue>> Issued(QString* why) override { return local_.Issued(why); }
+    // This computer's protocols, and after them in time those the server told of for the laboratory's
+    // workplaces (number, date, workplace, class, engineer and computer, without their documents).
+    std::optional<std::vector<ProtocolIssue>> Issued(QString* why) override;
     std::optional<ProtocolIssue> Find(const QString& number, QString* why) override {
         return local_.Find(number, why);
     }

@@ -130,7 +130,8 @@ SyncReport ServerSync::Pass(Pq::Connection& db, const std::atomic<bool>* cancel,
                 {laptop.toUtf8(), QSysInfo::machineHostName().toUtf8()});
     if (Pq::Failed(known, &report.problem))
         return report;
-    if (!keepBlocks(db, &report.problem) || !sendRegister(db, &report.problem))
+    if (!keepBlocks(db, &report.problem) || !sendRegister(db, &report.problem) ||
+        !takeRegister(db, &report.problem))
         return report;
     std::vector<std::int64_t> sessions;
     {

@@ -47,6 +47,7 @@ private:
                   std::int64_t& sent, QString* why, const std::atomic<bool>* cancel,
                   const std::function<void(std::int64_t)>& progress, std::int64_t& total);
     bool sendRegister(Pq::Connection& db, QString* why);
+    bool takeRegister(Pq::Connection& db, QString* why);
     void sendProtocols(Pq::Connection& db, SyncReport& report);
     bool keepBlocks(Pq::Connection& db, QString* why);
     QString uuidOf(const char* table, const char* key, const QString& value);

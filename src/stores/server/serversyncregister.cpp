@@ -1,6 +1,8 @@
 #include "server/serversync.h"
+#include "journal/journalfile.h"
 #include "session/moment.h"
 #include <QDate>
+#include <QSet>
 #include <sqlite3.h>
 
 // The register of customers and workplaces, the protocols and this computer's blocks of numbers: the rows
@@ -49,6 +51,85 @@ bool ServerSync::sendRegister(Pq::Connection& db, QString* why) {
     }
     for (const QString& id : done)
         j_.prepare("UPDATE workplace SET sent = ? WHERE id = ?").bind(1, now).bind(2, id).step();
+    return true;
+}
+
+// What other computers of the laboratory put in the register: their customers and workplaces with their
+// points (kept here as sent, so that they do not go back), and their protocols' numbers, dates and classes
+// by workplace, so that a workplace measured elsewhere is taken from the register here and its next protocol
+// names the last one. A customer named here already under another UUID keeps this one's; nothing here is
+// overwritten.
+bool ServerSync::takeRegister(Pq::Connection& db, QString* why) {
+    const Pq::Result customers = db.Exec("SELECT id, name, address FROM zevadav.customer");
+    const Pq::Result places =
+        db.Exec("SELECT w.id, w.customer, c.name, w.name, w.number, w.profession, w.category, w.posture"
+                " FROM zevadav.workplace w JOIN zevadav.customer c ON c.id = w.customer");
+    const Pq::Result points = db.Exec("SELECT workplace, n, number, description, height FROM zevadav.workplace_point");
+    const Pq::Result protocols =
+        db.Exec("SELECT p.number, p.issued, p.workplace_id, p.class, p.engineer, coalesce(l.name, p.laptop::text)"
+                " FROM zevadav.protocol p LEFT JOIN zevadav.laptop l ON l.id = p.laptop"
+                " WHERE p.workplace_id IS NOT NULL AND p.laptop <> $1",
+                {laptop_.toUtf8()});
+    for (const Pq::Result* r : {&customers, &places, &points, &protocols})
+        if (Pq::Failed(*r, why))
+            return false;
+    const auto text = [](const Pq::Result& r, int row, int column) {
+        return r.IsNull(row, column) ? QString() : r.Text(row, column);
+    };
+    if (!j_.exec("BEGIN IMMEDIATE").ok()) {
+        if (why)
+            *why = QStringLiteral("Журнал недоступен: ") + j_.last().message;
+        return false;
+    }
+    auto customer = j_.prepare("INSERT OR IGNORE INTO customer (id, name, address, sent) VALUES (?, ?, ?, 1)");
+    for (int k = 0; k < customers.Rows(); ++k) {
+        customer.reset();
+        customer.bind(1, text(customers, k, 0)).bind(2, text(customers, k, 1)).bind(3, text(customers, k, 2)).step();
+    }
+    auto localCustomer = j_.prepare("SELECT id FROM customer WHERE name = ?");
+    auto place = j_.prepare("INSERT OR IGNORE INTO workplace (id, customer, name, number, profession, category,"
+                            " posture, sent) VALUES (?, ?, ?, ?, ?, ?, ?, 1)");
+    for (int k = 0; k < places.Rows(); ++k) {
+        localCustomer.reset();
+        localCustomer.bind(1, text(places, k, 2));
+        const QString owner = localCustomer.step().code == SQLITE_ROW ? localCustomer.text(0) : text(places, k, 1);
+        place.reset();
+        place.bind(1, text(places, k, 0)).bind(2, owner);
+        for (int c = 3; c < 8; ++c)
+            place.bind(c, text(places, k, c));
+        place.step();
+    }
+    // A workplace's points are taken only where it has none here: this computer's own list stands.
+    QSet<QString> listed;
+    for (auto have = j_.prepare("SELECT DISTINCT workplace FROM workplace_point"); have.step().code == SQLITE_ROW;)
+        listed.insert(have.text(0));
+    auto point = j_.prepare("INSERT OR IGNORE INTO workplace_point (workplace, n, number, description, height)"
+                            " VALUES (?, ?, ?, ?, ?)");
+    for (int k = 0; k < points.Rows(); ++k) {
+        if (listed.contains(text(points, k, 0)))
+            continue;
+        point.reset();
+        point.bind(1, text(points, k, 0)).bind(2, std::int64_t{points.Int(k, 1)});
+        for (int c = 2; c < 5; ++c)
+            point.bind(c + 1, text(points, k, c));
+        point.step();
+    }
+    auto issued = j_.prepare("INSERT OR REPLACE INTO laboratory_protocol (number, issued, workplace_id, class,"
+                             " engineer, laptop) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int k = 0; k < protocols.Rows(); ++k) {
+        issued.reset();
+        issued.bind(1, text(protocols, k, 0)).bind(2, std::int64_t{protocols.Int(k, 1)});
+        for (int c = 2; c < 6; ++c)
+            issued.bind(c + 1, text(protocols, k, c));
+        issued.step();
+    }
+    const Sql::Result done = j_.exec("COMMIT");
+    if (!done.ok()) {
+        j_.exec("ROLLBACK");
+        if (why)
+            *why = QStringLiteral("Журнал недоступен: ") + done.message;
+        return false;
+    }
     return true;
 }
 
