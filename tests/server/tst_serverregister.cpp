@@ -285,7 +285,8 @@ private slots:
         access.settings = Settings();
         access.password = EngineerPassword;
         JournalProtocolNumbers local(journal);
-        LaboratoryNumbers numbers(local, journal, [&access] { return access; });
+        // The first number drawn finds the server gone and says so: the rest come from the block at once.
+        LaboratoryNumbers numbers(local, journal, [&access] { return access; }, [&access] { access.knownDown = true; });
         QStringList issued;
         for (int k = 0; k < 3; ++k) {
             QString why;
@@ -298,7 +299,7 @@ private slots:
             issued << *n;
         }
         QCOMPARE(QSet<QString>(issued.begin(), issued.end()).size(), 3);
-        access.knownDown = true;
+        QVERIFY(access.knownDown);
         QVERIFY(numbers.Shortage(QDate::currentDate()).isEmpty());
         Query(journal, "UPDATE number_block SET next = last + 1");
         QString why;

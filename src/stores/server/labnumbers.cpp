@@ -15,7 +15,7 @@ std::optional<QString> LaboratoryNumbers::Draw(int year, QString* why) {
         return std::nullopt;
     QString serverWhy = QStringLiteral("сервер лаборатории недоступен");
     if (!a.knownDown) {
-        ServerConnection c = ConnectServer(a.settings, a.password, 3);
+        ServerConnection c = ConnectServer(a.settings, a.password, 2); // the shortest libpq waits
         if (c.ok()) {
             const Pq::Result r = c.db.Exec("SELECT zevadav.take_number($1, $2)",
                                            {QByteArray::number(year), laptop.toUtf8()});
@@ -24,6 +24,8 @@ std::optional<QString> LaboratoryNumbers::Draw(int year, QString* why) {
             serverWhy = r.Error();
         } else if (c.fault != ServerConnection::Fault::Unreachable) {
             serverWhy = c.why; // a password or a certificate refused: what to mend
+        } else if (unreachable_) {
+            unreachable_();
         }
     }
     if (const auto sequence = fromBlock(year, serverWhy, why))

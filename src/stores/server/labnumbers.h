@@ -16,8 +16,11 @@ struct ServerAccess {
 // advance, so that no two computers give the same number. Everything else is the journal's register.
 class LaboratoryNumbers final : public ProtocolNumbers {
 public:
-    LaboratoryNumbers(ProtocolNumbers& local, const QString& journalPath, std::function<ServerAccess()> access)
-        : local_(local), path_(journalPath), access_(std::move(access)) {}
+    // unreachable: told when a number could not be drawn because the server could not be reached, so that
+    // the next ones are taken from the block at once.
+    LaboratoryNumbers(ProtocolNumbers& local, const QString& journalPath, std::function<ServerAccess()> access,
+                      std::function<void()> unreachable = {})
+        : local_(local), path_(journalPath), access_(std::move(access)), unreachable_(std::move(unreachable)) {}
 
     std::optional<int> LastSequence(int year, QString* why) override { return local_.LastSequence(year, why); }
     Claim Record(const ProtocolIssue& issue, QString* why) override { return local_.Record(issue, why); }
@@ -43,6 +46,7 @@ private:
     ProtocolNumbers& local_;
     QString path_;
     std::function<ServerAccess()> access_;
+    std::function<void()> unreachable_;
 };
 
 // The laboratory's protocols as the server's register has them, read only: for the register window and

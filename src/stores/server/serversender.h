@@ -31,6 +31,8 @@ public:
     void SetServer(const ServerAccess& access); // from the window's thread
     ServerAccess Access() const;                // with knownDown as the last pass found it
     void SendNow();
+    // Someone else found the server unreachable: until a pass reaches it, it counts as down.
+    void NoteDown() { down_ = true; }
     // Ends the pass in progress at its next statement and the thread with it.
     void Shutdown();
 
