@@ -375,6 +375,27 @@ private slots:
         QCOMPARE(One(second, "SELECT count(*) FROM workplace WHERE sent IS NULL"), QStringLiteral("0"));
     }
 
+    // A session the server refuses (here: records no longer accepted) waits, told; the sessions after it and
+    // the protocols go all the same.
+    void refusedSessionHoldsNoOther() {
+        const QString journal = dir_.filePath(QStringLiteral("refused.sqlite"));
+        MakeJournal(journal, 2, 3); // session 1: with records
+        Query(journal, "INSERT INTO session (started, ended, clean) VALUES (1765000000, 1765000100, 1)");
+        Query(journal, "INSERT INTO reading (session, n, t, tv) VALUES (2, 0, 1765000000, 215)");
+        QString why;
+        JournalProtocolNumbers local(journal);
+        QCOMPARE(local.Record(Issue(QStringLiteral("2026-777"), "текст"), &why), ProtocolNumbers::Claim::Recorded);
+        QVERIFY(local.Complete(QStringLiteral("2026-777"), QStringLiteral("p.pdf"), "текст", &why));
+        QVERIFY(Super("REVOKE INSERT ON zevadav.record FROM zevadav_engineer").isEmpty());
+        ServerConnection c = Connect();
+        const SyncReport r = ServerSync(journal).Pass(c.db);
+        QVERIFY(Super("GRANT INSERT ON zevadav.record TO zevadav_engineer").isEmpty());
+        QVERIFY2(r.problem.contains(QStringLiteral("record")), qPrintable(r.problem));
+        QCOMPARE(r.protocolsSent, 1);
+        QCOMPARE(One(journal, "SELECT group_concat(session || ':' || whole) FROM session_sent"), QStringLiteral("2:1"));
+        QCOMPARE(ServerSync(journal).Pass(c.db).rows, std::int64_t{3}); // allowed again: the records go
+    }
+
     // An engineer only adds and reads; the head also corrects the register; nobody deletes a session.
     void roles_data() {
         QTest::addColumn<QString>("role");

@@ -148,10 +148,14 @@ SyncReport ServerSync::Pass(Pq::Connection& db, const std::atomic<bool>* cancel,
     for (const std::int64_t id : sessions) {
         if (stopped())
             break;
-        if (!sendSession(db, id, report, cancel, progress))
-            break; // the connection is gone or the server refused: the next pass goes on from here
+        if (sendSession(db, id, report, cancel, progress))
+            continue;
+        ++report.waiting;
+        if (!db.Ok())
+            break; // the connection is gone: the next pass goes on from here
+        // Refused by the server (told in problem): the other sessions and the protocols go all the same.
     }
-    if (!stopped() && report.problem.isEmpty())
+    if (!stopped() && db.Ok())
         sendProtocols(db, report);
     return report;
 }
