@@ -8,8 +8,8 @@
 #include "journalfill.h"
 #include "journalview/formjournal.h"
 #include "labregister.h"
-#include "stallwatch.h"
 #include "server/serversender.h"
+#include "stallwatch.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1'000'000;
     PgTestServer server;
     QString why;
-    if (!server.Start(&why) || !RunSetup(server, QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"),
-                                         QStringLiteral("bench")}, "bench-password\n", &why)) {
+    if (!server.Start(&why) ||
+        !RunSetup(server, QStringLiteral(SERVER_SETUP),
+                  {QStringLiteral("--engineer"), QStringLiteral("bench")}, "bench-password\n", &why)) {
         std::printf("no server: %s\n", qPrintable(why));
         return 1;
     }
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
     const QString first = dir.filePath(QStringLiteral("first.sqlite"));
     if (!Prefill(first, count))
         return 1;
-    { Journal migrate(first, QDateTime::currentDateTime()); migrate.Finish(QDateTime::currentDateTime()); }
+    {
+        Journal migrate(first, QDateTime::currentDateTime());
+        migrate.Finish(QDateTime::currentDateTime());
+    }
     ServerConnection c = ConnectServer(access.settings, access.password);
     if (!c.ok()) {
         std::printf("%s\n", qPrintable(c.why));
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
     const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
     std::printf("one pass: %lld rows in %.2f s: %.0f rows a second (TLS %s)%s%s\n",
                 static_cast<long long>(report.rows), seconds, static_cast<double>(report.rows) / seconds,
-                c.db.Encrypted() ? "on" : "off", report.problem.isEmpty() ? "" : "; ", qPrintable(report.problem));
+                c.db.Encrypted() ? "on" : "off", report.problem.isEmpty() ? "" : "; ",
+                qPrintable(report.problem));
 
     // The program's way: the journal window open, the sender on its own thread.
     const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
@@ -71,8 +76,9 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(s.text));
     });
     const auto [stall, ms] = Watch([&] { sender.SetServer(access); }, [&] { return done; });
-    std::printf("in the background, window open: %.2f s; longest event-loop stall %.1f ms (target <= 50 ms)\n",
-                ms / 1000, stall);
+    std::printf(
+        "in the background, window open: %.2f s; longest event-loop stall %.1f ms (target <= 50 ms)\n",
+        ms / 1000, stall);
     sender.Shutdown();
     journal.Finish(QDateTime::currentDateTime());
     return 0;

@@ -9,7 +9,8 @@
 
 // Runs the event loop from start() until done() holds, ticking every millisecond on the window's thread;
 // gives the longest time between two ticks and the time it took, in ms.
-inline std::pair<double, double> Watch(const std::function<void()>& start, const std::function<bool()>& done) {
+inline std::pair<double, double> Watch(const std::function<void()>& start,
+                                       const std::function<bool()>& done) {
     QElapsedTimer gap, total;
     double longest = 0;
     QTimer watch;

@@ -15,7 +15,8 @@
 namespace {
 QStringList Pdfs(const QDir& folder) {
     QStringList paths;
-    for (const QString& name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
         paths << folder.filePath(name);
     return paths;
 }
@@ -44,7 +45,8 @@ private slots:
         QVERIFY2(server.Start(&why), qPrintable(why));
         for (const auto& [login, password] : {std::pair{"ivanov", "first-pw"}, {"sidorov", "second-pw"}}) {
             QString out;
-            QVERIFY2(RunSetup(server, QStringLiteral(SERVER_SETUP), {QStringLiteral("--engineer"), QString::fromUtf8(login)},
+            QVERIFY2(RunSetup(server, QStringLiteral(SERVER_SETUP),
+                              {QStringLiteral("--engineer"), QString::fromUtf8(login)},
                               QByteArray(password) + '\n', &out),
                      qPrintable(out));
         }
@@ -96,24 +98,28 @@ private slots:
         }
         const QDir issuedIn(first.filePath(QStringLiteral("Documents/Протоколы")));
         QVERIFY(a.press(QStringLiteral("Сохранить отчёт"), QStringLiteral("push button")));
-        a.answer(QStringLiteral("Да"), 5000); // should the checks before issuing ask, it is issued all the same
+        a.answer(QStringLiteral("Да"),
+                 5000); // should the checks before issuing ask, it is issued all the same
         QVERIFY(WaitUntil([&] { return Pdfs(issuedIn).size() == 1; }, 20000));
         a.dismiss(15000);
         const QString issued = Pdfs(issuedIn).constFirst();
         const QString text = PdfText(issued);
         // Its number was drawn from the server, which knows who took it.
         QString number;
-        QVERIFY(server.Psql(QStringLiteral("zevadav"),
-                            QStringLiteral("SELECT max(year || '-' || lpad(sequence::text, 3, '0')) FROM"
-                                           " zevadav.number_taken WHERE block IS NULL AND taken_by = 'ivanov'"),
-                            &number, &why));
-        QVERIFY2(text.contains(QStringLiteral("Протокол № ") + number), qPrintable(number + "\n" + text.left(400)));
+        QVERIFY(
+            server.Psql(QStringLiteral("zevadav"),
+                        QStringLiteral("SELECT max(year || '-' || lpad(sequence::text, 3, '0')) FROM"
+                                       " zevadav.number_taken WHERE block IS NULL AND taken_by = 'ivanov'"),
+                        &number, &why));
+        QVERIFY2(text.contains(QStringLiteral("Протокол № ") + number),
+                 qPrintable(number + "\n" + text.left(400)));
         // Sent in the background once written.
         QVERIFY(WaitUntil(
             [&] {
                 QString on;
                 return server.Psql(QStringLiteral("zevadav"),
-                                   QStringLiteral("SELECT count(*) FROM zevadav.protocol WHERE number = '%1'").arg(number),
+                                   QStringLiteral("SELECT count(*) FROM zevadav.protocol WHERE number = '%1'")
+                                       .arg(number),
                                    &on, nullptr) &&
                        on == QLatin1String("1");
             },

@@ -34,11 +34,13 @@ std::int64_t MakeJournal(const QString& path, int readings, int records = 0) {
     db.exec("INSERT INTO session (started, ended, clean, model, organisation, workplace)"
             " VALUES (1765000000, 1765090000, 1, 'ЛРГ/24', 'ООО «Заказчик»', 'Цех 3')");
     const std::int64_t id = db.lastInsertRowid();
-    auto p = db.prepare("INSERT INTO point (session, n, number, description, height) VALUES (?, 0, '1', 'у станка',"
-                        " '1,5 м')");
+    auto p = db.prepare(
+        "INSERT INTO point (session, n, number, description, height) VALUES (?, 0, '1', 'у станка',"
+        " '1,5 м')");
     p.bind(1, id).step();
-    auto r = db.prepare("INSERT INTO reading (session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-                        " VALUES (?, ?, ?, ?, 0, ?, ?, ?, 1, 2, 3, 4, 5, ?)");
+    auto r = db.prepare(
+        "INSERT INTO reading (session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
+        " VALUES (?, ?, ?, ?, 0, ?, ?, ?, 1, 2, 3, 4, 5, ?)");
     for (int n = 0; n < readings; ++n) {
         r.reset();
         r.bind(1, id).bind(2, n).bind(3, 1765000000 + n).bind(4, n * 1000).bind(5, 400 + n % 300);
@@ -49,12 +51,17 @@ std::int64_t MakeJournal(const QString& path, int readings, int records = 0) {
             r.bind(8, n % 13);
         r.step();
     }
-    auto c = db.prepare("INSERT INTO record (session, n, download, address, minute, hour, year, month, day, raw, rh,"
-                        " tv, t) VALUES (?, ?, 0, ?, 1, 2, 26, 12, 14, ?, 450, 215, ?)");
+    auto c = db.prepare(
+        "INSERT INTO record (session, n, download, address, minute, hour, year, month, day, raw, rh,"
+        " tv, t) VALUES (?, ?, 0, ?, 1, 2, 26, 12, 14, ?, 450, 215, ?)");
     for (int n = 0; n < records; ++n) {
         const QByteArray raw = QByteArray::number(n).leftJustified(16, '\t'); // bytes COPY must escape
         c.reset();
-        c.bind(1, id).bind(2, n).bind(3, n * 16).bindBlob(4, raw.constData(), int(raw.size())).bind(5, 1765000000 + n);
+        c.bind(1, id)
+            .bind(2, n)
+            .bind(3, n * 16)
+            .bindBlob(4, raw.constData(), int(raw.size()))
+            .bind(5, 1765000000 + n);
         c.step();
     }
     db.exec("COMMIT");
@@ -139,14 +146,16 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("told");
-        QTest::newRow("wrong password") << "password" << int(ServerConnection::Fault::Password)
-                                        << "не принял пользователя ivanov";
+        QTest::newRow("wrong password")
+            << "password" << int(ServerConnection::Fault::Password) << "не принял пользователя ivanov";
         QTest::newRow("certificate of another authority")
             << "certificate" << int(ServerConnection::Fault::Certificate) << "не подтверждён";
-        QTest::newRow("newer register") << "newer" << int(ServerConnection::Fault::Version) << "обновите программу";
+        QTest::newRow("newer register")
+            << "newer" << int(ServerConnection::Fault::Version) << "обновите программу";
         QTest::newRow("no register in the database")
             << "database" << int(ServerConnection::Fault::NoRegister) << "нет базы";
-        QTest::newRow("nobody listens") << "port" << int(ServerConnection::Fault::Unreachable) << "недоступен";
+        QTest::newRow("nobody listens")
+            << "port" << int(ServerConnection::Fault::Unreachable) << "недоступен";
     }
     void refusedConnections() {
         QFETCH(QString, what);
@@ -168,7 +177,8 @@ private slots:
             s.port = 1; // nothing listens there
         const QString journal = dir_.filePath(what + QStringLiteral(".sqlite"));
         MakeJournal(journal, 10);
-        const QString before = One(journal, "SELECT count(*), (SELECT count(*) FROM session_sent) FROM reading");
+        const QString before =
+            One(journal, "SELECT count(*), (SELECT count(*) FROM session_sent) FROM reading");
         ServerConnection c = ConnectServer(s, password, 3);
         QCOMPARE(int(c.fault), fault);
         QVERIFY2(c.why.contains(told), qPrintable(c.why));
@@ -186,7 +196,8 @@ private slots:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QString::fromLatin1(DrawVariable),
                        QStringList{server_.Host(), QString::number(server_.Port()), server_.CaFile(),
-                                   dir_.filePath(QStringLiteral("drawing-%1.sqlite").arg(k)), QStringLiteral("1000")}
+                                   dir_.filePath(QStringLiteral("drawing-%1.sqlite").arg(k)),
+                                   QStringLiteral("1000")}
                            .join(QLatin1Char('|')));
             p->setProcessEnvironment(env);
             p->start(QCoreApplication::applicationFilePath(), {});
@@ -195,7 +206,8 @@ private slots:
         QSet<QString> all;
         for (QProcess* p : programs) {
             QVERIFY(p->waitForFinished(150000));
-            const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            const QStringList lines =
+                QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), 1000);
             for (const QString& n : lines) {
                 QVERIFY2(YearAndSequence(n).has_value(), qPrintable(n));
@@ -203,7 +215,8 @@ private slots:
             }
         }
         QCOMPARE(all.size(), 2000);
-        QCOMPARE(Super("SELECT count(*) FROM zevadav.number_taken WHERE year = 2026").toInt(), taken.toInt() + 2000);
+        QCOMPARE(Super("SELECT count(*) FROM zevadav.number_taken WHERE year = 2026").toInt(),
+                 taken.toInt() + 2000);
     }
 
     // The server stops in the middle of a 100 000-reading session; when it is back the next pass goes on
@@ -234,14 +247,16 @@ private slots:
         QVERIFY2(rest.problem.isEmpty(), qPrintable(rest.problem));
         QCOMPARE(cut.rows + rest.rows, std::int64_t{100300});
         const QString uuid = One(journal, "SELECT uuid FROM session");
-        QCOMPARE(Super(QStringLiteral("SELECT count(*), count(DISTINCT n), max(n), sum(tv), sum(rh), sum(tsh),"
-                                      " (SELECT wbgt FROM zevadav.reading WHERE session = '%1' AND n = 7)"
-                                      " FROM zevadav.reading WHERE session = '%1'")
-                           .arg(uuid)),
-                 One(journal, "SELECT count(*), count(DISTINCT n), max(n), sum(tv), sum(rh), sum(tsh), 'Infinity'"
-                              " FROM reading"));
-        QCOMPARE(Super(QStringLiteral("SELECT count(*), sum(address), string_agg(encode(raw, 'hex'), '' ORDER BY n)"
-                                      " FROM zevadav.record WHERE session = '%1'")
+        QCOMPARE(
+            Super(QStringLiteral("SELECT count(*), count(DISTINCT n), max(n), sum(tv), sum(rh), sum(tsh),"
+                                 " (SELECT wbgt FROM zevadav.reading WHERE session = '%1' AND n = 7)"
+                                 " FROM zevadav.reading WHERE session = '%1'")
+                      .arg(uuid)),
+            One(journal, "SELECT count(*), count(DISTINCT n), max(n), sum(tv), sum(rh), sum(tsh), 'Infinity'"
+                         " FROM reading"));
+        QCOMPARE(Super(QStringLiteral(
+                           "SELECT count(*), sum(address), string_agg(encode(raw, 'hex'), '' ORDER BY n)"
+                           " FROM zevadav.record WHERE session = '%1'")
                            .arg(uuid)),
                  One(journal, "SELECT count(*), sum(address), group_concat(lower(hex(raw)), '') FROM"
                               " (SELECT * FROM record ORDER BY n)"));
@@ -251,8 +266,9 @@ private slots:
                  QStringLiteral("ООО «Заказчик»|Цех 3|100000|300"));
         QCOMPARE(One(journal, "SELECT whole FROM session_sent"), QStringLiteral("1"));
         // A fact corrected later reaches the server; nothing is sent twice.
-        Query(journal, "INSERT INTO fact_correction (session, n, fact, before, after, made) VALUES (1, 0, 'workplace',"
-                       " 'Цех 3', 'Цех 4', 1765100000)");
+        Query(journal,
+              "INSERT INTO fact_correction (session, n, fact, before, after, made) VALUES (1, 0, 'workplace',"
+              " 'Цех 3', 'Цех 4', 1765100000)");
         Query(journal, "UPDATE session SET workplace = 'Цех 4'");
         const SyncReport again = sync.Pass(c.db);
         QCOMPARE(again.rows, std::int64_t{0});
@@ -274,8 +290,8 @@ private slots:
             QVERIFY(sync.Pass(c.db).problem.isEmpty());
         }
         const int year = QDate::currentDate().year();
-        const auto block = Query(journal, QStringLiteral("SELECT id, first, last FROM number_block WHERE year = %1")
-                                              .arg(year));
+        const auto block = Query(
+            journal, QStringLiteral("SELECT id, first, last FROM number_block WHERE year = %1").arg(year));
         QCOMPARE(block.size(), 1);
         const int first = block[0][1].toInt(), last = block[0][2].toInt();
         QCOMPARE(last - first + 1, ServerSync::BlockSize);
@@ -286,7 +302,8 @@ private slots:
         access.password = EngineerPassword;
         JournalProtocolNumbers local(journal);
         // The first number drawn finds the server gone and says so: the rest come from the block at once.
-        LaboratoryNumbers numbers(local, journal, [&access] { return access; }, [&access] { access.knownDown = true; });
+        LaboratoryNumbers numbers(
+            local, journal, [&access] { return access; }, [&access] { access.knownDown = true; });
         QStringList issued;
         for (int k = 0; k < 3; ++k) {
             QString why;
@@ -294,7 +311,8 @@ private slots:
             QVERIFY2(n, qPrintable(why));
             const auto ys = YearAndSequence(*n);
             QVERIFY(ys && ys->second >= first && ys->second <= last);
-            QCOMPARE(local.Record(Issue(*n, "документ " + n->toUtf8()), &why), ProtocolNumbers::Claim::Recorded);
+            QCOMPARE(local.Record(Issue(*n, "документ " + n->toUtf8()), &why),
+                     ProtocolNumbers::Claim::Recorded);
             QVERIFY(local.Complete(*n, *n + QStringLiteral(".pdf"), "документ " + n->toUtf8(), &why));
             issued << *n;
         }
@@ -314,15 +332,17 @@ private slots:
         QVERIFY2(back.problem.isEmpty(), qPrintable(back.problem));
         QCOMPARE(back.protocolsSent, 3);
         for (const QString& n : issued)
-            QCOMPARE(Super(QStringLiteral("SELECT convert_from(document, 'UTF8'), engineer FROM zevadav.protocol"
-                                          " WHERE number = '%1'")
-                               .arg(n)),
-                     QStringLiteral("документ %1|ivanov").arg(n));
+            QCOMPARE(
+                Super(QStringLiteral("SELECT convert_from(document, 'UTF8'), engineer FROM zevadav.protocol"
+                                     " WHERE number = '%1'")
+                          .arg(n)),
+                QStringLiteral("документ %1|ivanov").arg(n));
         QCOMPARE(Super(QStringLiteral("SELECT array_length(used, 1) FROM zevadav.number_block WHERE id = %1")
                            .arg(block[0][0])),
                  QStringLiteral("3"));
         // Its numbers were taken for it alone, and a new block was given now that it was used up.
-        QCOMPARE(Super(QStringLiteral("SELECT count(*) FROM zevadav.number_taken WHERE block = %1").arg(block[0][0])),
+        QCOMPARE(Super(QStringLiteral("SELECT count(*) FROM zevadav.number_taken WHERE block = %1")
+                           .arg(block[0][0])),
                  QString::number(ServerSync::BlockSize));
         QVERIFY(numbers.InHand(year) >= ServerSync::KeepNumbers);
     }
@@ -335,13 +355,16 @@ private slots:
         MakeJournal(first, 3);
         MakeJournal(second, 3);
         const QString place = QStringLiteral("6f1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71");
-        Query(first, "INSERT INTO customer (id, name) VALUES ('0b1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'АО «Литейный»')");
-        Query(first, QStringLiteral("INSERT INTO workplace (id, customer, name, number, category) VALUES ('%1',"
-                                    " '0b1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'Участок плавки', '7', 'IIб')")
-                         .arg(place));
-        Query(first, QStringLiteral("INSERT INTO workplace_point (workplace, n, number, description, height) VALUES"
-                                    " ('%1', 0, '1', 'у печи', '1,5 м'), ('%1', 1, '2', 'у окна', '1,0 м')")
-                         .arg(place));
+        Query(first, "INSERT INTO customer (id, name) VALUES ('0b1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'АО "
+                     "«Литейный»')");
+        Query(first,
+              QStringLiteral("INSERT INTO workplace (id, customer, name, number, category) VALUES ('%1',"
+                             " '0b1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'Участок плавки', '7', 'IIб')")
+                  .arg(place));
+        Query(first,
+              QStringLiteral("INSERT INTO workplace_point (workplace, n, number, description, height) VALUES"
+                             " ('%1', 0, '1', 'у печи', '1,5 м'), ('%1', 1, '2', 'у окна', '1,0 м')")
+                  .arg(place));
         QString why;
         JournalProtocolNumbers issuedHere(first);
         ProtocolIssue p = Issue(QStringLiteral("2026-501"), "документ");
@@ -350,7 +373,8 @@ private slots:
         QCOMPARE(issuedHere.Record(p, &why), ProtocolNumbers::Claim::Recorded);
         QVERIFY(issuedHere.Complete(p.number, p.file, p.document, &why));
         // The other computer has a customer of that name of its own.
-        Query(second, "INSERT INTO customer (id, name) VALUES ('9a1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'АО «Литейный»')");
+        Query(second, "INSERT INTO customer (id, name) VALUES ('9a1c0c7e-3b8e-4a51-9a0e-0d2c4e5f6a71', 'АО "
+                      "«Литейный»')");
         ServerConnection c = Connect();
         QVERIFY(c.ok());
         QVERIFY(ServerSync(first).Pass(c.db).problem.isEmpty());
@@ -384,7 +408,8 @@ private slots:
         Query(journal, "INSERT INTO reading (session, n, t, tv) VALUES (2, 0, 1765000000, 215)");
         QString why;
         JournalProtocolNumbers local(journal);
-        QCOMPARE(local.Record(Issue(QStringLiteral("2026-777"), "текст"), &why), ProtocolNumbers::Claim::Recorded);
+        QCOMPARE(local.Record(Issue(QStringLiteral("2026-777"), "текст"), &why),
+                 ProtocolNumbers::Claim::Recorded);
         QVERIFY(local.Complete(QStringLiteral("2026-777"), QStringLiteral("p.pdf"), "текст", &why));
         QVERIFY(Super("REVOKE INSERT ON zevadav.record FROM zevadav_engineer").isEmpty());
         ServerConnection c = Connect();
@@ -392,7 +417,8 @@ private slots:
         QVERIFY(Super("GRANT INSERT ON zevadav.record TO zevadav_engineer").isEmpty());
         QVERIFY2(r.problem.contains(QStringLiteral("record")), qPrintable(r.problem));
         QCOMPARE(r.protocolsSent, 1);
-        QCOMPARE(One(journal, "SELECT group_concat(session || ':' || whole) FROM session_sent"), QStringLiteral("2:1"));
+        QCOMPARE(One(journal, "SELECT group_concat(session || ':' || whole) FROM session_sent"),
+                 QStringLiteral("2:1"));
         QCOMPARE(ServerSync(journal).Pass(c.db).rows, std::int64_t{3}); // allowed again: the records go
     }
 
@@ -401,17 +427,23 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("engineer deletes readings") << "engineer" << "DELETE FROM zevadav.reading" << false;
-        QTest::newRow("engineer deletes a session") << "engineer" << "DELETE FROM zevadav.session" << false;
-        QTest::newRow("engineer changes a document") << "engineer" << "UPDATE zevadav.protocol SET document = NULL"
-                                                     << false;
-        QTest::newRow("engineer moves the counter") << "engineer" << "UPDATE zevadav.number_counter SET last = 0"
-                                                    << false;
-        QTest::newRow("engineer renames a customer") << "engineer" << "UPDATE zevadav.customer SET name = 'x'"
-                                                     << false;
-        QTest::newRow("head renames a customer") << "head" << "UPDATE zevadav.customer SET name = name" << true;
-        QTest::newRow("head deletes readings") << "head" << "DELETE FROM zevadav.reading" << false;
-        QTest::newRow("engineer reads protocols") << "engineer" << "SELECT count(*) FROM zevadav.protocol" << true;
+        QTest::newRow("engineer deletes readings") << "engineer"
+                                                   << "DELETE FROM zevadav.reading" << false;
+        QTest::newRow("engineer deletes a session") << "engineer"
+                                                    << "DELETE FROM zevadav.session" << false;
+        QTest::newRow("engineer changes a document")
+            << "engineer"
+            << "UPDATE zevadav.protocol SET document = NULL" << false;
+        QTest::newRow("engineer moves the counter") << "engineer"
+                                                    << "UPDATE zevadav.number_counter SET last = 0" << false;
+        QTest::newRow("engineer renames a customer") << "engineer"
+                                                     << "UPDATE zevadav.customer SET name = 'x'" << false;
+        QTest::newRow("head renames a customer") << "head"
+                                                 << "UPDATE zevadav.customer SET name = name" << true;
+        QTest::newRow("head deletes readings") << "head"
+                                               << "DELETE FROM zevadav.reading" << false;
+        QTest::newRow("engineer reads protocols") << "engineer"
+                                                  << "SELECT count(*) FROM zevadav.protocol" << true;
     }
     void roles() {
         QFETCH(QString, role);
@@ -419,7 +451,8 @@ private slots:
         QFETCH(bool, allowed);
         ServerSettings s = Settings();
         s.user = role == QLatin1String("head") ? Head : Engineer;
-        ServerConnection c = ConnectServer(s, role == QLatin1String("head") ? HeadPassword : EngineerPassword);
+        ServerConnection c =
+            ConnectServer(s, role == QLatin1String("head") ? HeadPassword : EngineerPassword);
         QVERIFY2(c.ok(), qPrintable(c.why));
         const Pq::Result r = c.db.Exec(statement.toUtf8().constData());
         QCOMPARE(r.Ok(), allowed);

@@ -26,8 +26,9 @@ inline bool RunSetup(const PgTestServer& server, const QString& setupScript, con
 
 // Starts the server and applies the register (the script at setupScript) with the engineer's login.
 inline bool StartRegister(PgTestServer& server, const QString& setupScript, QString* why) {
-    return server.Start(why) && RunSetup(server, setupScript, {QStringLiteral("--engineer"), RegisterEngineer},
-                                         RegisterPassword.toUtf8() + '\n', why);
+    return server.Start(why) &&
+           RunSetup(server, setupScript, {QStringLiteral("--engineer"), RegisterEngineer},
+                    RegisterPassword.toUtf8() + '\n', why);
 }
 
 inline ServerSettings RegisterSettings(const PgTestServer& server) {

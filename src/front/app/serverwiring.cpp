@@ -31,7 +31,8 @@ QString ShortText(SenderState::Kind kind) {
 ServerWiring::ServerWiring(const QString& journalPath, ProtocolNumbers& journalNumbers, QSettings& settings,
                            QObject* parent)
     : QObject(parent), sender_(journalPath),
-      numbers_(journalNumbers, journalPath, [this] { return sender_.Access(); }, [this] { sender_.NoteDown(); }),
+      numbers_(
+          journalNumbers, journalPath, [this] { return sender_.Access(); }, [this] { sender_.NoteDown(); }),
       window_(settings, secret_) {
     // Told once in a run, over the window the user works in, after what made it has been handled.
     connect(&secret_, &KeychainSecret::Unavailable, this, [this](const QString& text) {

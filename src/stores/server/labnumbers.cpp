@@ -17,8 +17,8 @@ std::optional<QString> LaboratoryNumbers::Draw(int year, QString* why) {
     if (!a.knownDown) {
         ServerConnection c = ConnectServer(a.settings, a.password, 2); // the shortest libpq waits
         if (c.ok()) {
-            const Pq::Result r = c.db.Exec("SELECT zevadav.take_number($1, $2)",
-                                           {QByteArray::number(year), laptop.toUtf8()});
+            const Pq::Result r =
+                c.db.Exec("SELECT zevadav.take_number($1, $2)", {QByteArray::number(year), laptop.toUtf8()});
             if (r.Ok() && r.Rows() == 1)
                 return SequenceNumber(year, int(r.Int(0, 0)));
             serverWhy = r.Error();
@@ -44,8 +44,9 @@ std::optional<int> LaboratoryNumbers::fromBlock(int year, const QString& serverW
             return int(s.integer(0));
         if (r.ok()) {
             if (why)
-                *why = QStringLiteral("Номер протокола не получен: %1, а запас номеров этого компьютера на %2 год "
-                                      "исчерпан. Протокол можно будет выпустить, когда сервер станет доступен.")
+                *why = QStringLiteral(
+                           "Номер протокола не получен: %1, а запас номеров этого компьютера на %2 год "
+                           "исчерпан. Протокол можно будет выпустить, когда сервер станет доступен.")
                            .arg(serverWhy)
                            .arg(year);
             return std::nullopt;
@@ -61,8 +62,9 @@ std::optional<std::vector<ProtocolIssue>> LaboratoryNumbers::Issued(QString* why
     Sql::Connection db;
     if (!mine || !OpenBeside(db, path_).ok())
         return mine;
-    auto s = db.prepare("SELECT number, issued, workplace_id, class, engineer, laptop FROM laboratory_protocol"
-                        " WHERE number NOT IN (SELECT number FROM protocol)");
+    auto s =
+        db.prepare("SELECT number, issued, workplace_id, class, engineer, laptop FROM laboratory_protocol"
+                   " WHERE number NOT IN (SELECT number FROM protocol)");
     if (!s.prepared().ok())
         return mine; // a journal that has not met a server yet
     while (s.step().code == SQLITE_ROW) {
@@ -84,7 +86,8 @@ int LaboratoryNumbers::InHand(int year) {
     Sql::Connection db;
     if (!OpenBeside(db, path_).ok())
         return 0;
-    auto s = db.prepare("SELECT coalesce(sum(last - next + 1), 0) FROM number_block WHERE year = ? AND next <= last");
+    auto s = db.prepare(
+        "SELECT coalesce(sum(last - next + 1), 0) FROM number_block WHERE year = ? AND next <= last");
     return s.prepared().ok() && s.bind(1, year).step().code == SQLITE_ROW ? int(s.integer(0)) : 0;
 }
 
@@ -92,9 +95,10 @@ QString LaboratoryNumbers::Shortage(const QDate& day) {
     const ServerAccess a = access_();
     if (!a.settings.Configured() || !a.knownDown || InHand(day.year()) > 0)
         return {};
-    return QStringLiteral("Сервер лаборатории недоступен, а запас номеров протоколов этого компьютера на %1 год "
-                          "исчерпан: протокол этого замера можно будет выпустить, только когда сервер станет "
-                          "доступен. Измерения пишутся в журнал как обычно.")
+    return QStringLiteral(
+               "Сервер лаборатории недоступен, а запас номеров протоколов этого компьютера на %1 год "
+               "исчерпан: протокол этого замера можно будет выпустить, только когда сервер станет "
+               "доступен. Измерения пишутся в журнал как обычно.")
         .arg(day.year());
 }
 
@@ -110,8 +114,9 @@ bool ServerProtocols::connect(QString* why) {
 std::optional<int> ServerProtocols::LastSequence(int year, QString* why) {
     if (!connect(why))
         return std::nullopt;
-    const Pq::Result r = server_.db.Exec("SELECT coalesce(max(last), 0) FROM zevadav.number_counter WHERE year = $1",
-                                         {QByteArray::number(year)});
+    const Pq::Result r =
+        server_.db.Exec("SELECT coalesce(max(last), 0) FROM zevadav.number_counter WHERE year = $1",
+                        {QByteArray::number(year)});
     if (!r.Ok()) {
         if (why)
             *why = r.Error();
@@ -160,10 +165,11 @@ ProtocolIssue IssueFrom(const Pq::Result& r, int row) {
 std::optional<std::vector<ProtocolIssue>> ServerProtocols::Issued(QString* why) {
     if (!connect(why))
         return std::nullopt;
-    const Pq::Result r = server_.db.Exec((QByteArray(ProtocolColumns) +
-                                          " FROM zevadav.protocol p LEFT JOIN zevadav.laptop l ON l.id = p.laptop"
-                                          " ORDER BY p.issued, p.number")
-                                             .constData());
+    const Pq::Result r =
+        server_.db.Exec((QByteArray(ProtocolColumns) +
+                         " FROM zevadav.protocol p LEFT JOIN zevadav.laptop l ON l.id = p.laptop"
+                         " ORDER BY p.issued, p.number")
+                            .constData());
     if (!r.Ok()) {
         if (why)
             *why = r.Error();

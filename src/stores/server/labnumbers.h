@@ -18,13 +18,17 @@ class LaboratoryNumbers final : public ProtocolNumbers {
 public:
     // unreachable: told when a number could not be drawn because the server could not be reached, so that
     // the next ones are taken from the block at once.
-    LaboratoryNumbers(ProtocolNumbers& local, const QString& journalPath, std::function<ServerAccess()> access,
-                      std::function<void()> unreachable = {})
-        : local_(local), path_(journalPath), access_(std::move(access)), unreachable_(std::move(unreachable)) {}
+    LaboratoryNumbers(ProtocolNumbers& local, const QString& journalPath,
+                      std::function<ServerAccess()> access, std::function<void()> unreachable = {})
+        : local_(local), path_(journalPath), access_(std::move(access)),
+          unreachable_(std::move(unreachable)) {}
 
-    std::optional<int> LastSequence(int year, QString* why) override { return local_.LastSequence(year, why); }
+    std::optional<int> LastSequence(int year, QString* why) override {
+        return local_.LastSequence(year, why);
+    }
     Claim Record(const ProtocolIssue& issue, QString* why) override { return local_.Record(issue, why); }
-    bool Complete(const QString& number, const QString& file, const QByteArray& document, QString* why) override {
+    bool Complete(const QString& number, const QString& file, const QByteArray& document,
+                  QString* why) override {
         return local_.Complete(number, file, document, why);
     }
     void Release(const QString& number) override { local_.Release(number); }
@@ -58,7 +62,8 @@ public:
 
     std::optional<int> LastSequence(int year, QString* why) override;
     Claim Record(const ProtocolIssue& issue, QString* why) override;
-    bool Complete(const QString& number, const QString& file, const QByteArray& document, QString* why) override;
+    bool Complete(const QString& number, const QString& file, const QByteArray& document,
+                  QString* why) override;
     void Release(const QString&) override {}
     std::optional<std::vector<ProtocolIssue>> Issued(QString* why) override;
     std::optional<ProtocolIssue> Find(const QString& number, QString* why) override;

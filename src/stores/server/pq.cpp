@@ -46,7 +46,8 @@ Connection Connection::Open(const std::vector<std::pair<QByteArray, QByteArray>>
 }
 
 QString Connection::Error() const {
-    return c_ ? QString::fromUtf8(PQerrorMessage(c_.get())).trimmed() : QStringLiteral("нет связи с сервером");
+    return c_ ? QString::fromUtf8(PQerrorMessage(c_.get())).trimmed()
+              : QStringLiteral("нет связи с сервером");
 }
 
 Result Connection::Exec(const char* sql, const std::vector<Param>& params) {
@@ -101,11 +102,20 @@ void Connection::Cancel() {
 void AppendCopyText(QByteArray& line, const QByteArray& value) {
     for (const char c : value) {
         switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c;
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
         }
     }
 }

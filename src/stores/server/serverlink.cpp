@@ -3,7 +3,10 @@
 #include <QSettings>
 
 QString ServerSettings::Name() const {
-    return QStringLiteral("%1@%2:%3/%4").arg(user.trimmed(), host.trimmed()).arg(port).arg(database.trimmed());
+    return QStringLiteral("%1@%2:%3/%4")
+        .arg(user.trimmed(), host.trimmed())
+        .arg(port)
+        .arg(database.trimmed());
 }
 
 void ServerSettings::save(QSettings& settings) const {
@@ -113,20 +116,22 @@ ServerConnection ConnectServer(const ServerSettings& s, const QString& password,
     c.db.Exec("SET lock_timeout = '10s'");
     const Pq::Result v = c.db.Exec("SELECT max(version) FROM zevadav.schema_version");
     if (!v.Ok() || v.Rows() != 1 || v.IsNull(0, 0))
-        return Refused(c, ServerConnection::Fault::NoRegister,
-                       QStringLiteral("В базе %1 на сервере лаборатории %2 нет реестра Zevadav (%3): его "
-                                      "заводит zevadav-server-setup")
-                           .arg(s.database.trimmed(), where, v.Ok() ? QStringLiteral("нет версии") : v.Error()));
+        return Refused(
+            c, ServerConnection::Fault::NoRegister,
+            QStringLiteral("В базе %1 на сервере лаборатории %2 нет реестра Zevadav (%3): его "
+                           "заводит zevadav-server-setup")
+                .arg(s.database.trimmed(), where, v.Ok() ? QStringLiteral("нет версии") : v.Error()));
     const qint64 version = v.Int(0, 0);
     if (version != RegisterVersion)
-        return Refused(c, ServerConnection::Fault::Version,
-                       QStringLiteral("Реестр на сервере лаборатории %1 версии %2, а эта программа работает с "
-                                      "версией %3: %4. Ничего не отправлено, на этом компьютере ничего не "
-                                      "изменено.")
-                           .arg(where)
-                           .arg(version)
-                           .arg(RegisterVersion)
-                           .arg(version > RegisterVersion ? QStringLiteral("обновите программу")
-                                                          : QStringLiteral("обновите реестр (zevadav-server-setup)")));
+        return Refused(
+            c, ServerConnection::Fault::Version,
+            QStringLiteral("Реестр на сервере лаборатории %1 версии %2, а эта программа работает с "
+                           "версией %3: %4. Ничего не отправлено, на этом компьютере ничего не "
+                           "изменено.")
+                .arg(where)
+                .arg(version)
+                .arg(RegisterVersion)
+                .arg(version > RegisterVersion ? QStringLiteral("обновите программу")
+                                               : QStringLiteral("обновите реестр (zevadav-server-setup)")));
     return c;
 }

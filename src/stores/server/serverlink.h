@@ -33,4 +33,5 @@ struct ServerConnection {
     QString why; // for the user, in their words; empty when connected
     bool ok() const { return fault == Fault::None; }
 };
-ServerConnection ConnectServer(const ServerSettings& settings, const QString& password, int timeoutSeconds = 5);
+ServerConnection ConnectServer(const ServerSettings& settings, const QString& password,
+                               int timeoutSeconds = 5);

@@ -12,7 +12,7 @@
 struct SenderState {
     enum class Kind { Off, Sending, Sent, Waiting, Down };
     Kind kind = Kind::Off;
-    QString text;  // "Сервер лаборатории: всё отправлено", "... недоступен: ..."
+    QString text; // "Сервер лаборатории: всё отправлено", "... недоступен: ..."
     SyncReport last;
 };
 Q_DECLARE_METATYPE(SenderState)
@@ -56,7 +56,10 @@ public:
     SenderWorker(ServerSender& owner, const QString& journalPath) : owner_(owner), sync_(journalPath) {}
     void Pass();
     void Start();
-    void Stop() { timer_.reset(); db_ = {}; }
+    void Stop() {
+        timer_.reset();
+        db_ = {};
+    }
 
 private:
     ServerSender& owner_;

@@ -27,11 +27,15 @@ const RowTable& TableNamed(const char* name) {
 }
 
 // What a later send may change of a session already there: its end and its facts.
-constexpr const char* SessionLater[] = {
-    "ended", "clean", "organisation", "address", "workplace", "workplace_number", "profession", "period",
-    "outside_temperature", "position", "measured_by", "serial_number", "certificate", "verified_to",
-    "method", "length", "category", "outside_tenths", "outside_on", "data", "range_from", "range_to",
-    "posture", "settle_minutes", "instruments", "point_facts"};
+constexpr const char* SessionLater[] = {"ended",       "clean",       "organisation",
+                                        "address",     "workplace",   "workplace_number",
+                                        "profession",  "period",      "outside_temperature",
+                                        "position",    "measured_by", "serial_number",
+                                        "certificate", "verified_to", "method",
+                                        "length",      "category",    "outside_tenths",
+                                        "outside_on",  "data",        "range_from",
+                                        "range_to",    "posture",     "settle_minutes",
+                                        "instruments", "point_facts"};
 
 QByteArray Real(double v) {
     if (std::isnan(v))
@@ -47,11 +51,20 @@ void AppendCopyRow(QByteArray& out, const QByteArray& uuid, const Sql::Statement
     for (int c = 0; c < s.columns(); ++c) {
         out += '\t';
         switch (s.type(c)) {
-        case SQLITE_NULL: out += "\\N"; break;
-        case SQLITE_INTEGER: out += QByteArray::number(static_cast<qint64>(s.integer(c))); break;
-        case SQLITE_FLOAT: out += Real(s.real(c)); break;
-        case SQLITE_BLOB: Pq::AppendCopyBytes(out, s.blob(c)); break;
-        default: Pq::AppendCopyText(out, s.text(c).toUtf8());
+        case SQLITE_NULL:
+            out += "\\N";
+            break;
+        case SQLITE_INTEGER:
+            out += QByteArray::number(static_cast<qint64>(s.integer(c)));
+            break;
+        case SQLITE_FLOAT:
+            out += Real(s.real(c));
+            break;
+        case SQLITE_BLOB:
+            Pq::AppendCopyBytes(out, s.blob(c));
+            break;
+        default:
+            Pq::AppendCopyText(out, s.text(c).toUtf8());
         }
     }
     out += '\n';
@@ -64,11 +77,16 @@ QString NewUuid() {
 
 Pq::Param ParamOf(const Sql::Statement& s, int column) {
     switch (s.type(column)) {
-    case SQLITE_NULL: return std::nullopt;
-    case SQLITE_INTEGER: return QByteArray::number(static_cast<qint64>(s.integer(column)));
-    case SQLITE_FLOAT: return Real(s.real(column));
-    case SQLITE_BLOB: return QByteArrayLiteral("\\x") + s.blob(column).toHex();
-    default: return s.text(column).toUtf8();
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return QByteArray::number(static_cast<qint64>(s.integer(column)));
+    case SQLITE_FLOAT:
+        return Real(s.real(column));
+    case SQLITE_BLOB:
+        return QByteArrayLiteral("\\x") + s.blob(column).toHex();
+    default:
+        return s.text(column).toUtf8();
     }
 }
 
@@ -109,7 +127,8 @@ QString ServerSync::uuidOf(const char* table, const char* key, const QString& va
     auto s = j_.prepare(select.constData());
     if (s.bind(1, value).step().code == SQLITE_ROW && !s.isNull(0) && !s.text(0).isEmpty())
         return s.text(0);
-    const QByteArray update = QByteArray("UPDATE ") + table + " SET uuid = ? WHERE " + key + " = ? AND uuid IS NULL";
+    const QByteArray update =
+        QByteArray("UPDATE ") + table + " SET uuid = ? WHERE " + key + " = ? AND uuid IS NULL";
     auto u = j_.prepare(update.constData());
     u.bind(1, NewUuid()).bind(2, value).step();
     auto again = j_.prepare(select.constData());
@@ -135,13 +154,14 @@ SyncReport ServerSync::Pass(Pq::Connection& db, const std::atomic<bool>* cancel,
         return report;
     std::vector<std::int64_t> sessions;
     {
-        auto s = j_.prepare("SELECT s.id FROM session s LEFT JOIN session_sent t ON t.session = s.id"
-                            " WHERE t.whole IS NOT 1 OR t.readings <> coalesce((SELECT max(n) + 1 FROM reading r"
-                            " WHERE r.session = s.id), 0) OR t.records <> coalesce((SELECT max(n) + 1 FROM record"
-                            " r WHERE r.session = s.id), 0) OR t.details <> (SELECT count(*) FROM point_change c"
-                            " WHERE c.session = s.id) + (SELECT count(*) FROM correction c WHERE c.session ="
-                            " s.id) + (SELECT count(*) FROM fact_correction c WHERE c.session = s.id) + (SELECT"
-                            " count(*) FROM point c WHERE c.session = s.id) ORDER BY s.id");
+        auto s =
+            j_.prepare("SELECT s.id FROM session s LEFT JOIN session_sent t ON t.session = s.id"
+                       " WHERE t.whole IS NOT 1 OR t.readings <> coalesce((SELECT max(n) + 1 FROM reading r"
+                       " WHERE r.session = s.id), 0) OR t.records <> coalesce((SELECT max(n) + 1 FROM record"
+                       " r WHERE r.session = s.id), 0) OR t.details <> (SELECT count(*) FROM point_change c"
+                       " WHERE c.session = s.id) + (SELECT count(*) FROM correction c WHERE c.session ="
+                       " s.id) + (SELECT count(*) FROM fact_correction c WHERE c.session = s.id) + (SELECT"
+                       " count(*) FROM point c WHERE c.session = s.id) ORDER BY s.id");
         while (s.step().code == SQLITE_ROW)
             sessions.push_back(s.integer(0));
     }
@@ -161,7 +181,8 @@ SyncReport ServerSync::Pass(Pq::Connection& db, const std::atomic<bool>* cancel,
 }
 
 bool ServerSync::sendSession(Pq::Connection& db, std::int64_t id, SyncReport& report,
-                             const std::atomic<bool>* cancel, const std::function<void(std::int64_t)>& progress) {
+                             const std::atomic<bool>* cancel,
+                             const std::function<void(std::int64_t)>& progress) {
     const QString uuid = uuidOf("session", "id", QString::number(id));
     if (uuid.isEmpty()) {
         report.problem = QStringLiteral("Журнал недоступен: ") + j_.last().message;
@@ -214,8 +235,9 @@ bool ServerSync::sendSession(Pq::Connection& db, std::int64_t id, SyncReport& re
     update += " WHERE uuid = $1";
     if (Pq::Failed(db.Exec(update.constData(), changed), &report.problem))
         return false;
-    auto mark = j_.prepare("INSERT OR REPLACE INTO session_sent (session, readings, records, details, whole, at)"
-                           " VALUES (?, ?, ?, ?, ?, ?)");
+    auto mark =
+        j_.prepare("INSERT OR REPLACE INTO session_sent (session, readings, records, details, whole, at)"
+                   " VALUES (?, ?, ?, ?, ?, ?)");
     mark.bind(1, id).bind(2, readings).bind(3, records).bind(4, details).bind(5, live ? 0 : 1);
     mark.bind(6, Moment::FromDateTime(QDateTime::currentDateTime()).seconds).step();
     if (rows > 0 || !live)

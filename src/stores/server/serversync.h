@@ -8,11 +8,11 @@
 
 // What one pass of sending found and did.
 struct SyncReport {
-    int sessionsSent = 0;   // sessions that had something new for the server
-    std::int64_t rows = 0;  // readings and records sent
+    int sessionsSent = 0;  // sessions that had something new for the server
+    std::int64_t rows = 0; // readings and records sent
     int protocolsSent = 0;
-    int waiting = 0;        // sessions or protocols still waiting (live, or stopped by a fault)
-    QString problem;        // the first fault, for the user; empty when none
+    int waiting = 0; // sessions or protocols still waiting (live, or stopped by a fault)
+    QString problem; // the first fault, for the user; empty when none
 };
 
 // Sends what the journal at journalPath holds and the laboratory's server does not: sessions with their

@@ -1,5 +1,5 @@
-#include "server/serversync.h"
 #include "journal/journalfile.h"
+#include "server/serversync.h"
 #include "session/moment.h"
 #include <QDate>
 #include <QSet>
@@ -14,9 +14,9 @@ bool ServerSync::sendRegister(Pq::Connection& db, QString* why) {
     std::vector<QString> done;
     while (customers.step().code == SQLITE_ROW) {
         if (Pq::Failed(db.Exec("INSERT INTO zevadav.customer (id, name, address) VALUES ($1, $2, $3)"
-                           " ON CONFLICT (id) DO NOTHING",
-                           {ParamOf(customers, 0), ParamOf(customers, 1), ParamOf(customers, 2)}),
-                   why))
+                               " ON CONFLICT (id) DO NOTHING",
+                               {ParamOf(customers, 0), ParamOf(customers, 1), ParamOf(customers, 2)}),
+                       why))
             return false;
         done.push_back(customers.text(0));
     }
@@ -31,18 +31,21 @@ bool ServerSync::sendRegister(Pq::Connection& db, QString* why) {
             v.push_back(ParamOf(places, c));
         if (Pq::Failed(db.Exec("BEGIN"), why))
             return false;
-        bool ok = !Pq::Failed(db.Exec("INSERT INTO zevadav.workplace (id, customer, name, number, profession, category,"
-                                  " posture) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
-                                  v),
-                          why);
-        auto points = j_.prepare("SELECT n, number, description, height FROM workplace_point WHERE workplace = ?");
+        bool ok = !Pq::Failed(
+            db.Exec("INSERT INTO zevadav.workplace (id, customer, name, number, profession, category,"
+                    " posture) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
+                    v),
+            why);
+        auto points =
+            j_.prepare("SELECT n, number, description, height FROM workplace_point WHERE workplace = ?");
         points.bind(1, places.text(0));
         while (ok && points.step().code == SQLITE_ROW)
-            ok = !Pq::Failed(db.Exec("INSERT INTO zevadav.workplace_point (workplace, n, number, description, height)"
-                                 " VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING",
-                                 {v[0], ParamOf(points, 0), ParamOf(points, 1), ParamOf(points, 2),
-                                  ParamOf(points, 3)}),
-                         why);
+            ok = !Pq::Failed(
+                db.Exec(
+                    "INSERT INTO zevadav.workplace_point (workplace, n, number, description, height)"
+                    " VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING",
+                    {v[0], ParamOf(points, 0), ParamOf(points, 1), ParamOf(points, 2), ParamOf(points, 3)}),
+                why);
         if (!ok || Pq::Failed(db.Exec("COMMIT"), why)) {
             db.Exec("ROLLBACK");
             return false;
@@ -64,12 +67,13 @@ bool ServerSync::takeRegister(Pq::Connection& db, QString* why) {
     const Pq::Result places =
         db.Exec("SELECT w.id, w.customer, c.name, w.name, w.number, w.profession, w.category, w.posture"
                 " FROM zevadav.workplace w JOIN zevadav.customer c ON c.id = w.customer");
-    const Pq::Result points = db.Exec("SELECT workplace, n, number, description, height FROM zevadav.workplace_point");
-    const Pq::Result protocols =
-        db.Exec("SELECT p.number, p.issued, p.workplace_id, p.class, p.engineer, coalesce(l.name, p.laptop::text)"
-                " FROM zevadav.protocol p LEFT JOIN zevadav.laptop l ON l.id = p.laptop"
-                " WHERE p.workplace_id IS NOT NULL AND p.laptop <> $1",
-                {laptop_.toUtf8()});
+    const Pq::Result points =
+        db.Exec("SELECT workplace, n, number, description, height FROM zevadav.workplace_point");
+    const Pq::Result protocols = db.Exec(
+        "SELECT p.number, p.issued, p.workplace_id, p.class, p.engineer, coalesce(l.name, p.laptop::text)"
+        " FROM zevadav.protocol p LEFT JOIN zevadav.laptop l ON l.id = p.laptop"
+        " WHERE p.workplace_id IS NOT NULL AND p.laptop <> $1",
+        {laptop_.toUtf8()});
     for (const Pq::Result* r : {&customers, &places, &points, &protocols})
         if (Pq::Failed(*r, why))
             return false;
@@ -81,18 +85,24 @@ bool ServerSync::takeRegister(Pq::Connection& db, QString* why) {
             *why = QStringLiteral("Журнал недоступен: ") + j_.last().message;
         return false;
     }
-    auto customer = j_.prepare("INSERT OR IGNORE INTO customer (id, name, address, sent) VALUES (?, ?, ?, 1)");
+    auto customer =
+        j_.prepare("INSERT OR IGNORE INTO customer (id, name, address, sent) VALUES (?, ?, ?, 1)");
     for (int k = 0; k < customers.Rows(); ++k) {
         customer.reset();
-        customer.bind(1, text(customers, k, 0)).bind(2, text(customers, k, 1)).bind(3, text(customers, k, 2)).step();
+        customer.bind(1, text(customers, k, 0))
+            .bind(2, text(customers, k, 1))
+            .bind(3, text(customers, k, 2))
+            .step();
     }
     auto localCustomer = j_.prepare("SELECT id FROM customer WHERE name = ?");
-    auto place = j_.prepare("INSERT OR IGNORE INTO workplace (id, customer, name, number, profession, category,"
-                            " posture, sent) VALUES (?, ?, ?, ?, ?, ?, ?, 1)");
+    auto place =
+        j_.prepare("INSERT OR IGNORE INTO workplace (id, customer, name, number, profession, category,"
+                   " posture, sent) VALUES (?, ?, ?, ?, ?, ?, ?, 1)");
     for (int k = 0; k < places.Rows(); ++k) {
         localCustomer.reset();
         localCustomer.bind(1, text(places, k, 2));
-        const QString owner = localCustomer.step().code == SQLITE_ROW ? localCustomer.text(0) : text(places, k, 1);
+        const QString owner =
+            localCustomer.step().code == SQLITE_ROW ? localCustomer.text(0) : text(places, k, 1);
         place.reset();
         place.bind(1, text(places, k, 0)).bind(2, owner);
         for (int c = 3; c < 8; ++c)
@@ -101,10 +111,12 @@ bool ServerSync::takeRegister(Pq::Connection& db, QString* why) {
     }
     // A workplace's points are taken only where it has none here: this computer's own list stands.
     QSet<QString> listed;
-    for (auto have = j_.prepare("SELECT DISTINCT workplace FROM workplace_point"); have.step().code == SQLITE_ROW;)
+    for (auto have = j_.prepare("SELECT DISTINCT workplace FROM workplace_point");
+         have.step().code == SQLITE_ROW;)
         listed.insert(have.text(0));
-    auto point = j_.prepare("INSERT OR IGNORE INTO workplace_point (workplace, n, number, description, height)"
-                            " VALUES (?, ?, ?, ?, ?)");
+    auto point =
+        j_.prepare("INSERT OR IGNORE INTO workplace_point (workplace, n, number, description, height)"
+                   " VALUES (?, ?, ?, ?, ?)");
     for (int k = 0; k < points.Rows(); ++k) {
         if (listed.contains(text(points, k, 0)))
             continue;
@@ -114,8 +126,9 @@ bool ServerSync::takeRegister(Pq::Connection& db, QString* why) {
             point.bind(c + 1, text(points, k, c));
         point.step();
     }
-    auto issued = j_.prepare("INSERT OR REPLACE INTO laboratory_protocol (number, issued, workplace_id, class,"
-                             " engineer, laptop) VALUES (?, ?, ?, ?, ?, ?)");
+    auto issued =
+        j_.prepare("INSERT OR REPLACE INTO laboratory_protocol (number, issued, workplace_id, class,"
+                   " engineer, laptop) VALUES (?, ?, ?, ?, ?, ?)");
     for (int k = 0; k < protocols.Rows(); ++k) {
         issued.reset();
         issued.bind(1, text(protocols, k, 0)).bind(2, std::int64_t{protocols.Int(k, 1)});
@@ -146,23 +159,27 @@ void ServerSync::sendProtocols(Pq::Connection& db, SyncReport& report) {
     const std::int64_t now = Moment::FromDateTime(QDateTime::currentDateTime()).seconds;
     for (const QString& number : numbers) {
         const QString id = uuidOf("protocol", "number", number);
-        auto s = j_.prepare("SELECT p.number, p.year, p.sequence, p.issued, p.workplace, p.file,"
-                            " (SELECT uuid FROM session s WHERE s.id = p.session), p.replaces, p.data, p.facts,"
-                            " p.spans, p.norms, p.inputs, p.document, p.workplace_id, p.class"
-                            " FROM protocol p WHERE p.number = ?");
+        auto s =
+            j_.prepare("SELECT p.number, p.year, p.sequence, p.issued, p.workplace, p.file,"
+                       " (SELECT uuid FROM session s WHERE s.id = p.session), p.replaces, p.data, p.facts,"
+                       " p.spans, p.norms, p.inputs, p.document, p.workplace_id, p.class"
+                       " FROM protocol p WHERE p.number = ?");
         if (id.isEmpty() || s.bind(1, number).step().code != SQLITE_ROW)
             continue;
         std::vector<Pq::Param> v{id.toUtf8(), laptop_.toUtf8()};
         for (int c = 0; c < s.columns(); ++c)
             v.push_back(ParamOf(s, c));
         const Pq::Result r = db.Exec(
-            "INSERT INTO zevadav.protocol (id, laptop, number, year, sequence, issued, workplace, file, session,"
-            " replaces, data, facts, spans, norms, inputs, document, workplace_id, class) VALUES ($1, $2, $3, $4,"
+            "INSERT INTO zevadav.protocol (id, laptop, number, year, sequence, issued, workplace, file, "
+            "session,"
+            " replaces, data, facts, spans, norms, inputs, document, workplace_id, class) VALUES ($1, $2, "
+            "$3, $4,"
             " $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18) ON CONFLICT DO NOTHING",
             v);
         if (Pq::Failed(r, &report.problem))
             return;
-        const Pq::Result whose = db.Exec("SELECT id FROM zevadav.protocol WHERE number = $1", {number.toUtf8()});
+        const Pq::Result whose =
+            db.Exec("SELECT id FROM zevadav.protocol WHERE number = $1", {number.toUtf8()});
         if (Pq::Failed(whose, &report.problem))
             return;
         if (whose.Rows() == 1 && whose.Text(0, 0) == id) {
@@ -171,9 +188,10 @@ void ServerSync::sendProtocols(Pq::Connection& db, SyncReport& report) {
         } else {
             ++report.waiting;
             if (report.problem.isEmpty())
-                report.problem = QStringLiteral("Протокол № %1 не отправлен: в реестре лаборатории этот номер уже "
-                                                "у другого протокола")
-                                     .arg(number);
+                report.problem =
+                    QStringLiteral("Протокол № %1 не отправлен: в реестре лаборатории этот номер уже "
+                                   "у другого протокола")
+                        .arg(number);
         }
     }
 }
@@ -190,11 +208,13 @@ bool ServerSync::keepBlocks(Pq::Connection& db, QString* why) {
                                " AND next <= last");
         if (left.bind(1, year).step().code != SQLITE_ROW || left.integer(0) >= KeepNumbers)
             continue;
-        const Pq::Result b = db.Exec("SELECT block, first FROM zevadav.take_block($1, $2, $3)",
-                                     {QByteArray::number(year), laptop_.toUtf8(), QByteArray::number(BlockSize)});
+        const Pq::Result b =
+            db.Exec("SELECT block, first FROM zevadav.take_block($1, $2, $3)",
+                    {QByteArray::number(year), laptop_.toUtf8(), QByteArray::number(BlockSize)});
         if (Pq::Failed(b, why))
             return false;
-        auto keep = j_.prepare("INSERT INTO number_block (id, year, first, last, next) VALUES (?, ?, ?, ?, ?)");
+        auto keep =
+            j_.prepare("INSERT INTO number_block (id, year, first, last, next) VALUES (?, ?, ?, ?, ?)");
         const std::int64_t first = b.Int(0, 1);
         keep.bind(1, b.Int(0, 0)).bind(2, year).bind(3, first).bind(4, first + BlockSize - 1).bind(5, first);
         if (!keep.step().ok() && why)
@@ -212,8 +232,8 @@ bool ServerSync::keepBlocks(Pq::Connection& db, QString* why) {
             list += (list.size() > 1 ? "," : "") + QByteArray::number(qint64(numbers.integer(0)));
         list += "}";
         if (Pq::Failed(db.Exec("SELECT zevadav.report_block($1, $2, $3)",
-                           {QByteArray::number(qint64(used.integer(0))), laptop_.toUtf8(), list}),
-                   why))
+                               {QByteArray::number(qint64(used.integer(0))), laptop_.toUtf8(), list}),
+                       why))
             return false;
         reported.emplace_back(used.integer(0), used.integer(3));
     }
