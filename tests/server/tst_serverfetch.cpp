@@ -36,32 +36,7 @@ bool MakeSession(const QString& path) {
             " (1, 0, 1, 1765000000, 1765000100, 1, 1765100000, 'Кузнецов')");
     db.exec("INSERT INTO fact_correction (session, n, fact, caption, before, after, made, made_by) VALUES"
             " (1, 0, 'workplace', 'Рабочее место', 'Цех 2', 'Цех 3', 1765100000, 'Кузнецов')");
-    auto r = db.prepare(
-        "INSERT INTO reading (session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-        " VALUES (1, ?, ?, ?, ?, ?, ?, ?, NULL, 2, 3, 4, 5, ?)");
-    for (int n = 0; n < Readings; ++n) {
-        r.reset();
-        r.bind(1, n)
-            .bind(2, 1765000000 + n)
-            .bind(3, n * 1000)
-            .bind(4, n < 500 ? 0 : 1)
-            .bind(5, 400 + n % 300);
-        r.bind(6, 200 + n % 97).bind(7, -(n % 50));
-        if (n == 7)
-            r.bindTenths(8, std::numeric_limits<double>::infinity());
-        else
-            r.bind(8, n % 13);
-        r.step();
-    }
-    auto c = db.prepare(
-        "INSERT INTO record (session, n, download, address, minute, hour, year, month, day, raw, rh,"
-        " tv, t) VALUES (1, ?, 0, ?, ?, 10, 26, 12, 14, ?, 450, 215, ?)");
-    for (int n = 0; n < Records; ++n) {
-        const QByteArray raw = QByteArray::number(n).leftJustified(15, '\t') + '\\';
-        c.reset();
-        c.bind(1, n).bind(2, n * 16).bind(3, n % 60).bindBlob(4, raw.constData(), int(raw.size()));
-        c.bind(5, 1765000000 + 60 * n).step();
-    }
+    AddSessionRows(db, 1, Readings, Records);
     return db.exec("COMMIT").ok();
 }
 } // namespace

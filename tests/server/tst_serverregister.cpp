@@ -17,8 +17,8 @@
 #include <sqlite3.h>
 
 namespace {
-const QString Engineer = QStringLiteral("ivanov");
-const QString EngineerPassword = QStringLiteral("пароль инженера");
+const QString& Engineer = RegisterEngineer;
+const QString& EngineerPassword = RegisterPassword;
 const QString Head = QStringLiteral("petrova");
 const QString HeadPassword = QStringLiteral("head-pw");
 // Set in the environment of this program run again as a second program drawing numbers.
@@ -38,32 +38,7 @@ std::int64_t MakeJournal(const QString& path, int readings, int records = 0) {
         "INSERT INTO point (session, n, number, description, height) VALUES (?, 0, '1', 'у станка',"
         " '1,5 м')");
     p.bind(1, id).step();
-    auto r = db.prepare(
-        "INSERT INTO reading (session, n, t, since, point, rh, tv, tsh, tvt, ttr, trad, w, thc, wbgt)"
-        " VALUES (?, ?, ?, ?, 0, ?, ?, ?, 1, 2, 3, 4, 5, ?)");
-    for (int n = 0; n < readings; ++n) {
-        r.reset();
-        r.bind(1, id).bind(2, n).bind(3, 1765000000 + n).bind(4, n * 1000).bind(5, 400 + n % 300);
-        r.bind(6, 200 + n % 97).bind(7, -(n % 50));
-        if (n == 7)
-            r.bindTenths(8, std::numeric_limits<double>::infinity()); // a value that is no whole number
-        else
-            r.bind(8, n % 13);
-        r.step();
-    }
-    auto c = db.prepare(
-        "INSERT INTO record (session, n, download, address, minute, hour, year, month, day, raw, rh,"
-        " tv, t) VALUES (?, ?, 0, ?, 1, 2, 26, 12, 14, ?, 450, 215, ?)");
-    for (int n = 0; n < records; ++n) {
-        const QByteArray raw = QByteArray::number(n).leftJustified(16, '\t'); // bytes COPY must escape
-        c.reset();
-        c.bind(1, id)
-            .bind(2, n)
-            .bind(3, n * 16)
-            .bindBlob(4, raw.constData(), int(raw.size()))
-            .bind(5, 1765000000 + n);
-        c.step();
-    }
+    AddSessionRows(db, id, readings, records);
     db.exec("COMMIT");
     return id;
 }
@@ -106,14 +81,7 @@ class TestServerRegister : public QObject {
     PgTestServer server_;
     QTemporaryDir dir_;
 
-    ServerSettings Settings() const {
-        ServerSettings s;
-        s.host = server_.Host();
-        s.port = server_.Port();
-        s.user = Engineer;
-        s.caFile = server_.CaFile();
-        return s;
-    }
+    ServerSettings Settings() const { return RegisterSettings(server_); }
     ServerConnection Connect() const { return ConnectServer(Settings(), EngineerPassword); }
     QString Super(const QString& sql) const {
         QString out, why;
