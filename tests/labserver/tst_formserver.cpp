@@ -3,6 +3,7 @@
 // "Проверить" answering without holding the window.
 #include "labserver/formserver.h"
 #include "labserver/serversecret.h"
+#include "closedport.h"
 #include "named.h"
 #include <QFile>
 #include <QLabel>
@@ -11,7 +12,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,15 +23,6 @@ void Type(const TFServer& w, const ServerSettings& s, const QString& password) {
     named<QLineEdit>(&w, "EditUser")->setText(s.user);
     named<QLineEdit>(&w, "EditCa")->setText(s.caFile);
     named<QLineEdit>(&w, "EditPassword")->setText(password);
-}
-
-// A loopback port nobody listens on.
-int ClosedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
 }
 } // namespace
 
@@ -113,7 +104,7 @@ private slots:
     void checkSaysWhyNot_data() {
         QTest::addColumn<QString>("ca");
         QTest::addColumn<QString>("said");
-        const int port = ClosedPort();
+        const int port = ClosedLoopbackPort();
         QTest::newRow("nobody listens")
             << QString() << QStringLiteral("Сервер лаборатории 127.0.0.1:%1 недоступен: ").arg(port);
         QTest::newRow("no CA file") << QStringLiteral("/nonexistent/ca.crt")

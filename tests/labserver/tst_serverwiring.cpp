@@ -3,6 +3,7 @@
 // download tells once that its protocol could get no number now, and the measurement goes on. Without a
 // server nothing is told and nothing shows.
 #include "app/serverwiring.h"
+#include "closedport.h"
 #include "documents/protocolbook.h"
 #include "journalview/formjournal.h"
 #include "journalview/sessionlistmodel.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 class TestServerWiring : public QObject {
@@ -38,13 +38,10 @@ private slots:
         QTemporaryDir dir;
         QSettings settings(dir.filePath("zevadav.conf"), QSettings::IniFormat);
         if (serverSet) {
-            QTcpServer probe; // a loopback port nobody listens on
-            probe.listen(QHostAddress::LocalHost);
             ServerSettings s;
             s.host = QStringLiteral("127.0.0.1");
-            s.port = probe.serverPort();
+            s.port = ClosedLoopbackPort();
             s.user = QStringLiteral("lab");
-            probe.close();
             s.save(settings);
         }
         RecordingMessages messages;
