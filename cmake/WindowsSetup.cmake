@@ -80,3 +80,8 @@ install(FILES resources/fonts/OFL.txt resources/fonts/osifont-LICENSE.txt /usr/s
         DESTINATION licenses)
 install(FILES /usr/share/doc/fonts-liberation2/copyright DESTINATION licenses RENAME Liberation-fonts.txt)
 install(FILES /usr/share/doc/libxlsxwriter-dev/copyright DESTINATION licenses RENAME libxlsxwriter.txt)
+# libpq and OpenSSL, linked into the program for the laboratory's server: the PostgreSQL licence, and
+# OpenSSL's Apache 2.0 with its full text.
+install(FILES /usr/share/doc/libpq-dev/copyright DESTINATION licenses RENAME PostgreSQL-libpq.txt)
+install(FILES /usr/share/doc/libssl-dev/copyright DESTINATION licenses RENAME OpenSSL.txt)
+install(FILES /usr/share/common-licenses/Apache-2.0 DESTINATION licenses)

@@ -26,6 +26,8 @@ installed_files() {
     echo "$PROGRAM_DIR/fonts/Digirtu_.ttf"
     echo "$PROGRAM_DIR/licenses/GPL-3"
     echo "$PROGRAM_DIR/licenses/Liberation-fonts.txt"
+    echo "$PROGRAM_DIR/licenses/PostgreSQL-libpq.txt"
+    echo "$PROGRAM_DIR/licenses/OpenSSL.txt"
     echo "$WINEPREFIX/drive_c/windows/Fonts/GOST_type_A.TTF"
     echo "$WINEPREFIX/drive_c/windows/Fonts/Digirtu_.ttf"
     echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ЗЕЛТ Zevadav.lnk"
