@@ -1,6 +1,7 @@
 // The server's window: the place kept in the settings and brought back, the password kept out of the
-// settings file (with no secret store it lives only in this run, and the user is told so once), and
-// "Проверить" answering without holding the window.
+// settings file (with no secret store it lives only in this run, and the user is told so once; with one,
+// Windows' Credential Manager under Wine, it comes back from there), and "Проверить" answering without
+// holding the window.
 #include "labserver/formserver.h"
 #include "labserver/serversecret.h"
 #include "closedport.h"
@@ -90,8 +91,11 @@ private slots:
         QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(window.Settings(), server);
         QCOMPARE(changed.at(0).at(0).value<ServerSettings>(), server);
-        if (told.isEmpty())
-            QSKIP("a secret store answered here: the password was kept there");
+        if (told.isEmpty()) { // a secret store answered (Windows' Credential Manager, a desktop's keyring)
+            QCOMPARE(changed.at(0).at(1).toString(), password);
+            QCOMPARE(window.Password(), password);
+            return;
+        }
         QCOMPARE(told.size(), 1);
         QVERIFY(told[0].startsWith(QStringLiteral("Хранилище паролей системы недоступно: ")));
         QVERIFY(told[0].endsWith(QStringLiteral("; пароль будет спрошен при каждом запуске")));
