@@ -30,7 +30,7 @@ int LoadSession(const Invocation& inv, MeasurementRun& run, Console& io);
 struct ServerAccess;
 // The laboratory's server as the program's settings name it, with the invocation's --host and its kin over
 // them, and the password from $ZEVADAV_SERVER_PASSWORD, else $PGPASSWORD; with neither, none, and libpq
-// looks in the user's ~/.pgpass.
+// looks in the user's password file (~/.pgpass; %APPDATA%\postgresql\pgpass.conf on Windows).
 ServerAccess ServerAccessOf(const Invocation& inv);
 // "2026-12-13T09:14:05", as the journal's views write a time.
 QString IsoText(const QDateTime& t);

@@ -28,6 +28,15 @@ const Command* Find(const QString& name) {
             return &c;
     return nullptr;
 }
+
+// Where libpq looks for a saved password when none is given.
+QString PasswordFile() {
+#ifdef _WIN32
+    return QStringLiteral("%APPDATA%\\postgresql\\pgpass.conf");
+#else
+    return QStringLiteral("~/.pgpass");
+#endif
+}
 } // namespace
 
 bool NeedsFonts(const QString& command) {
@@ -162,7 +171,7 @@ QString HelpText() {
                "                   протокол скажет об этом\n"
                "  --server         реестр лаборатории на её сервере вместо журнала (protocols, reprint);\n"
                "                   сервер из настроек программы, пароль из $ZEVADAV_SERVER_PASSWORD,\n"
-               "                   иначе $PGPASSWORD, иначе из ~/.pgpass\n"
+               "                   иначе $PGPASSWORD, иначе из %2\n"
                "  --host АДРЕС, --port ПОРТ, --database БАЗА, --user ИМЯ, --ca ФАЙЛ\n"
                "                   сервер на этот раз иначе, чем в настройках\n"
                "  -h, --help       эта справка\n"
@@ -179,5 +188,5 @@ QString HelpText() {
                "  6  не удалось записать файл или стандартный вывод\n"
                "  7  проверка журнала нашла нарушения\n"
                "  8  сервер лаборатории недоступен, не принял пароль или его реестр не прочитан\n")
-        .arg(QDir::toNativeSeparators(Journal::DefaultPath()));
+        .arg(QDir::toNativeSeparators(Journal::DefaultPath()), PasswordFile());
 }
