@@ -6,7 +6,8 @@
 # against the meter emulator on COM11, unplugged and found again on COM2 (identification, live readings after
 # a click on "Старт", a logger download, an .xlsx protocol and a PDF report with its faces in the Wine user's
 # Documents, pictures of the main, settings, assessment and help windows in build-win/windows*.png, each
-# secondary window owned by the main window), the uninstaller, then in a prefix of its own the setup for the
+# secondary window owned by the main window), the installed command line against a PostgreSQL server of the
+# check's own (a protocol's number drawn from its register over TLS), the uninstaller, then in a prefix of its own the setup for the
 # current user only by a user who cannot write where administrator rights are needed, and its uninstaller. Run
 # scripts/windows-build.sh first.
 set -euo pipefail
@@ -39,7 +40,8 @@ EMULATORS=()
 . scripts/windows/unittests.sh
 . scripts/windows/setupcheck.sh
 . scripts/windows/drive.sh
-trap 'stop_emulators; stop_wine' EXIT
+. scripts/windows/server.sh
+trap 'stop_emulators; stop_lab_server; stop_wine' EXIT
 start_xvfb
 step "a fresh Wine prefix ($OUT/prefix) on the virtual screen $DISPLAY"
 russian_no_faces
@@ -64,6 +66,7 @@ printf '%s\n' "$said" | sed 's/^/  /'
 
 install_setup
 run_program
+check_lab_server "$WIN_USER_DIR/AppData/Local/Zevadav/journal.sqlite"
 uninstall_setup
 check_current_user_setup
 
