@@ -20,11 +20,14 @@ PG_DEB=15.18-0+deb12u1
 PG_CONFIG=(--without-readline --without-icu --without-zlib --with-ssl=openssl)
 libs_key=$(key_of "$XLSXWRITER_DEB" "$SQLITE_DEB" "${SQLITE_CFLAGS[*]}" "$(cat "$ZEVADAV_ROOT/cmake/mingw-w64.cmake")" \
     "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null || echo none)" \
-    "$OPENSSL_DEB" "${OPENSSL_CONFIG[*]}" "${OPENSSL_DIRS[*]}" "$PG_DEB" "${PG_CONFIG[*]}" libs-3)
+    "$OPENSSL_DEB" "${OPENSSL_CONFIG[*]}" "${OPENSSL_DIRS[*]}" "$PG_DEB" "${PG_CONFIG[*]}" libs-4)
 LIBS_PREFIX=$CACHE/libs-$libs_key
 
+# With OpenSSL's MD5, as Debian builds it: its own copy defines MD5_Init and its kin too, which libpq's
+# OpenSSL in the same program would clash with.
 build_xlsxwriter() {
     [ -f "$LIBS_PREFIX/.xlsxwriter-done" ] && return
+    build_openssl
     step "libxlsxwriter $XLSXWRITER_DEB for MinGW (log: $LOGS/xlsxwriter.log)"
     local src
     src=$(debian_source libxlsxwriter "$XLSXWRITER_DEB")
@@ -45,10 +48,17 @@ build_xlsxwriter() {
     : >"$LOGS/xlsxwriter.log"
     logged xlsxwriter.log cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ZEVADAV_ROOT/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$LIBS_PREFIX" \
-        -DBUILD_SHARED_LIBS=OFF -DZLIB_LIBRARY=/usr/$TRIPLE/lib/libz.a
+        -DBUILD_SHARED_LIBS=OFF -DZLIB_LIBRARY=/usr/$TRIPLE/lib/libz.a \
+        -DUSE_OPENSSL_MD5=ON -DOPENSSL_ROOT_DIR="$LIBS_PREFIX" -DOPENSSL_USE_STATIC_LIBS=TRUE \
+        -DCMAKE_FIND_ROOT_PATH="$LIBS_PREFIX"
     logged xlsxwriter.log cmake --build "$build" --parallel "$JOBS"
     logged xlsxwriter.log cmake --install "$build"
-    # zlib linked statically: Wine carries a zlib1.dll of its own and would hide a missing one.
+    if $TRIPLE-nm --defined-only "$LIBS_PREFIX/lib/libxlsxwriter.a" | grep -q ' T MD5_Init$'; then
+        echo "windows-build: libxlsxwriter carries its own MD5 beside OpenSSL's" >&2
+        exit 1
+    fi
+    # zlib linked statically: Wine carries a zlib1.dll of its own and would hide a missing one; OpenSSL's
+    # static libcrypto with the Windows libraries it needs.
     mkdir -p "$LIBS_PREFIX/lib/pkgconfig"
     cat >"$LIBS_PREFIX/lib/pkgconfig/xlsxwriter.pc" <<PC
 prefix=$LIBS_PREFIX
@@ -59,7 +69,7 @@ Name: libxlsxwriter
 Description: A C library for creating Excel XLSX files
 Version: ${XLSXWRITER_DEB%-*}
 Cflags: -I\${includedir}
-Libs: -L\${libdir} -lxlsxwriter -l:libz.a
+Libs: -L\${libdir} -lxlsxwriter -l:libz.a -lcrypto -lws2_32 -lcrypt32 -lgdi32 -ladvapi32
 PC
     rm -rf "$build" "$tree"
     touch "$LIBS_PREFIX/.xlsxwriter-done"

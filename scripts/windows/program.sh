@@ -5,6 +5,11 @@ build_program() {
     : >"$LOGS/program.log"
     # libxlsxwriter, SQLite and libpq through the MinGW pkg-config, from the cache.
     export PKG_CONFIG_PATH=$LIBS_PREFIX/lib/pkgconfig
+    # CMake keeps what pkg-config found: a build made with another cache's libraries is configured anew.
+    local cache=$ZEVADAV_ROOT/build-win/CMakeCache.txt
+    if [ -f "$cache" ] && ! { grep -qF "$LIBS_PREFIX/" "$cache" && grep -qF "$QT_PREFIX/" "$cache"; }; then
+        rm -f "$cache"
+    fi
     logged program.log cmake -S "$ZEVADAV_ROOT" -B "$ZEVADAV_ROOT/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ZEVADAV_ROOT/cmake/mingw-w64.cmake" \
         -DCMAKE_PREFIX_PATH="$QT_PREFIX;$LIBS_PREFIX" -DCMAKE_FIND_ROOT_PATH="$QT_PREFIX;$LIBS_PREFIX" \
