@@ -20,7 +20,7 @@ PG_DEB=15.18-0+deb12u1
 PG_CONFIG=(--without-readline --without-icu --without-zlib --with-ssl=openssl)
 libs_key=$(key_of "$XLSXWRITER_DEB" "$SQLITE_DEB" "${SQLITE_CFLAGS[*]}" "$(cat "$ZEVADAV_ROOT/cmake/mingw-w64.cmake")" \
     "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null || echo none)" \
-    "$OPENSSL_DEB" "${OPENSSL_CONFIG[*]}" "${OPENSSL_DIRS[*]}" "$PG_DEB" "${PG_CONFIG[*]}" libs-4)
+    "$OPENSSL_DEB" "${OPENSSL_CONFIG[*]}" "${OPENSSL_DIRS[*]}" "$PG_DEB" "${PG_CONFIG[*]}" libs-5)
 LIBS_PREFIX=$CACHE/libs-$libs_key
 
 # With OpenSSL's MD5, as Debian builds it: its own copy defines MD5_Init and its kin too, which libpq's
@@ -150,6 +150,18 @@ build_libpq() {
     local objs
     objs=$(make -s -C "$build/src/interfaces/libpq" -f Makefile -f "$build/objs.mk" print-objs)
     [ -n "$objs" ] || { echo "windows-build: libpq's objects not found" >&2; exit 1; }
+    # libpq carries a pthread of its own for Windows (pthread-win32.c: another mutex type, thread-specific
+    # data that keeps nothing). Linked statically, its pthread_mutex_lock and kin would stand in for
+    # winpthread's in the whole program, and std::mutex would be locked as the wrong type: renamed in every
+    # object of the library to names of libpq's own.
+    local renames=$build/pthread-renames lib
+    $TRIPLE-nm --defined-only "$build/src/interfaces/libpq/pthread-win32.o" |
+        awk '$2 == "T" && $3 ~ /^pthread_/ {print $3, "pq_" $3}' >"$renames"
+    [ -s "$renames" ] || { echo "windows-build: libpq's pthread-win32.o defines no pthread functions" >&2; exit 1; }
+    for o in $objs; do logged libpq.log $TRIPLE-objcopy --redefine-syms="$renames" "$build/src/interfaces/libpq/$o"; done
+    for lib in src/common/libpgcommon_shlib.a src/port/libpgport_shlib.a; do
+        logged libpq.log $TRIPLE-objcopy --redefine-syms="$renames" "$build/$lib"
+    done
     mkdir -p "$LIBS_PREFIX/lib/pkgconfig" "$LIBS_PREFIX/include"
     rm -f "$LIBS_PREFIX/lib/libpq.a"
     {
@@ -163,6 +175,10 @@ build_libpq() {
     } >"$build/libpq.mri"
     logged libpq.log $TRIPLE-ar -M <"$build/libpq.mri"
     logged libpq.log $TRIPLE-ranlib "$LIBS_PREFIX/lib/libpq.a"
+    if $TRIPLE-nm "$LIBS_PREFIX/lib/libpq.a" | grep -qE ' [TU] pthread_'; then
+        echo "windows-build: libpq.a still defines or calls pthread functions of its own name" >&2
+        exit 1
+    fi
     cp "$src/src/interfaces/libpq/libpq-fe.h" "$src/src/interfaces/libpq/libpq-events.h" \
         "$src/src/include/postgres_ext.h" "$build/src/include/pg_config_ext.h" "$LIBS_PREFIX/include/"
     # Everything in Libs, not Libs.private: CMake's pkg_check_modules gives its imported target only

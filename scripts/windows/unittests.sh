@@ -55,7 +55,10 @@ run_unit_tests() {
         ran=$((ran + 1))
         if [ "$rc" -ne 0 ] || ! grep -q '^Totals: [0-9]* passed, 0 failed' "$report" 2>/dev/null; then
             failed=$((failed + 1))
-            grep -E '^(FAIL!|   Loc:)' "$report" 2>/dev/null | head -n 10 | sed 's/^/      /'
+            # A test that crashed has no failure lines: its log says where (grep finding nothing must
+            # not end the check).
+            { grep -E '^(FAIL!|   Loc:)' "$report" 2>/dev/null || grep -m1 -A3 '^A crash occurred' "$dir/$name.log" ||
+                true; } | head -n 10 | sed 's/^/      /'
         fi
         grep '^SKIP' "$report" 2>/dev/null | sed 's/^/      /' || true
     done < <(find "$ZEVADAV_ROOT/build-win" -maxdepth 1 -name 'tst_*.exe' | sort)
@@ -89,7 +92,8 @@ run_window_tests() {
         printf '  %-22s %s (exit %d)\n' "$name" "$totals" "$rc"
         if [ "$rc" -ne 0 ] || ! grep -q '^Totals: [0-9]* passed, 0 failed' "$report" 2>/dev/null; then
             failed=$((failed + 1))
-            grep -E '^(FAIL!|   Loc:|   Actual|   Expected)' "$report" 2>/dev/null | head -n 20 | sed 's/^/      /'
+            { grep -E '^(FAIL!|   Loc:|   Actual|   Expected)' "$report" 2>/dev/null ||
+                grep -m1 -A3 '^A crash occurred' "$dir/$name.log" || true; } | head -n 20 | sed 's/^/      /'
         fi
     done
     WINDOW_FAILED=$failed
