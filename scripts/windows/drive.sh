@@ -131,9 +131,9 @@ run_program() {
     sleep 1
     shot "$MAIN" "$ZEVADAV_ROOT/build-win/windows-found-again.png"
 
-    click "$MAIN" "${PAGE_BUTTON[@]}" # Старт
-    wait_until 30 at_least A3 3 "$OUT/wire2.txt" || fail_drive "no read cycles (0xA3) on COM2 after a click on Старт"
-    step "live readings on COM2: $(wire_count A3 "$OUT/wire2.txt") read cycles (0xA3)"
+    # Monitoring that was on goes on by itself on the new port: no press.
+    wait_until 30 at_least A3 3 "$OUT/wire2.txt" || fail_drive "monitoring did not go on on COM2 by itself (no read cycles, 0xA3)"
+    step "monitoring went on by itself on COM2: $(wire_count A3 "$OUT/wire2.txt") read cycles (0xA3)"
     sleep 1
     shot "$MAIN" "$ZEVADAV_ROOT/build-win/windows.png"
     click "$MAIN" "${DATA_TAB[@]}" # the table
