@@ -63,6 +63,7 @@ MENU_HELP=(492 9)
 MENU_EXIT=(528 9)
 SETTINGS_BUTTON=(620 9)
 REPORT_BUTTON=(329 480) # "Сохранить отчёт", beside "Протокол..."
+ASSESS_LOGGER=(170 56)  # the assessment's data: "Дата логгер" (the session's data are its live readings at first)
 
 # A secondary window belongs to the main window: Wine makes the owner the window's transient parent and
 # keeps it off the taskbar.
@@ -96,6 +97,29 @@ close_message_box() {
     eval "$(xdotool getwindowgeometry --shell "$box")"
     click "$box" $((WIDTH - 50)) $((HEIGHT - 24))
     wait_until 5 eval '! has_window "^ЗЕЛТ Zevadav\$"' || fail_drive "the message box did not close"
+}
+
+# The question asked before a protocol is issued with what it lacks (no customer, no point, ...): "Да",
+# the default button, left of "Нет".
+answer_issue_question() {
+    local box width height
+    wait_until 10 has_window '^Протокол$' || fail_drive "no question before the protocol was issued"
+    box=$(visible_window '^Протокол$')
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    click "$box" $((WIDTH - 131)) $((HEIGHT - 24))
+    wait_until 5 eval '[ "$(visible_window "^Протокол\$")" != "$box" ]' ||
+        fail_drive "the question before the protocol did not close"
+}
+
+# The protocol issued: its number and files told, with "OK" left of "Открыть папку".
+close_issued_box() {
+    local box
+    wait_until 30 has_window '^Протокол$' || fail_drive "the protocol issued was not told"
+    box=$(visible_window '^Протокол$')
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    click "$box" $((WIDTH - 140)) $((HEIGHT - 24))
+    wait_until 5 eval '! has_window "^Протокол\$"' || fail_drive "the box that tells the protocol issued did not close"
 }
 
 run_program() {
@@ -154,9 +178,12 @@ run_program() {
     check_protocol "$(compgen -G "$PROTOCOLS/*.xlsx" | head -n1)"
 
     picture_window 'Оценка ТНС' assessment "${MENU_ASSESS[@]}"
+    click "$(visible_window 'Оценка ТНС')" "${ASSESS_LOGGER[@]}" # the 40 records just downloaded
+    sleep 1
     click "$(visible_window 'Оценка ТНС')" "${REPORT_BUTTON[@]}"
+    answer_issue_question
     wait_until 30 file_in_protocols pdf || fail_drive "no PDF report in $PROTOCOLS"
-    close_message_box
+    close_issued_box
     check_report "$(compgen -G "$PROTOCOLS/*.pdf" | head -n1)"
     click "$MAIN" "${MENU_ASSESS[@]}" # closes it
 

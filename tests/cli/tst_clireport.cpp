@@ -6,6 +6,7 @@
 #include "clirun.h"
 #include "documents/protocoldetails.h"
 #include "journal/protocolregister.h"
+#include "documents/reporttypeset.h"
 #include "readback.h"
 #include <QRegularExpression>
 #include <QSettings>
@@ -185,7 +186,7 @@ private slots:
         QFETCH(QString, workplace);
         QFETCH(bool, previous);
         const auto textOf = [](const QString& file) {
-            return PdfText(file).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
+            return PdfText(file).remove(KeptJoined).replace(QChar(0x00A0), QLatin1Char(' ')).simplified();
         };
         WriteCliSession(path, CompleteFacts(), 5, 4);
         SessionFacts facts = CompleteFacts();

@@ -8,6 +8,7 @@
 #include "documents/reportmodel.h"
 #include "documents/reportwriter.h"
 #include "journal/protocolregister.h"
+#include "documents/reporttypeset.h"
 #include "readback.h"
 #include <QFontMetricsF>
 #include <QImage>
@@ -25,7 +26,7 @@ const QChar Nbsp(0x00A0);
 // The words of a text: what stands between spaces of any kind; or, keepNbsp, between ordinary spaces.
 QStringList Words(const QString& text, bool keepNbsp = false) {
     QString t = text;
-    t.remove(QChar(0x2060)); // a word joiner is no character a reader sees
+    t.remove(KeptJoined); // the joiner is no character a reader sees
     if (!keepNbsp)
         t.replace(Nbsp, QLatin1Char(' '));
     return t.split(QRegularExpression(keepNbsp ? QStringLiteral("[ \\t\\n\\f\\r]+") : QStringLiteral("\\s+")),
@@ -54,6 +55,7 @@ QRegularExpression NumberAndUnit(const QString& unit) {
 struct Written {
     ReportModel model;
     QString pdfText, odtXml, stylesXml;
+    QStringList pdfFaces;
 };
 } // namespace
 
@@ -67,6 +69,7 @@ class TestProtocolText : public QObject {
         Written& w = written[name];
         w.model = model;
         w.pdfText = PdfText(pdf, PdfOrder::Drawn);
+        w.pdfFaces = PdfFaces(pdf);
         w.odtXml = QString::fromUtf8(ZipPart(odt, "content.xml"));
         w.stylesXml = QString::fromUtf8(ZipPart(odt, "styles.xml"));
         QVERIFY(!w.pdfText.isEmpty() && !w.odtXml.isEmpty() && !w.stylesXml.isEmpty());
@@ -129,6 +132,18 @@ private slots:
 
     // A word broken across two lines leaves the PDF with fewer of it: each word of the texts is found whole
     // in the PDF at least as often as the texts hold it.
+    // The PDF carries the report's own faces and no other, whatever faces the computer has: the joiners
+    // that keep words whole draw nothing and bring in no face of their own.
+    void onlyTheReportsFaces() {
+        eachProtocol([this](const QString& p) {
+            const QStringList faces = written.at(p).pdfFaces;
+            QVERIFY2(!faces.isEmpty(), qPrintable(p));
+            for (const QString& face : faces)
+                QVERIFY2(face == QLatin1String("LiberationSans") || face == QLatin1String("LiberationSans-Bold"),
+                         qPrintable(p + ": " + faces.join(' ')));
+        });
+    }
+
     void everyWordWhole_data() {
         QTest::addColumn<QString>("protocol");
         QTest::addColumn<QString>("word"); // a word the texts must hold, checked with all the others
@@ -196,12 +211,12 @@ private slots:
             QVERIFY2(found.contains(example), qPrintable(found.join(" | ")));
         // In the PDF: on one line, each as often as the texts hold it.
         QString lines = p.pdfText;
-        lines.replace(Nbsp, ' ').remove(QChar(0x2060));
+        lines.replace(Nbsp, ' ').remove(KeptJoined);
         for (const QString& f : found)
             QVERIFY2(lines.count(f) >= found.count(f), qPrintable(f + " split across lines"));
         // In the editable copy: never an ordinary space between them, and every one of them there.
         QString xml = p.odtXml;
-        xml.remove(QChar(0x2060));
+        xml.remove(KeptJoined);
         QStringList plain, joined;
         for (const auto& m : pattern.globalMatch(xml))
             (m.captured(2) == Nbsp ? joined : plain) << m.captured(0);

@@ -3,11 +3,12 @@
 // shared by the composed shares. (The columns of written files: tst_protocoltext.)
 #include "documents/reporttypeset.h"
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <numeric>
 
 namespace {
 const QString Nb(QChar(0x00A0));
-const QString Wj(QChar(0x2060));
+const QString Wj(KeptJoined);
 } // namespace
 
 class TestReportTypeset : public QObject {
@@ -48,6 +49,13 @@ private slots:
         QFETCH(QString, set);
         QCOMPARE(KeepTogether(text), set);
         QCOMPARE(KeepTogether(set), set); // set once is set for good
+        // Qt's layout ends no line at a joiner, on either side of it.
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, set);
+        for (qsizetype at = set.indexOf(KeptJoined); at >= 0; at = set.indexOf(KeptJoined, at + 1))
+            for (const qsizetype edge : {at, at + 1}) {
+                lines.setPosition(edge);
+                QVERIFY2(!lines.isAtBoundary(), qPrintable(QStringLiteral("a line may end at %1").arg(edge)));
+            }
     }
 
     void columns_data() {

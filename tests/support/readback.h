@@ -1,6 +1,7 @@
 #pragma once
 // Reads back the files the program writes for the user as a reader would: a PDF's text through pdftotext
 // (poppler-utils), a part of a zip package (an .odt's content.xml) through unzip.
+#include "documents/reporttypeset.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -18,6 +19,21 @@ inline QString PdfText(const QString& path, PdfOrder order = PdfOrder::Reading) 
     if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
         return {};
     return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The faces a PDF embeds, as pdffonts names them, without a subset's tag ("ABCDEF+"); empty when it cannot
+// be read.
+inline QStringList PdfFaces(const QString& path) {
+    QProcess fonts;
+    fonts.start(QStandardPaths::findExecutable(QStringLiteral("pdffonts")), {path});
+    if (!fonts.waitForFinished(30000) || fonts.exitCode() != 0)
+        return {};
+    QStringList faces;
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2))
+        if (const QString name = line.section(QLatin1Char(' '), 0, 0); !name.isEmpty())
+            faces << name.section(QLatin1Char('+'), -1);
+    return faces;
 }
 
 // One member of a zip package; empty when there is none.
@@ -38,6 +54,6 @@ inline QString OdtText(const QString& path) {
     for (const auto& [entity, character] :
          {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
         xml.replace(QLatin1String(entity), QLatin1String(character));
-    xml.remove(QChar(0x2060));
+    xml.remove(KeptJoined);
     return xml;
 }

@@ -24,6 +24,22 @@ QTextCharFormat CharsOf(ReportBlock::Style style, bool bold = false, double poin
     return f;
 }
 
+// Text in its format, and each joiner in the same face with no other merged in: the report's faces have
+// no glyph for it, and a face that has one, taken from the computer, would go into the PDF and make the
+// line as tall as it is. Drawn by the report's face alone, it is nothing, and still keeps the line whole.
+void InsertSet(QTextCursor& c, const QString& text, const QTextCharFormat& f) {
+    QTextCharFormat joiner = f;
+    QFont alone = f.font();
+    alone.setStyleStrategy(QFont::NoFontMerging);
+    joiner.setFont(alone);
+    const QStringList parts = text.split(KeptJoined);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            c.insertText(QString(KeptJoined), joiner);
+        c.insertText(parts[i], f);
+    }
+}
+
 QTextBlockFormat BlockOf(ReportBlock::Style style) {
     const StyleLook look = LookOf(style);
     QTextBlockFormat f;
@@ -63,9 +79,9 @@ void InsertTable(QTextCursor& c, const ReportBlock& b) {
             if (b.header && r == 0)
                 look.setBackground(QColor(230, 230, 230));
             cell.setFormat(look);
-            cell.firstCursorPosition().insertText(
-                b.rows[std::size_t(r)][k],
-                CharsOf(b.style, CellIsBold(b, std::size_t(r), std::size_t(k)), CellPoints(b)));
+            QTextCursor in = cell.firstCursorPosition();
+            InsertSet(in, b.rows[std::size_t(r)][k],
+                      CharsOf(b.style, CellIsBold(b, std::size_t(r), std::size_t(k)), CellPoints(b)));
         }
     c.movePosition(QTextCursor::End);
 }
@@ -103,7 +119,7 @@ std::unique_ptr<QTextDocument> ToTextDocument(const ReportModel& composed) {
         }
         fresh = false;
         if (b.kind == ReportBlock::Paragraph) {
-            c.insertText(b.text, CharsOf(style));
+            InsertSet(c, b.text, CharsOf(style));
             continue;
         }
         QTextImageFormat picture;

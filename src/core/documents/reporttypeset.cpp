@@ -6,7 +6,6 @@
 
 namespace {
 const QChar NoBreakSpace(0x00A0);
-const QChar WordJoiner(0x2060);
 
 // The units the protocol writes after a number; a unit ends where no letter follows.
 const QRegularExpression& NumberBeforeUnit() {
@@ -59,7 +58,7 @@ std::vector<double> LeastWidths(const ReportBlock& b, double points, Ruler& rule
     for (std::size_t r = 0; r < b.rows.size(); ++r)
         for (std::size_t k = 0; k < least.size() && k < std::size_t(b.rows[r].size()); ++k) {
             QString cell = b.rows[r][qsizetype(k)];
-            cell.remove(WordJoiner);
+            cell.remove(KeptJoined);
             for (const QString& word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 const double mm = ruler.millimetres(word, points, CellIsBold(b, r, k)) * 1.04 + padding + 0.5;
                 least[k] = std::max(least[k], mm / ReportPage::BodyWidth * 100);
@@ -84,7 +83,7 @@ QString KeepTogether(const QString& text) {
     QString t = text;
     t.replace(NumberBeforeUnit(), NoBreakSpace);
     t.replace(SignBeforeWord(), NoBreakSpace);
-    t.replace(InsideWord(), WordJoiner);
+    t.replace(InsideWord(), KeptJoined);
     return t;
 }
 
