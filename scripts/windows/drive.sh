@@ -247,5 +247,5 @@ check_report() {
         fail_drive "the report's faces are not Liberation Sans regular and bold, embedded: $(awk '{print $1}' <<<"$fonts" | tr '\n' ' ')"
     ! awk '{print $1}' <<<"$fonts" | grep -qv 'LiberationSans' ||
         fail_drive "the report draws in other faces too: $(awk '{print $1}' <<<"$fonts" | tr '\n' ' ')"
-    step "report: Documents\\Протоколы\\$(basename "$file") ($(grep -o 'Оценка рабочего места: [^(]*' <<<"$text" | head -n1)); faces: $(awk '{print $1}' <<<"$fonts" | sed 's/^[A-Z]*+//' | sort -u | tr '\n' ' ')"
+    step "report: Documents\\Протоколы\\$(basename "$file") ($(grep -o 'Протокол № [0-9]*-[0-9]*' <<<"$text" | head -n1)); faces: $(awk '{print $1}' <<<"$fonts" | sed 's/^[A-Z]*+//' | sort -u | tr '\n' ' ')"
 }

@@ -1,8 +1,9 @@
 # The laboratory's server for the check: a PostgreSQL server of the check's own on the loopback (TLS from a
 # CA of its own, scram passwords, no connection without TLS), its register made by the program's own setup
-# script with one engineer's login, and the installed command line (zevadav-journal.exe) against it under
-# Wine: a protocol whose number is drawn from the server, the laboratory's register read over verify-full,
-# and a wrong password refused with exit code 8. Sourced after wine.sh.
+# script with one engineer's login, the server in the program's settings, and the installed command line
+# (zevadav-journal.exe) against it under Wine: a protocol whose number is drawn from the server, the
+# laboratory's register read over verify-full, and a wrong password refused with exit code 8. Sourced after
+# wine.sh.
 LAB_ENGINEER=petrova
 LAB_PASSWORD='Пароль лаборатории 7qZ'
 LAB_FIRST=700 # the year's numbers given before: the drawn one cannot be mistaken for a local one
@@ -76,12 +77,27 @@ stop_lab_server() {
     LAB_DIR=
 }
 
-# The installed command line under Wine with the server given for this run; its output in $OUT/$1.out.
+# The server in the program's settings (the user's registry), as its window "Сервер..." keeps it.
+lab_settings() {
+    local key='HKCU\Software\zevadav\zevadav\server' name value
+    for name in host port database user ca; do
+        case $name in
+        host) value=127.0.0.1 ;;
+        port) value=$LAB_PORT ;;
+        database) value=zevadav ;;
+        user) value=$LAB_ENGINEER ;;
+        ca) value=$(winpath "$LAB_DIR/ca.crt") ;;
+        esac
+        "$WINE" reg add "$key" /v "$name" /t REG_SZ /d "$value" /f >>"$OUT/reg.log" 2>&1 ||
+            { echo "windows-check: the server's settings were not written ($name)" >&2; exit 1; }
+    done
+}
+
+# The installed command line under Wine, the password in its variable; its output in $OUT/$1.out.
 lab_cli() {
     local name=$1 password=$2
     shift 2
-    ZEVADAV_SERVER_PASSWORD=$password timeout 120 "$WINE_RU" "C:\\Program Files\\Zevadav\\zevadav-journal.exe" \
-        --host 127.0.0.1 --port "$LAB_PORT" --user "$LAB_ENGINEER" --ca "$(winpath "$LAB_DIR/ca.crt")" "$@" \
+    ZEVADAV_SERVER_PASSWORD=$password timeout 120 "$WINE_RU" "C:\\Program Files\\Zevadav\\zevadav-journal.exe" "$@" \
         >"$OUT/$name.out" 2>"$OUT/$name.err"
 }
 
@@ -89,6 +105,7 @@ check_lab_server() {
     local journal=$1 session pdf number taken rc=0
     step "the laboratory's server: PostgreSQL on 127.0.0.1, TLS from a CA of the check's own, its register by zevadav-server-setup"
     start_lab_server
+    lab_settings
     session=$(sqlite3 "$journal" 'SELECT max(id) FROM sessions')
     pdf=$OUT/server-report.pdf
     lab_cli server-report "$LAB_PASSWORD" --journal "$(winpath "$journal")" report "$session" -o "$(winpath "$pdf")" \
@@ -100,7 +117,9 @@ check_lab_server() {
     [ "$number" = "$(date +%Y)-$((LAB_FIRST + 1))" ] && [ "$taken" = "$number" ] ||
         { echo "windows-check: the protocol's number is \"$number\", the server gave \"$taken\"" >&2; exit 1; }
     step "zevadav-journal.exe report: Протокол № $number, drawn from the server's register over TLS"
-    lab_cli server-protocols "$LAB_PASSWORD" --server protocols --json ||
+    # The server given for one run over what the settings say: the same one.
+    lab_cli server-protocols "$LAB_PASSWORD" --server --host 127.0.0.1 --port "$LAB_PORT" --user "$LAB_ENGINEER" \
+        --ca "$(winpath "$LAB_DIR/ca.crt")" protocols --json ||
         { cat "$OUT/server-protocols.err" >&2; echo "windows-check: zevadav-journal --server protocols failed" >&2; exit 1; }
     rc=0
     lab_cli server-refused "wrong $LAB_PASSWORD" --server protocols || rc=$?
